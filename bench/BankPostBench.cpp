@@ -56,14 +56,8 @@ public:
             f->Open();
         acct.BeginTransaction();
         for (const auto& [code, group] : {std::pair{"2410", 'T'}, std::pair{"4490", 'l'}, std::pair{"2710", 'T'},
-                                          std::pair{"6800", 'd'}}) {
-            account_record_type a{};
-            a.Code.setRaw(code);
-            a.Level = '1';
-            a.AccType = 'D';
-            a.Group = group;
-            vxbench::detail::insert(acct, &a);
-        }
+                                          std::pair{"6800", 'd'}})
+            vxbench::detail::insertAccount(acct, code, group);
         for (const char* j : {"BP", "BT", "BMP", "BA"}) {
             gl_journal_record_type r{};
             r.Code.setRaw(j);

@@ -143,6 +143,24 @@ inline void insert(TVexaBtrieve& f, const void* record)
     f.InsertRecord();
 }
 
+// A first-level account of the chart as most benchmark books start theirs: the caller sets
+// whatever else its case needs before inserting it.
+inline account_record_type detailAccount(QByteArrayView aCode, char aGroup)
+{
+    account_record_type a{};
+    a.Code.setRaw(aCode);
+    a.Level = '1';
+    a.AccType = 'D';
+    a.Group = aGroup;
+    return a;
+}
+
+inline void insertAccount(TVexaBtrieve& f, QByteArrayView aCode, char aGroup)
+{
+    const account_record_type a = detailAccount(aCode, aGroup);
+    insert(f, &a);
+}
+
 inline int summaries(const BooksSize& s) { return std::max(1, s.Accounts / 25); }
 
 // Summary accounts "1".."n", detail accounts "<parent>-<i>" below them.

@@ -29,18 +29,9 @@ void changeoverBooks(vxbench::Files& aFiles, int aLines)
     static const char groups[] = {'T', 'l', 'N', 'P', 'd', 'b', 'K'};
     TVexaBtrieve& acct = aFiles(dbACCT);
     acct.BeginTransaction();
-    account_record_type r{};
-    r.Code.setRaw("3410");
-    r.Level = '1';
-    r.AccType = 'D';
-    r.Group = 'N';
-    vxbench::detail::insert(acct, &r);
+    vxbench::detail::insertAccount(acct, "3410", 'N');
     for (int i = 0; i < kChangeoverAccounts; ++i) {
-        account_record_type a{};
-        a.Code.setRaw(changeoverAccount(i));
-        a.Level = '1';
-        a.AccType = 'D';
-        a.Group = groups[i % 7];
+        account_record_type a = vxbench::detail::detailAccount(changeoverAccount(i), groups[i % 7]);
         a.BegBal = std::int64_t(1 + i * 37 % 9973) * 100;
         for (int p = 0; p < 11; ++p)
             a.PeriodAmounts[p] = std::int64_t(5 + (i + p) % 17) * 100;

@@ -65,11 +65,7 @@ int build(const std::string& aFolder, int aDocuments)
     vxbench::Files files;
     TVexaBtrieve& accounts = files(dbACCT);
     accounts.BeginTransaction();
-    account_record_type stock{};
-    stock.Code.setRaw(kStock);
-    stock.Level = '1';
-    stock.AccType = 'D';
-    stock.Group = 'T';
+    account_record_type stock = vxbench::detail::detailAccount(kStock, 'T');
     stock.SAFTAccount.setRaw(kStock);
     vxbench::detail::insert(accounts, &stock);
 

@@ -32,14 +32,8 @@ public:
         acct.Open();
         dchd.Open();
         cust.BeginTransaction();
-        for (const auto& [code, group] : {std::pair{"2410", 'T'}, std::pair{"4430", 'l'}}) {
-            account_record_type a{};
-            a.Code.setRaw(code);
-            a.Level = '1';
-            a.AccType = 'D';
-            a.Group = group;
-            vxbench::detail::insert(acct, &a);
-        }
+        vxbench::detail::insertAccount(acct, "2410", 'T');
+        vxbench::detail::insertAccount(acct, "4430", 'l');
         customer_record_type own{};
         own.Code.setRaw("IMONE");
         own._Register.setRaw("300000001");
