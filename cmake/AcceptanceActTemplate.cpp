@@ -22,8 +22,8 @@ int main(int argc, char** argv)
     lxw_format* value = addGeneratedFormat(wb, {.bold = true, .border = true});
     lxw_format* money = addGeneratedFormat(wb, {.bold = true, .border = true, .numFormat = "#,##0.00"});
 
-    worksheet_set_column(ws, 0, 0, 34, nullptr);
-    worksheet_set_column(ws, 1, 1, 44, nullptr);
+    worksheet_set_column(ws, 0, 0, 32, nullptr);
+    worksheet_set_column(ws, 1, 1, 40, nullptr);
     auto text = [ws](lxw_row_t r, lxw_col_t c, const char* t, lxw_format* f = nullptr) {
         worksheet_write_string(ws, r - 1, c, t, f);
     };
@@ -71,5 +71,6 @@ int main(int argc, char** argv)
 
     worksheet_set_paper(ws, 9);  // A4
     worksheet_set_margins(ws, 0.8, 0.4, 0.6, 0.6);
+    worksheet_fit_to_pages(ws, 1, 0);  // labels and values on one page, whatever the font's width
     return workbook_close(wb) == LXW_NO_ERROR ? 0 : 1;
 }

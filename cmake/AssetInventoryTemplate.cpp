@@ -29,7 +29,7 @@ int main(int argc, char** argv)
     lxw_format* right = addGeneratedFormat(wb, {.align = LXW_ALIGN_RIGHT});
     lxw_format* words = addGeneratedFormat(wb, {.wrap = true, .verticalAlign = LXW_ALIGN_VERTICAL_TOP});
 
-    const double widths[] = {6, 10, 28, 9, 7, 11, 11, 11};
+    const double widths[] = {10, 10, 22, 9, 7, 11, 13, 11};
     for (lxw_col_t c = 0; c < 8; ++c) {
         worksheet_set_column(ws, c, c, widths[c], nullptr);
         worksheet_set_column(out, c, c, widths[c], nullptr);
@@ -37,6 +37,7 @@ int main(int argc, char** argv)
     auto text = [ws](lxw_row_t r, lxw_col_t c, const char* t, lxw_format* f = nullptr) {
         worksheet_write_string(ws, r - 1, c, t, f);
     };
+    // A label longer than its column spans the first two: a filled cell beside it would cut it.
     auto heads = [&](lxw_row_t r) {
         const char* const names[] = {"Eil. Nr.", "Inv. Nr.",    "Pavadinimas", "Įsigyta",
                                      "Kiekis",   "Įsig. vertė", "Nusidėvėjimas", "Likutinė vertė"};
@@ -83,13 +84,13 @@ int main(int argc, char** argv)
     text(16, 7, "@LINE.CURR.VALUE", money);
 
     text(17, 0, "@END_PAGE", tag);
-    text(18, 1, "Lapo kiekis");
+    worksheet_merge_range(ws, 17, 0, 17, 1, "Lapo kiekis", nullptr);
     text(18, 2, "@PAGE.QUANTITY.WORDS");
     text(18, 6, "Lapas", right);
     text(18, 7, "@PAGE.#");
 
     text(19, 0, "@FOOTER", tag);
-    text(20, 1, "Iš viso eilučių");
+    worksheet_merge_range(ws, 19, 0, 19, 1, "Iš viso eilučių", nullptr);
     text(20, 2, "@PAGE.LAST.# (@PAGE.LAST.WORDS)");
     text(20, 5, "@LINE.CTRL_ACCT.NAME", right);
 
@@ -99,7 +100,7 @@ int main(int argc, char** argv)
     text(23, 0, "Žodžiais:", words);
     worksheet_set_row(ws, 22, 30, nullptr);
     worksheet_merge_range(ws, 22, 1, 22, 7, "@TOTAL.WORDS", words);
-    text(24, 1, "Iš viso turto vienetų");
+    worksheet_merge_range(ws, 23, 0, 23, 1, "Iš viso turto vienetų", nullptr);
     text(24, 2, "@TOTAL.LAST.# @TOTAL.LAST.WORDS");
     text(25, 0, "Vadovas");
     text(25, 2, "@MANAGER");

@@ -1,14 +1,21 @@
 // The fixed-asset card's acceptance act: the shown card's act by the standard template or a
-// picked one, filled and handed over by the button pressed.
+// picked one, filled and handed over by the button pressed; a list's template picked instead
+// (one laid out in sections) lists the shown card alone.
 #include "assets/FAss_Dlg.h"
 
 #include "assets/FAssAct.h"
+#include "assets/FassFormReport.h"
 #include "data/DUtils.h"
 #include "data/Globals.h"
+#include "data/Gnrl_Dat.h"
+#include "data/MyErrors.h"
 #include "platform/workbook/PdfExport.h"
 #include "platform/workbook/TemplateWorkbook.h"
 #include "shell/FileSelect.h"
+#include "shell/MyDlgs.h"
 #include "shell/PrintRunLock.h"
+#include "shell/Run.h"
+#include "shell/SectionTemplate.h"
 #include "shell/TemplateFiller.h"
 #include "shell/TemplateOutput.h"
 #include "shell/WrittenFile.h"
@@ -33,15 +40,31 @@ QString TFixedAssetsForm::PrintForm(QObject* Sender, const QString& aTemplate)
     PrintRunLock lock(*this, {bbiEXCEL, bbiEXCEL_FORM, bbiADOBE, bbiPDF});
     vx::TemplateWorkbook book(aTemplate);
     const QString wait = QStringLiteral("minutėlę...");
-    vx::fa::fillAcceptanceAct(book, vx::fa::actValues(CurFaHd(), *Btr(dbACCT)),
-                              {[this, &wait](int aSteps) { ProgressStart(wait, aSteps); },
-                               [this](int aSteps) { ProgressStep(aSteps); }, [this] { ProgressStop(); }});
+    const bool list = vx::SectionTemplate::laidOutInSections(book);
+    if (list) {
+        // A list's template picked here lists this card with its figures, as the report
+        // by template would at the working date.
+        const vx::RunHooks hooks{.progressStart = [this](int aMaximum, const QString& aTitle) { ProgressStart(aTitle, aMaximum); },
+                                 .progressStep = [this] { ProgressStep(1); },
+                                 .progressStop = [this] { ProgressStop(); }};
+        if (vx::fa::fillAssetTemplate(book, vx::fa::cardRequest(CurFaHd(), TodayDate),
+                                      {*Btr(dbFAHD), *Btr(dbFALN), *Btr(dbACCT), *Btr(dbCUST)}, hooks) == 0) {
+            ShowInfo(EVexadorException(1097).message());
+            return {};
+        }
+    } else {
+        vx::fa::fillAcceptanceAct(book, vx::fa::actValues(CurFaHd(), *Btr(dbACCT)),
+                                  {[this, &wait](int aSteps) { ProgressStart(wait, aSteps); },
+                                   [this](int aSteps) { ProgressStep(aSteps); }, [this] { ProgressStop(); }});
+    }
     QString written;
     if (!pdf) {
         written = ShowTemplateOutput(book, TemplateOutputKind::Spreadsheet);
         TellWrittenFile(*this, QStringLiteral("Skaičiuoklės failas"), written);
         return written;
     }
+    if (list)
+        NarrowMarginsForPdf(book);
     ProgressStartAnimated(wait);
     vx::PdfOptions options;
     options.waiting = [] { QCoreApplication::processEvents(); };

@@ -122,9 +122,10 @@ public:
     AssetTemplate(TemplateWorkbook& aBook, const FormRequest& aRequest, FormFiles aFiles, const RunHooks& aHooks)
         : req_(aRequest), files_(aFiles), hooks_(aHooks), filter_(aRequest),
           sections_(aBook, [](const QString& aText) { return tagsOf(aText); }, aHooks, true),
-          company_(stockTemplateCompany(nullptr))
+          company_(stockTemplateCompany(&aFiles.Customers))
     {
-        company_.Register.clear();
+        // The payment orders' own card first; a company that keeps none there still has its
+        // own card on its purchases or invoices, which the list's company block reads.
         code_type own{};
         own.setRaw(DefaultMP.mid(gnrl::MpCompanyAt, int(sizeof own.Chars)));
         if (!own.isEmpty() && findEqual(files_.Customers, keys::CUST::Code, &own, sizeof own))
@@ -338,6 +339,19 @@ QString usefulLifePercent(int32_t aStartDate, int32_t aEndDate)
 {
     const int years = aEndDate / 10000 - aStartDate / 10000;
     return years < 1 ? QStringLiteral("100") : Percent2Str(1.0 / years);
+}
+
+FormRequest cardRequest(const fixed_assets_header_record_type& aCard, int32_t aDate)
+{
+    FormRequest r;
+    r.FrCode = r.ToCode = aCard.Code.text();
+    r.FrAcct = r.ToAcct = aCard.ControlAccount.text();
+    r.FrPerson = r.ToPerson = aCard.PersonCode.text();
+    r.FrDate = 0;
+    r.Date = std::max(aDate, aCard.PrchDate);
+    r.Used = r.Marked = r.NotUsed = r.Finished = true;
+    r.Sort = FormSort::Code;
+    return r;
 }
 
 int fillAssetTemplate(TemplateWorkbook& aBook, const FormRequest& aRequest, FormFiles aFiles, const RunHooks& aHooks)

@@ -28,6 +28,10 @@ struct FormRequest : AssetSelection {
     FormSort Sort = FormSort::Code;
 };
 
+// The report of one card, as its own card prints it: whatever its use letter, at aDate or,
+// for a card bought later, at its purchase date (an earlier date would take nothing).
+FormRequest cardRequest(const fixed_assets_header_record_type& aCard, int32_t aDate);
+
 struct FormFiles {
     TVexaBtrieve& Cards;      // FAHD
     TVexaBtrieve& Lines;      // FALN

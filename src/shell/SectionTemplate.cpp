@@ -15,7 +15,24 @@ const std::array<QString, SectionTemplate::SectionCount> kSectionTags = {
     QStringLiteral("@TITLE"),    QStringLiteral("@HEADER"), QStringLiteral("@NEW_PAGE"),  QStringLiteral("@LINES"),
     QStringLiteral("@END_PAGE"), QStringLiteral("@FOOTER"), QStringLiteral("@CONCLUSION")};
 
+bool marksSection(const QString& aText)
+{
+    return aText.contains(kPageLengthTag) ||
+           std::any_of(kSectionTags.begin(), kSectionTags.end(), [&](const QString& t) { return aText.contains(t); });
+}
+
 }  // namespace
+
+bool SectionTemplate::laidOutInSections(TemplateWorkbook& aBook)
+{
+    aBook.selectSheet(1);
+    int rows = 0, columns = 0;
+    XlsTemplateSize(aBook, rows, columns);
+    for (int r = 1; r <= rows; ++r)
+        if (marksSection(aBook.cellText(r, 1)))
+            return true;
+    return false;
+}
 
 SectionTemplate::SectionTemplate(TemplateWorkbook& aBook, const TagsOf& aTagsOf, const RunHooks& aHooks,
                                  bool aTitleOnPage)

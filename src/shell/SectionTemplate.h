@@ -25,6 +25,10 @@ public:
     enum Section { Title, Header, NewPage, Lines, EndPage, Footer, Conclusion, SectionCount };
     static constexpr int kDefaultPageLength = 36;
 
+    // Whether the first column of aBook's sheet 1 marks a section or sets the page length:
+    // a workbook laid out for a list, not a one-document form. Leaves sheet 1 selected.
+    static bool laidOutInSections(TemplateWorkbook& aBook);
+
     using Value = std::variant<QString, double>;  // a text cell, or a number cell
     // The tags a cell's text holds, in the order they are evaluated: the last one shows.
     using TagsOf = std::function<std::vector<int>(const QString& aText)>;

@@ -3,7 +3,8 @@
 // own winning and every other "@" cell emptied, the order number and a code with a leading
 // "0" kept as texts without additions, an empty template refused with its name; and the
 // card's act buttons as a person uses them: there only with the standard template, the
-// spreadsheet and the PDF of the shown card, another template picked by Shift+F2.
+// spreadsheet and the one-page PDF of the shown card, another template picked by Shift+F2, and
+// a list's template picked there listing the shown card with its figures.
 #include "assets/FAssAct.h"
 
 #include "assets/FAssCardFixture.h"
@@ -22,6 +23,7 @@
 #include "shell/ShippedTemplates.h"
 #include "shell/TemplateFiller.h"
 #include "shell/TemplateOutput.h"
+#include "support/PdfPages.h"
 #include "support/WhenShown.h"
 
 #include <QFile>
@@ -29,6 +31,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -256,12 +259,15 @@ TEST_F(FAssActCard, ThePdfOfTheShownCardCarriesItsTexts)
     f->Button(bbiADOBE)->click();
     const QString pdf = UserPdfFileName(QFileInfo(vx::fa::kActTemplate).completeBaseName() + QStringLiteral(" IT-1"));
     ASSERT_EQ(opened, QStringList{pdf}) << "named by the act and the card";
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(60000));
-    const QString shown = QString::fromUtf8(text.readAllStandardOutput());
+    const QString shown = vxtest::pdfText(pdf);
     for (const char* t : {"UAB Turtas", "PRIĖMIMO-PERDAVIMO AKTAS", "Turtas IT-1", "Petras Petraitis", "0123"})
         EXPECT_TRUE(shown.contains(QString::fromUtf8(t))) << t << "\n" << shown.toStdString();
+    // One page, each value on the line of its label (a page too narrow once split them).
+    EXPECT_EQ(vxtest::pdfPageCount(pdf), 1);
+    for (const char* row : {"Inventorinis numeris\\s+IT-1", "Naudingo tarnavimo laikas, metais\\s+1,92",
+                            "Įsigijimo vertė\\s+2[ .\u00a0]?400,00"})
+        EXPECT_TRUE(shown.contains(QRegularExpression(QString::fromUtf8(row)))) << row << "\n" << shown.toStdString();
+    EXPECT_TRUE(vxtest::renderPdfPage(pdf, 1, QStringLiteral(QT_TESTCASE_BUILDDIR "/../fixed-asset-act.png")));
     delete f;
 }
 
@@ -280,6 +286,57 @@ TEST_F(FAssActCard, WithoutTheOfficeProgramThePdfIsRefusedAndTheWorkbookKept)
     for (TsbName b : {bbiEXCEL, bbiEXCEL_FORM, bbiADOBE, bbiPDF})
         EXPECT_TRUE(f->Button(b)->isEnabled()) << b;
     delete f;
+}
+
+// A list's template picked on the card (Shift+F2) lists the shown card with its figures at
+// the working date, as the report by template does, not the act's few texts.
+class FAssCardList : public FAssActCard {
+protected:
+    void SetUp() override
+    {
+        FAssActCard::SetUp();
+        ASSERT_TRUE(vx::layShippedTemplates(GeneralFolder).contains(QStringLiteral("FA_inventorizacija.xlsx")));
+        TodayDate = 20240331;
+        f = openOn("IT-1");
+        f->show();
+        vxtest::whenShown<TFileSelectForm>([](TFileSelectForm& picker) {
+            picker.sFileName->setText(GeneralFolder + QStringLiteral("FA_inventorizacija.xlsx"));
+            picker.OKClick();
+        });
+    }
+    void TearDown() override
+    {
+        delete f;
+        FAssActCard::TearDown();
+    }
+    TFixedAssetsForm* f = nullptr;
+};
+
+TEST_F(FAssCardList, RegressAListTemplateOnTheCardHasTheCardsFigures)
+{
+    f->Button(bbiEXCEL_FORM)->click();
+    ASSERT_EQ(opened, QStringList{TempXlsFileName()});
+    const QString dump = vxtest::dumpSheet(vx::TemplateWorkbook(TempXlsFileName()));
+    // Bought 24.01.10, 2400,00; three months of 100,00 up to the working date's March.
+    for (const char* row : {"A=1 B=IT-1 C=Turtas IT-1 D=24.01.10 E=1,0 F=#2400{#,##0.00} G=#300{#,##0.00} "
+                            "H=#2100{#,##0.00}",
+                            "C=LIKUTINĖ VERTĖ IŠ VISO H=#2100{#,##0.00}", "A=Iš viso turto vienetų C=vienas",
+                            "C=2024.03.31"})
+        EXPECT_TRUE(dump.contains(QString::fromUtf8(row))) << row << "\n" << dump.toStdString();
+    EXPECT_FALSE(dump.contains(QStringLiteral("IT-2"))) << "the shown card alone";
+}
+
+TEST_F(FAssCardList, RegressTheCardsListPdfShowsItsFiguresAndWholeLabels)
+{
+    if (vx::PdfConverterProgram().isEmpty())
+        GTEST_SKIP() << "no office program to make PDF files";
+    f->Button(bbiPDF)->click();
+    ASSERT_EQ(opened.size(), 1);
+    const QString shown = vxtest::pdfText(opened[0]);
+    for (const char* t : {"Turtas IT-1\\s+24\\.01\\.10\\s+1,0\\s+2[ .\u00a0]?400,00\\s+300,00\\s+2[ .\u00a0]?100,00",
+                          "Iš viso turto vienetų\\s+vienas", "Sąskaita\\s+120\\s"})
+        EXPECT_TRUE(shown.contains(QRegularExpression(QString::fromUtf8(t)))) << t << "\n" << shown.toStdString();
+    EXPECT_TRUE(vxtest::renderPdfPage(opened[0], 1, QStringLiteral(QT_TESTCASE_BUILDDIR "/../fixed-asset-card-list.png")));
 }
 
 }  // namespace

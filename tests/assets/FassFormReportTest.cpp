@@ -12,6 +12,8 @@
 #include "shell/Run.h"
 #include "shell/ShippedTemplates.h"
 #include "support/AssetFiles.h"
+#include "support/CustomerFiles.h"
+#include "data/GnrlLayout.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -267,15 +269,20 @@ TEST_F(FAssForm, TheShippedInventoryTemplateFillsEverySection)
 {
     ASSERT_TRUE(vx::layShippedTemplates(dir.path()).contains(QStringLiteral("FA_inventorizacija.xlsx")));
     putCompanyName(QStringLiteral("UAB Turtas"));
+    // No own card for the payment orders: the invoices' own card gives the company's code.
+    vxtest::CustomerFiles(*this).addCustomer({.Code = "SAVAS", .Register = "300000001"});
+    changeSettings("DEFAULT INVOICE", [](QByteArray& r) { r.replace(vx::gnrl::InvoiceCompanyAt, 5, "SAVAS"); });
     QString dump;
     ASSERT_EQ(run(dir.filePath(QStringLiteral("FA_inventorizacija.xlsx")), request(FormSort::Account), dump), 3);
-    EXPECT_TRUE(dump.startsWith(QStringLiteral("1: A=UAB Turtas F=Įmonės kodas\n"))) << dump.toStdString();
+    EXPECT_TRUE(dump.startsWith(QStringLiteral("1: A=UAB Turtas F=Įmonės kodas G=300000001\n"))) << dump.toStdString();
     EXPECT_TRUE(dump.contains(QStringLiteral("A=2024 m. kovo mėn. 31 d."))) << dump.toStdString();
     EXPECT_TRUE(dump.contains(QStringLiteral(": C=2024.03.31\n"))) << "the label goes with the placeholder";
     EXPECT_TRUE(dump.contains(QStringLiteral("A=1 B=A C=Turtas A D=24.01.01 E=1,0 F=#1000{#,##0.00} G=#30{#,##0.00} "
                                              "H=#970{#,##0.00}")))
         << dump.toStdString();
-    EXPECT_TRUE(dump.contains(QStringLiteral("B=Iš viso eilučių C=du F=Įrenginiai"))) << dump.toStdString();
+    // A label wider than its column spans two, so that the value beside it never cuts it.
+    EXPECT_TRUE(dump.contains(QStringLiteral("A=Iš viso eilučių C=du F=Įrenginiai"))) << dump.toStdString();
+    EXPECT_TRUE(dump.contains(QStringLiteral("A=Iš viso turto vienetų C=trys"))) << dump.toStdString();
     EXPECT_TRUE(dump.contains(QStringLiteral("12: A=Sąskaita B=1300 C=1300"))) << "not in the chart: its code";
     EXPECT_TRUE(dump.contains(QStringLiteral("C=LIKUTINĖ VERTĖ IŠ VISO H=#1510{#,##0.00}"))) << dump.toStdString();
     EXPECT_TRUE(dump.contains(QStringLiteral("B=Vienas tūkstantis penki šimtai dešimt eurų 00 centų"))) << dump.toStdString();
