@@ -8,7 +8,9 @@
 // abandoned; it saves and deletes in one record-manager transaction and tells the other
 // forms of its owner (WM_DBCHANGED, WM_DBCANCELED, WM_DBCLOSED). Only one dialog at a time
 // may have a transaction open. TPookupForm is the base of report and tool dialogs.
-// UI thread only.
+// UI thread only. Its member functions sit in units by concern: Lookup.cpp (life, files,
+// rights, closing), LookupButtons, LookupNavigation, LookupMode, LookupKeys, LookupSave,
+// LookupLink and LookupStatusBar.
 //
 // How a record dialog uses the save and delete layer:
 //   - GetData reads the controls into the main record buffer; raise EVexadorException (or
@@ -281,6 +283,8 @@ private:
     bool mainFileHasRecords() const;
     enum class Step { First, Last, Next, Prev };
     bool walk(Step start, Step onward);
+    // A walk of a move button: the position kept when none is found, the buttons set after it.
+    bool moveBy(Step start, Step onward);
     bool readRecord(Step step);
     void focusFirstEntry();
     void searchFocusedControl();

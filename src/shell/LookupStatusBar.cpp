@@ -1,0 +1,146 @@
+#include "shell/Lookup.h"
+
+#include "shell/LookupInternal.h"
+#include "shell/MyDlgs.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <algorithm>
+
+namespace {
+
+constexpr int kStatusPanelWidth = 150;
+
+}  // namespace
+
+using vx::lookup::kStatusBarHeight;
+
+void TLookupForm::buildStatusBar()
+{
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->setEnabled(false);
+    StatusBar1->hide();
+    StatusBar1->setGeometry(0, height() - kStatusBarHeight, width(), kStatusBarHeight);
+    statusTitle_ = new QLabel(StatusBar1);
+    statusTitle_->setGeometry(0, 0, kStatusPanelWidth, kStatusBarHeight);
+    fPB = new QProgressBar(StatusBar1);
+    fPB->setTextVisible(false);
+    fPB->setRange(0, 100);
+    fPB->setGeometry(kStatusPanelWidth, 2, std::max(0, StatusBar1->width() - kStatusPanelWidth - 2), 17);
+}
+
+void TLookupForm::ProgressStart(const QString& aTitle, int aMax)
+{
+    // A run that starts the bar again for a later pass keeps the state from before its
+    // first start: remembering the hidden panel would leave it hidden after the stop.
+    if (!progressOn_) {
+        oNavEnabled = NavPanel && NavPanel->isEnabled();
+        oNavVisible = NavPanel && NavPanel->isVisibleTo(this);
+        progressOn_ = true;
+    }
+    if (aMax <= 0)
+        return;
+    if (NavPanel) {
+        NavPanel->setEnabled(false);
+        NavPanel->hide();
+    }
+    StatusBar1->setGeometry(0, height() - kStatusBarHeight, width(), kStatusBarHeight);
+    StatusBar1->setEnabled(true);
+    StatusBar1->show();
+    StatusBar1->raise();
+    fPB->show();
+    statusTitle_->setToolTip({});
+    const int titleWidth = StatusBar1->fontMetrics().horizontalAdvance(aTitle + QLatin1Char(' '));
+    statusTitle_->setGeometry(0, 0, titleWidth, kStatusBarHeight);
+    statusTitle_->setText(aTitle);
+    fPB->setGeometry(titleWidth, 2, std::max(0, StatusBar1->width() - titleWidth - 2), 17);
+    fPB->setRange(0, aMax);
+    fPB->setValue(0);
+    if (!cursorSet_ && !testAttribute(Qt::WA_SetCursor)) {
+        cursorSet_ = true;
+        setCursor(Qt::BusyCursor);
+    }
+}
+
+void TLookupForm::ShowNote(const QString& aText)
+{
+    note_ = aText;
+    if (progressOn_)
+        return;  // the run's stop brings it back
+    if (aText.isEmpty()) {
+        statusTitle_->clear();
+        statusTitle_->setToolTip({});
+        StatusBar1->setEnabled(false);
+        StatusBar1->hide();
+        return;
+    }
+    fPB->hide();
+    StatusBar1->setGeometry(0, height() - kStatusBarHeight, width(), kStatusBarHeight);
+    StatusBar1->setEnabled(true);
+    StatusBar1->show();
+    StatusBar1->raise();
+    placeNote();
+}
+
+QString TLookupForm::Note() const { return note_; }
+
+void TLookupForm::placeNote()
+{
+    // Left of the buttons when the panel lies on the bar (the bar then ends before the panel,
+    // so the two never overlap); cut at its start (the file name and size are its end), the
+    // whole text in the hint. A progress bar takes the whole width again.
+    int right = width();
+    const int top = height() - kStatusBarHeight;
+    if (NavPanel && NavPanel->isVisibleTo(this) && NavPanel->geometry().bottom() >= top)
+        right = std::max(0, NavPanel->x() - 4);
+    StatusBar1->setGeometry(0, top, right, kStatusBarHeight);
+    statusTitle_->setGeometry(2, 0, right - 2, kStatusBarHeight);
+    statusTitle_->setText(statusTitle_->fontMetrics().elidedText(note_, Qt::ElideLeft, right - 2));
+    statusTitle_->setToolTip(note_);
+}
+
+void TLookupForm::ProgressStartAnimated(const QString& aTitle)
+{
+    ProgressStart(aTitle, 999);
+    ani = std::make_unique<TAnimationThread>(fPB, fPB->rect(), QApplication::palette().color(QPalette::Button),
+                                             QColor(0xCF, 0xEF, 0xFF), 25);
+    QCoreApplication::processEvents();
+}
+
+void TLookupForm::ProgressStep(int aStep)
+{
+    fPB->setValue(std::min(fPB->maximum(), fPB->value() + aStep));
+    fPB->repaint();
+    QCoreApplication::processEvents();
+}
+
+void TLookupForm::ProgressStop()
+{
+    if (ani) {
+        ani->Terminate();
+        ani.reset();
+    }
+    QCoreApplication::processEvents();
+    if (cursorSet_) {
+        unsetCursor();
+        cursorSet_ = false;
+    }
+    fPB->setRange(0, 0);
+    fPB->reset();
+    statusTitle_->clear();
+    StatusBar1->setEnabled(false);
+    StatusBar1->hide();
+    if (NavPanel && progressOn_) {
+        NavPanel->setVisible(oNavVisible);
+        NavPanel->setEnabled(oNavEnabled);
+    }
+    progressOn_ = false;
+    if (!note_.isEmpty())
+        ShowNote(note_);
+    QCoreApplication::processEvents();
+}
