@@ -72,8 +72,8 @@ int32_t heldRecords(const std::string& folder) {
 }
 
 // The other program's committed records as counted outside the engine, while a snapshot copies:
-// its progress waits (a bounded time) for one commit after the first count it took there,
-// which came after the snapshot began.
+// its progress waits for one commit after the first count it took there, which came after the
+// snapshot began (bounded only so that a fault ends the case rather than the run).
 struct CommitsDuringSnapshot {
     const TempFolder* dir = nullptr;
     int32_t first = -1;
@@ -90,7 +90,7 @@ int32_t snapCountOutside(const TempFolder& dir) {
 void snapWaitForACommit(const char*, long, long, void* context) {
     auto& w = *static_cast<CommitsDuringSnapshot*>(context);
     if (w.first < 0) w.first = snapCountOutside(*w.dir);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (w.seen <= w.first && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         w.seen = snapCountOutside(*w.dir);
@@ -115,13 +115,18 @@ TEST(StoreSnapshot, HoldsOneCommittedStateWholeWhileOthersWrite) {
     }
     Peer peer;
     ASSERT_EQ(peer.cmd("open " + path), 0);
-    peer.send("hammer H 1500");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const int32_t before = committedCount(path);
+    // It writes until told to stop, after the snapshot; the snapshot begins once it commits.
+    peer.send("hammer H told");
+    int32_t before = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((before = committedCount(path)) == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GT(before, 0) << "the other program commits";
     LocalFolder first;
     CommitsDuringSnapshot during{&dir};
     ASSERT_EQ(snapshot(dir.path(), first.path, &during), "");
     const int32_t after = committedCount(path);
+    peer.send("stop");
     const std::string hammered = peer.answer();
     ASSERT_GE(during.first, before);
     ASSERT_GT(during.seen, during.first) << "the other program kept committing during the snapshot: " << hammered;

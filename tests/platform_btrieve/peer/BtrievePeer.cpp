@@ -4,11 +4,15 @@
 //   keyget <code> | keynext | update <text> | delete | quit
 //   drop <path>: the file deleted (vxbtrieve_file_delete)
 //   create <path> <create buffer in hex>
-//   hammer <letter> <ms>: inserts for <ms> milliseconds; answers "<inserted> <busy> <other>
-//     <longest insert in ms>", then the start and end of each insert that answered busy
+//   hammer <letter> <ms>: inserts for <ms> milliseconds, or with "told" until the next line
+//     comes (which it takes); answers "<inserted> <busy> <other> <longest insert in ms>", then
+//     the start and end of each insert that answered busy
 //   replace <folder> <from>: the folder's whole store replaced by the store file of <from>
 // Records: 32 bytes, code at byte 0 (8 bytes, unique key 0), text at byte 8.
 #include "platform/btrieve/btrieve.h"
+
+#include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -90,19 +94,27 @@ int16_t run(const std::string& line) {
         return vxbtrieve_replace_store(a.c_str(), b.c_str(), message, sizeof message);
     }
     if (cmd == "hammer") {
-        // hammer <letter> <ms>: inserts records of its own codes for ms milliseconds, one
-        // write transaction each; answers "<inserted> <busy> <other> <longest insert in ms>",
+        // hammer <letter> <ms>|told: inserts records of its own codes for ms milliseconds, or
+        // until a line is sent, one write transaction each; answers "<inserted> <busy> <other> <longest insert in ms>",
         // then "<start> <end>" of each insert answered busy. Each record holds its insert's
         // start at byte 8. Times in nanoseconds of the monotonic clock, which every process
         // of the machine shares.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::stoi(b));
+        const bool told = b == "told";
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(told ? 0 : std::stoi(b));
+        // The line that stops it is sent after this one was read: it waits in the pipe, not in
+        // the input's buffer.
+        const auto goOn = [told, until] {
+            if (!told) return std::chrono::steady_clock::now() < until;
+            pollfd input{STDIN_FILENO, POLLIN, 0};
+            return ::poll(&input, 1, 0) == 0;
+        };
         long inserted = 0, busy = 0, other = 0;
         std::chrono::steady_clock::duration longest{};
         std::string waits;
         const auto ns = [](std::chrono::steady_clock::time_point t) {
             return int64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count());
         };
-        for (long n = 0; std::chrono::steady_clock::now() < until; ++n) {
+        for (long n = 0; goOn(); ++n) {
             std::string r(32, '\0');
             const std::string code = a.substr(0, 1) + std::to_string(1000000 + n).substr(1);
             r.replace(0, code.size(), code);
@@ -114,6 +126,10 @@ int16_t run(const std::string& line) {
             longest = std::max(longest, to - from);
             (st == 0 ? inserted : st == 84 ? busy : other)++;
             if (st == 84) waits += ' ' + std::to_string(start) + ' ' + std::to_string(ns(to));
+        }
+        if (told) {
+            std::string stop;
+            std::getline(std::cin, stop);
         }
         std::cout << inserted << ' ' << busy << ' ' << other << ' '
                   << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() << waits << std::endl;
