@@ -215,19 +215,33 @@ int64_t hammerInsertStart(const std::string& r) {
 // others get through, and each gets a share of the writes. A writer may answer busy when the
 // store is held up for all of them (the one holding it stalls on a loaded machine); then no
 // other writer gets through meanwhile, but for the one insert each may have begun before the
-// store was free again and finished after the busy answer.
+// store was free again and finished after the busy answer. First, with the store held by
+// another program's transaction, every writer waiting in turn behind it is answered busy while
+// it still holds the store: a write's wait is bounded, whatever waits before it; and once the
+// store is given back, the turns the busy writers gave up keep none of them out.
 TEST_F(TwoProcesses, WritersThatKeepTheStoreBusyTakeTurns) {
     constexpr int kWriters = 8;
-    // A write waits at most the busy time-out (the suite's, else the engine's 5 s) for its turn
-    // and as long again for the store's lock; beyond that only a loaded machine's delays.
-    const char* busySetting = std::getenv("VEXADOR_BTRIEVE_BUSY_MS");
-    const long busyMs = busySetting ? std::atol(busySetting) : 5000;
-    const long longestAllowed = 2 * busyMs + 1500;
     std::vector<std::unique_ptr<Peer>> peers;
     for (int i = 0; i < kWriters; ++i) {
         peers.push_back(std::make_unique<Peer>());
         ASSERT_EQ(peers.back()->cmd("open " + path), 0);
     }
+    {
+        // Codes in small letters: the hammer's are its writers' capitals.
+        Peer holder;
+        ASSERT_EQ(holder.cmd("open " + path), 0);
+        ASSERT_EQ(holder.cmd("begin"), 0);
+        ASSERT_EQ(holder.cmd("insert held x"), 0);
+        for (int i = 0; i < kWriters; ++i) peers[size_t(i)]->send("insert w" + std::to_string(i) + " waited");
+        for (int i = 0; i < kWriters; ++i)
+            EXPECT_EQ(std::atoi(peers[size_t(i)]->answer().c_str()), 84) << "writer " << i << " behind a held store";
+        ASSERT_EQ(holder.cmd("end"), 0);
+    }
+    for (int i = 0; i < kWriters; ++i)
+        EXPECT_EQ(peers[size_t(i)]->cmd("insert w" + std::to_string(i) + " after"), 0) << "writer " << i;
+    const int32_t heldPhase = count();
+    EXPECT_EQ(heldPhase, kWriters + 1);
+
     for (int i = 0; i < kWriters; ++i) peers[size_t(i)]->send("hammer " + std::string(1, char('A' + i)) + " 2000");
     struct BusyWait {
         int64_t from = 0, to = 0;
@@ -244,17 +258,17 @@ TEST_F(TwoProcesses, WritersThatKeepTheStoreBusyTakeTurns) {
         EXPECT_EQ(long(waits[size_t(i)].size()), busy);
         EXPECT_EQ(other, 0);
         EXPECT_GE(longest, 0);
-        EXPECT_LT(longest, longestAllowed) << "an insert waited longer than the store's waits are bounded";
         total += inserted;
         fewest = std::min(fewest, inserted);
         most = std::max(most, inserted);
         longestWait = std::max(longestWait, longest);
         busyAnswers += busy;
     }
-    EXPECT_EQ(count(), total);
+    EXPECT_EQ(count(), heldPhase + total);
     std::vector<std::pair<char, int64_t>> starts;
     std::string r;
-    for (int16_t st = f.step(STEP_FIRST, r); st == 0; st = f.step(STEP_NEXT, r)) starts.emplace_back(r[0], hammerInsertStart(r));
+    for (int16_t st = f.step(STEP_FIRST, r); st == 0; st = f.step(STEP_NEXT, r))
+        if (r[0] >= 'A' && r[0] < 'A' + kWriters) starts.emplace_back(r[0], hammerInsertStart(r));
     ASSERT_EQ(long(starts.size()), total);
     for (int i = 0; i < kWriters; ++i)
         for (const BusyWait& w : waits[size_t(i)]) {
