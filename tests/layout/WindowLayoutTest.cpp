@@ -21,6 +21,7 @@
 #include "support/AssetFiles.h"
 #include "support/CustomerFiles.h"
 #include "support/PayrollFiles.h"
+#include "support/PostedWork.h"
 #include "support/ProductFiles.h"
 #include "support/RunCompany.h"
 
@@ -48,7 +49,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeView>
-#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -350,7 +350,7 @@ protected:
         for (QWidget* w : QApplication::topLevelWidgets())
             before.insert(w);
         main->action(entry.name)->trigger();
-        QTest::qWait(50);
+        vxtest::handlePostedWork();
         QWidget* opened = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (!before.count(w) && w->isVisible() && w->parentWidget() == main.get())
@@ -364,21 +364,26 @@ protected:
     void watchOtherWindows()
     {
         modalWatch.setInterval(20);
-        QObject::connect(&modalWatch, &QTimer::timeout, [this] {
-            QWidget* other = QApplication::activeModalWidget();
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (!other && examined && w->isVisible() && w != main.get() && w != examined)
-                    other = w;
-            if (!other)
-                return;
-            QApplication::processEvents();
-            modalFaults << layoutFaults(*other);
-            if (auto* form = dynamic_cast<TLookupForm*>(other))
-                form->ChangesPending = false;
-            other->close();
-            ++othersClosed;
-        });
+        QObject::connect(&modalWatch, &QTimer::timeout, [this] { closeOtherWindow(); });
         modalWatch.start();
+    }
+
+    // The watch's step: true when it closed a window.
+    bool closeOtherWindow()
+    {
+        QWidget* other = QApplication::activeModalWidget();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (!other && examined && w->isVisible() && w != main.get() && w != examined)
+                other = w;
+        if (!other)
+            return false;
+        QApplication::processEvents();
+        modalFaults << layoutFaults(*other);
+        if (auto* form = dynamic_cast<TLookupForm*>(other))
+            form->ChangesPending = false;
+        other->close();
+        ++othersClosed;
+        return true;
     }
 
     vxtest::CustomerFiles debts{*this};
@@ -509,10 +514,14 @@ TEST_F(WindowLayout, EverySearchButtonOfAnEditDoesSomething)
                 QApplication::processEvents();
                 const Seen before = look(*window, *edit);
                 button->trigger();
-                QTest::qWait(30);
+                vxtest::handlePostedWork();
                 if (window && look(*window, *edit) == before)
                     idle << name;
                 pressed << name;
+                // A window the press left open goes now, not at a later press's look; one that
+                // will not close is left to the watch.
+                for (int n = 0; n < 8 && closeOtherWindow(); ++n)
+                    vxtest::handlePostedWork();
             }
             if (auto* form = dynamic_cast<TLookupForm*>(window.data()))
                 form->ChangesPending = false;
@@ -621,7 +630,7 @@ TEST_F(WindowLayout, InvoiceExportsOverAnInvoice)
         const QList<TInvoiceEdiForm*> before = invoice->findChildren<TInvoiceEdiForm*>();
         ASSERT_TRUE(invoice->Button(b) && invoice->Button(b)->isEnabled());
         invoice->Button(b)->click();
-        QTest::qWait(50);
+        vxtest::handlePostedWork();
         TInvoiceEdiForm* dialog = nullptr;
         for (TInvoiceEdiForm* d : invoice->findChildren<TInvoiceEdiForm*>())
             if (!before.contains(d))

@@ -19,6 +19,7 @@
 #include "shell/MessageHook.h"
 #include "shell/LookupListView.h"
 #include "support/EditedForm.h"
+#include "support/PostedWork.h"
 #include "support/RunCompany.h"
 #include "support/StoreDump.h"
 
@@ -105,7 +106,7 @@ protected:
         form = new TFileCopyForm(&main);
         form->setWindowFlag(Qt::Window);
         form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form, 60000));
         return *form;
     }
     bool runEnabled() const { return form->Button(bbiCOPY)->isEnabled(); }
@@ -240,7 +241,7 @@ TEST_F(FileCopyForm, ACloseRequestInTheBalanceStepStopsTheRunAndClosesTheWindow)
     form->F10Click();
     EXPECT_FALSE(form->im_OK->isVisible());
     EXPECT_EQ(dump(CompanyFolder), targetBefore);
-    QTest::qWait(50);
+    vxtest::handlePostedWork();
     EXPECT_TRUE(!form || !form->isVisible()) << "closed once the run had ended";
 }
 
