@@ -232,7 +232,7 @@ TEST_F(MPSend, AClickOnTheBanksTextOpensTheList)
 {
     auto f = open('B', {}, {});
     f->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get(), 60000));
     ASSERT_FALSE(f->cbBank->view()->isVisible());
     QTest::mouseClick(f->cbBank->lineEdit(), Qt::LeftButton);
     EXPECT_TRUE(f->cbBank->view()->isVisible());

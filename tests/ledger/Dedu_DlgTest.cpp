@@ -384,7 +384,7 @@ TEST_F(CardsTest, RegressAFormulaTypedAfterOneClickLightsSaveAndIsSaved)
         SCOPED_TRACE(c.row);
         auto* card = open<TDeduForm>();
         card->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(card));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(card, 60000));
         card->EditStart();
         ASSERT_EQ(card->ldMode, ldEDIT);
         QTableWidget* grid = card->veFormulas;

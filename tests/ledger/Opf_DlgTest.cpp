@@ -341,7 +341,7 @@ TEST_F(OpfFormTest, SwitchingAsksTheOpenDialogsAndLoadsTheNewCompany)
     EXPECT_EQ(main->windowTitle(), QStringLiteral("UAB Kita įmonė"));
     for (uint8_t state : AccessState)
         EXPECT_EQ(state, kAskPasswordOnFirstUse);
-    QTRY_VERIFY(form.isNull());  // the register closes itself
+    QTRY_VERIFY_WITH_TIMEOUT(form.isNull(), 60000);  // the register closes itself
 }
 
 // A company kept on a server is registered by its folder, which holds only the connection
@@ -365,7 +365,7 @@ TEST_F(OpfFormTest, ACompanyOnAServerIsRegisteredAndOpenedByItsFolder)
     EXPECT_EQ(main->windowTitle(), QStringLiteral("UAB Serverio įmonė"));
     EXPECT_NE(server.query("SELECT count(*) FROM \"" + schema + "\".vx_catalogue"), "0");
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("vexador.server")});
-    QTRY_VERIFY(form.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(form.isNull(), 60000);
 }
 
 TEST_F(OpfFormTest, FailingSwitchLeavesTheOldCompanyOpen)

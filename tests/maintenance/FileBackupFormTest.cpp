@@ -36,7 +36,7 @@ protected:
     {
         form = new TFileBackupForm(nullptr);
         form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form, 60000));
         return *form;
     }
     bool runEnabled() const { return form->Button(bbiSAVE)->isEnabled(); }

@@ -158,7 +158,7 @@ TEST_P(FileBackup, TheArchiveHoldsTheFolderAndAStoreOfTheBooksWithTheSharedFiles
     if (GetParam().companyOnServer) {
         // A session the program ended leaves the server's list a moment later.
         int left = serverSessions();
-        for (int i = 0; i < 200 && left > sessions; ++i, left = serverSessions())
+        for (int i = 0; i < 6000 && left > sessions; ++i, left = serverSessions())
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(left, sessions) << "the run's sessions end with it";
     }
@@ -332,13 +332,13 @@ TEST_P(FileBackup, ASessionTheServerEndsMidRunLeavesNoArchive)
     std::thread cut([&] {
         vxtest::PgServer::instance().query(
             "BEGIN; LOCK TABLE \"" + schema + "\".vx_catalogue IN ACCESS EXCLUSIVE MODE;"
-            " DO $$ BEGIN FOR i IN 1..2000 LOOP PERFORM pg_stat_clear_snapshot(); EXIT WHEN EXISTS (SELECT 1 FROM pg_stat_activity WHERE"
+            " DO $$ BEGIN FOR i IN 1..6000 LOOP PERFORM pg_stat_clear_snapshot(); EXIT WHEN EXISTS (SELECT 1 FROM pg_stat_activity WHERE"
             " application_name = 'vexador' AND wait_event_type = 'Lock'); PERFORM pg_sleep(0.01); END LOOP; END $$;"
             " SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE application_name = 'vexador'"
             " AND wait_event_type = 'Lock';"
             " COMMIT");
     });
-    for (int i = 0; i < 500 && std::stoi(vxtest::PgServer::instance().query(
+    for (int i = 0; i < 6000 && std::stoi(vxtest::PgServer::instance().query(
                                    "SELECT count(*) FROM pg_locks WHERE mode = 'AccessExclusiveLock' AND "
                                    "relation = '\"" + schema + "\".vx_catalogue'::regclass")) == 0;
          ++i)

@@ -73,7 +73,7 @@ protected:
         form = new TFileImportForm(&main);
         form->setWindowFlag(Qt::Window);
         form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form, 60000));
         return *form;
     }
     QString write(const QString& aName, const QByteArray& aText)

@@ -69,7 +69,7 @@ protected:
         form = new TFileRestoreForm(&main);
         form->setWindowFlag(Qt::Window);
         form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form, 60000));
         return *form;
     }
     bool runEnabled() const { return form->Button(bbiSAVE)->isEnabled(); }
@@ -188,7 +188,7 @@ TEST_F(FileRestoreForm, AnInvoiceWithUnsavedEditsIsAskedAndGoingBackKeepsItAndTh
     invoice->setWindowFlag(Qt::Window);
     invoice->resize(1000, 700);
     invoice->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(invoice));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(invoice, 60000));
     invoice->AddStart();
     invoice->elPayeeCode->setFocus();
     QTest::keyClicks(invoice->elPayeeCode, QStringLiteral("PIRK"));

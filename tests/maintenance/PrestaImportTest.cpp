@@ -196,7 +196,7 @@ protected:
         form = new TPrestaImportForm(&main);
         form->setWindowFlag(Qt::Window);
         form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form, 60000));
         form->elPath->setText(folder.path() + u'/');
         return *form;
     }

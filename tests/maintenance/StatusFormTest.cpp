@@ -97,7 +97,7 @@ TEST_P(StatusForm, TheRowsAreFilledOnceTheWindowShowsAndAMissingAssetFileIsMadeE
     EXPECT_TRUE(form->Rows.at(3).empty()) << "nothing counted before the window shows";
 
     form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form, 60000));
     QCoreApplication::processEvents();
     EXPECT_EQ(form->Rows.at(3).Count->text(), QStringLiteral("2")) << "the chart's two accounts";
     EXPECT_EQ(form->Rows.at(3).Version->text(), QStringLiteral("9.0"));

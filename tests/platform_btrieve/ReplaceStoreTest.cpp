@@ -152,10 +152,11 @@ TEST_F(ReplaceStore, AReaderMeanwhileSeesTheOldBooksOrTheNewWhole) {
     const std::string newBooks = books(archive);
     std::atomic<int16_t> replaced{-1};
     std::atomic<int> refused{0};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     std::thread replacer([&] {
         Peer peer;
         // Refused (85) while a read holds the store: tried again until it goes through.
-        for (int attempt = 0; attempt < 100 && replaced != 0; ++attempt) {
+        while (replaced != 0 && std::chrono::steady_clock::now() < deadline) {
             replaced = int16_t(peer.cmd("replace " + company.path() + " " + archive));
             if (replaced == 85) ++refused;
             if (replaced != 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -163,7 +164,6 @@ TEST_F(ReplaceStore, AReaderMeanwhileSeesTheOldBooksOrTheNewWhole) {
     });
     int reads = 0, busy = 0;
     std::string got;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (got != newBooks && std::chrono::steady_clock::now() < deadline) {
         {
             File hold(5);

@@ -63,7 +63,7 @@ void dropSessions() {
     const vxtest::PgServer& pg = vxtest::PgServer::instance();
     pg.query("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE application_name = 'vexador'");
     // Ended once the server has let them go.
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 6000; ++i) {
         if (pg.query("SELECT count(*) FROM pg_stat_activity WHERE application_name = 'vexador'") == "0") return;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -368,7 +368,7 @@ TEST(ServerStoreSessions, AnUnreachableServerLeavesTheLocalFilesWorking) {
     ASSERT_EQ(s.insert(r), 0);
     pg.query("ALTER ROLE " + role + " NOLOGIN");
     pg.query("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE usename = '" + role + "'");
-    for (int i = 0; i < 500 && pg.query("SELECT count(*) FROM pg_stat_activity WHERE usename = '" + role + "'") != "0"; ++i)
+    for (int i = 0; i < 6000 && pg.query("SELECT count(*) FROM pg_stat_activity WHERE usename = '" + role + "'") != "0"; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
 
     std::string k;

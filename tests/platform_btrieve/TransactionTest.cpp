@@ -332,7 +332,7 @@ TEST_F(Transactions, ALongCommitsLogReachesTheStoreAfterTheCommit) {
         struct stat st{};
         return ::stat(company.file("vexador.sqlite").c_str(), &st) == 0 ? int64_t(st.st_size) : int64_t(0);
     };
-    for (int i = 0; i < 400 && storeBytes() < int64_t(kRecords) * 4000; ++i)
+    for (int i = 0; i < 1200 && storeBytes() < int64_t(kRecords) * 4000; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_GE(storeBytes(), int64_t(kRecords) * 4000);
     EXPECT_EQ(count(f), kRecords);

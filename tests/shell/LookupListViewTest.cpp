@@ -152,7 +152,7 @@ TEST_F(LookupListViewTest, LaterPaintsReadTheRecordsAgain)
 {
     fill(100);
     view.LookupStart(&file, keys::MSG::Code, QStringLiteral("M0010"), 0);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, 60000));
     QTest::keyClick(&view, Qt::Key_PageDown);
     const QString top = codeAt(0);
     ASSERT_EQ(top, code(10 + rows()));

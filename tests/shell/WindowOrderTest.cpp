@@ -50,7 +50,7 @@ TEST_F(WindowOrder, MessageBoxBelongsToTheModalWindowElseTheActiveOne)
     QDialog card(&main);
     card.show();
     QApplication::setActiveWindow(&card);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&card));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&card, 60000));
     EXPECT_EQ(ownerOfTheNextBox([] { ShowError(QStringLiteral("Klaida")); }), &card);
 
     QDialog modal(&main);

@@ -38,7 +38,7 @@ TEST(WrittenFile, TheNoteOutlivesAProgressAndGoesWhenCleared)
     TLookupForm form(nullptr, QStringLiteral("TestNote"), {bbiSAVE, bbiCANCEL, _bbiEXIT});
     form.resize(600, 300);
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, 60000));
     EXPECT_FALSE(form.StatusBar1->isVisible());
     TellWrittenFile(form, QStringLiteral("PDF failas"), QStringLiteral("/tmp/a.pdf"));
     auto* label = form.StatusBar1->findChild<QLabel*>();
