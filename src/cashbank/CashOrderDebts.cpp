@@ -53,6 +53,40 @@ void TCashOrderForm::CtrlF9Click()
         debtCardRegistration();
 }
 
+bool TCashOrderForm::debtLineCalledFor()
+{
+    const mp_trans_header_record_type& mp = CurMpTh();
+    if (mp.DebtLinkNo != 0 || (kind() != Kind::Voucher && !mp.PersonCode.isEmpty()))
+        return false;
+    if (DbAccessState[dbpwCREDITS] == kAccessRefused || !Btr(dbDCHD) || !Btr(dbACCT))
+        return false;
+    CustomerDebtCards cards;
+    if (!FindCustomerDebtCards(mp.Payee.Code, *Btr(dbDCHD), *Btr(dbACCT), cards))
+        return false;
+    const vx::CashDebtStep step = vx::cashOrderDebtCard(mp.OrderType, vx::drCrMode(), cards).Step;
+    return step == vx::CashDebtStep::OnCard || step == vx::CashDebtStep::NewCard;
+}
+
+void TCashOrderForm::offerPendingDebtLine()
+{
+    const mp_trans_header_record_type& mp = CurMpTh();
+    vx::offerPendingDebtLine(
+        *this, offeredAt_, [this] { return !saving_ && !Registering() && debtLinePending(CurMpTh()); },
+        QStringLiteral("Dokumentas dar neužregistruotas ") + Quoted(mp.Payee.Code.text()) +
+            QStringLiteral(" skolų kortelėje. Ar užregistruoti dabar?"),
+        [this] { CtrlF9Click(); },
+        [this] {
+            dropDebtPending();
+            ShowOrderLinks();
+        });
+}
+
+void TCashOrderForm::dropDebtPending()
+{
+    if (CurMpTh().DebtPending != 0)
+        SaveLink(vx::mpDebtPending, 0, 0, 0, 0, code_type{});
+}
+
 void TCashOrderForm::personCardRegistration()
 {
     const mp_trans_header_record_type mp = CurMpTh();
@@ -93,6 +127,7 @@ void TCashOrderForm::debtCardRegistration()
     RegistrationScope scope(*this);
     if (choice.Step == vx::CashDebtStep::CheckLink) {
         KeepLineLink(vx::mpDebtLink, old, old);
+        dropDebtPending();  // no card takes the order's line
         return;
     }
     vx::DebtRegistration reg(this);

@@ -50,7 +50,6 @@ namespace {
 
 constexpr int kPersonNameLength = 53;
 constexpr int kPaperRows = 11;
-constexpr uint8_t kRefusedAccess = 1;  // a data area whose password was refused
 
 using vx::findByCode;
 using vx::windowColour;
@@ -331,7 +330,7 @@ void TCashOrderForm::SetOrderButtons()
         if (QToolButton* button = Button(b))
             button->setEnabled(on);
     };
-    auto refused = [](db_access_type aArea) { return DbAccessState[aArea] == kRefusedAccess; };
+    auto refused = [](db_access_type aArea) { return DbAccessState[aArea] == kAccessRefused; };
     // A counterparty whose cards cannot be classed (that routine says why) has no debt card.
     auto cardsFound = [this, &mp] {
         CustomerDebtCards cards;
@@ -438,9 +437,25 @@ void TCashOrderForm::SetData()
     fillStaffNames();
     ShowOrderLinks();
     SetOrderButtons();
+    offerPendingDebtLine();
 }
 
 // ---- Saving ------------------------------------------------------------------------------
+
+void TCashOrderForm::EditSave()
+{
+    saving_ = true;
+    try {
+        TMoneyOrderForm::EditSave();
+    } catch (...) {
+        saving_ = false;
+        throw;
+    }
+    saving_ = false;
+    // Its user has just saved it: the registration is theirs to start.
+    if (ldMode == ldLOOKUP)
+        offeredAt_ = ldDataRef;
+}
 
 void TCashOrderForm::ReadControls()
 {
@@ -489,6 +504,9 @@ void TCashOrderForm::ReadControls()
         mp.OnAcc.PersonCode.setRaw(String2Kbl(elPersonCode->text()).left(kVoucherPersonLength));
         break;
     }
+    // Saved with the order, so that no kill leaves it without its debt line and without the
+    // mark that the line is still to be made.
+    mp.DebtPending = debtLineCalledFor() ? kDebtPending : 0;
 }
 
 // ---- Change handlers ---------------------------------------------------------------------

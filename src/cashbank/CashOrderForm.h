@@ -24,6 +24,9 @@ public:
     void AddStart() override;
     void CopyStart() override;
     void SetData() override;
+    // The base's save; a debt line the saved order calls for is offered only when the order is
+    // shown anew.
+    void EditSave() override;
 
     Kind kind() const { return kind_; }
 
@@ -91,6 +94,13 @@ private:
     void buildControls();
     void personCardRegistration();
     void debtCardRegistration();
+    // Whether the order as read calls for a debt line on its counterparty's card that it has
+    // not got: no person's card takes it, and Ctrl+F9 would put its line on a card.
+    bool debtLineCalledFor();
+    // Once each showing of an order whose debt line is still to be made: Yes registers it, No
+    // lets the mark go.
+    void offerPendingDebtLine();
+    void dropDebtPending();
     void wireControls();
     void fillStaffNames();
     void customerChange(TLookupEdit* aCode, QLineEdit* aName, QLineEdit* aRegister, bool aPayee);
@@ -102,4 +112,6 @@ private:
     void personPicked(int32_t position);
 
     Kind kind_;
+    int32_t offeredAt_ = 0;
+    bool saving_ = false;
 };

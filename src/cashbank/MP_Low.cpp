@@ -150,6 +150,7 @@ void TMpLowForm::resetLinkFields()
     mp.TransNo = 0;
     mp.DebtLinkNo = 0;
     mp.oaLinkNo = 0;
+    mp.DebtPending = 0;
     mp.Status = mpsISSUED;
     if (mp.ServiceDate != 0)
         mp.ServiceDate = TodayDate;
@@ -308,15 +309,19 @@ std::optional<int32_t> TMpLowForm::PutDebtLine(vx::DebtRegistration& aCard, uint
 
 void TMpLowForm::KeepLineLink(int aItem, int32_t aOld, int32_t aNew, const QByteArray& aPerson)
 {
+    // A debt line kept ends the mark of one still to be made, in the same write.
+    const bool debt = aItem == vx::mpDebtLink;
+    const int markItem = debt ? int(vx::mpDebtPending) : 0;
+    const int32_t mark = CurMpTh().DebtPending;
     if (aNew != aOld) {
-        SaveLink(aItem, aNew, 0, 0, 0, code_type{});
+        SaveLink(aItem, aNew, 0, 0, 0, code_type{}, markItem, aNew != 0 ? 0 : mark);
         return;
     }
     if (aOld == 0)
         return;
     const mp_trans_header_record_type& mp = CurMpTh();
     bool own = false;
-    if (aItem == vx::mpDebtLink) {
+    if (debt) {
         const drcr_line_record_type* l = DebtLine(aOld);
         own = l && l->Code.raw() == mp.Payee.Code.raw() && l->Doc.Code.raw() == mp.Code.raw();
     } else {
@@ -325,6 +330,8 @@ void TMpLowForm::KeepLineLink(int aItem, int32_t aOld, int32_t aNew, const QByte
     }
     if (!own)
         SaveLink(aItem, 0, 0, 0, 0, code_type{});
+    else if (debt && mark != 0)
+        SaveLink(markItem, 0, 0, 0, 0, code_type{});
 }
 
 TMpLowForm::RegistrationScope::~RegistrationScope()

@@ -141,6 +141,8 @@ QString cashOrderLinksText(const mp_trans_header_record_type& aOrder, const Mone
     } else if (aOrder.DebtLinkNo > 0 && debt && !foreign) {
         text = QStringLiteral("Užregistruota skolose");
     }
+    if (debtLinePending(aOrder))
+        text = text.isEmpty() ? QStringLiteral("Neužregistruota skolose") : QStringLiteral("Neužregistruota skolose; ") + text;
     return withOrderStatus(aOrder.Status, text);
 }
 

@@ -22,6 +22,7 @@
 constexpr int kAccessTypeCount = 8;    // one state per access_type
 constexpr int kDbAccessTypeCount = 6;  // one state per db_access_type
 constexpr uint8_t kAskPasswordOnFirstUse = 2;
+constexpr uint8_t kAccessRefused = 1;  // the area's password prompt failed or was cancelled
 
 extern uint8_t AccessState[kAccessTypeCount];
 extern uint8_t DbAccessState[kDbAccessTypeCount];

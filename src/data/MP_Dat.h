@@ -62,3 +62,9 @@ struct [[gnu::packed]] mp_trans_header_record_type {
 };
 
 #pragma pack(pop)
+
+// Saved, its debt line called for and not yet on the counterparty's card.
+inline bool debtLinePending(const mp_trans_header_record_type& aOrder)
+{
+    return aOrder.DebtPending == kDebtPending && aOrder.DebtLinkNo == 0;
+}

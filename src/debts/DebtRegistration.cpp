@@ -262,7 +262,8 @@ int32_t DebtRegistration::saveInside(TLookupForm& aHost, const DebtDocumentLine&
 }
 
 void offerPendingDebtLine(TLookupForm& aDocument, int32_t& aOfferedAt, const std::function<bool()>& aPending,
-                          const QString& aQuestion, const std::function<void()>& aFinish)
+                          const QString& aQuestion, const std::function<void()>& aFinish,
+                          const std::function<void()>& aDeclined)
 {
     if (aDocument.ldMode != ldLOOKUP || aDocument.ldDataRef == aOfferedAt)
         return;
@@ -271,11 +272,15 @@ void offerPendingDebtLine(TLookupForm& aDocument, int32_t& aOfferedAt, const std
         return;
     aOfferedAt = aDocument.ldDataRef;
     // A refresh or a navigation must not wait on the question.
-    QTimer::singleShot(0, &aDocument, [document = &aDocument, at = aDocument.ldDataRef, aPending, aQuestion, aFinish] {
-        if (document->ldMode == ldLOOKUP && document->ldDataRef == at && aPending() &&
-            ConfirmYesNo(aQuestion) == vx::mrYes)
-            aFinish();
-    });
+    QTimer::singleShot(0, &aDocument,
+                       [document = &aDocument, at = aDocument.ldDataRef, aPending, aQuestion, aFinish, aDeclined] {
+                           if (document->ldMode != ldLOOKUP || document->ldDataRef != at || !aPending())
+                               return;
+                           if (ConfirmYesNo(aQuestion) == vx::mrYes)
+                               aFinish();
+                           else if (aDeclined)
+                               aDeclined();
+                       });
 }
 
 // ---- the bank import -------------------------------------------------------------------

@@ -91,9 +91,10 @@ struct DebtLinePlan {
 
 // The offer to finish a document's debt line still to be made, once each time the document
 // shows a record anew (aOfferedAt keeps the position offered last): asked once the showing is
-// over, while aPending still holds for that record; Yes runs aFinish.
+// over, while aPending still holds for that record; Yes runs aFinish, No aDeclined (when given).
 void offerPendingDebtLine(TLookupForm& aDocument, int32_t& aOfferedAt, const std::function<bool()>& aPending,
-                          const QString& aQuestion, const std::function<void()>& aFinish);
+                          const QString& aQuestion, const std::function<void()>& aFinish,
+                          const std::function<void()>& aDeclined = {});
 
 // A repayment of the bank import.
 struct DebtRepayment {

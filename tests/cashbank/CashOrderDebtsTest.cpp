@@ -437,3 +437,113 @@ TEST_F(CashOrderDebts, EachFailedWriteOfThePersonsCardLeavesTheLineAndTheLinkAsB
 }
 
 }  // namespace
+
+// ---- a debt line still to be made ------------------------------------------------------
+
+class CashOrderPending : public CashOrderDebts {
+protected:
+    // The order at aAt saved again from its dialog, as its user saves it.
+    template <class F>
+    bool saved(int32_t aAt)
+    {
+        auto f = showing<F>(aAt);
+        f->EditStart();
+        f->ChangesPending = true;
+        f->EditSave();
+        QCoreApplication::processEvents();
+        return f->ldMode == ldLOOKUP;
+    }
+    bool savedOf(char aType, int32_t aAt)
+    {
+        switch (aType) {
+        case 'R': return saved<TKPOForm>(aAt);
+        case 'C': return saved<TKIOForm>(aAt);
+        default: return saved<TPPKForm>(aAt);
+        }
+    }
+};
+
+TEST_F(CashOrderPending, ASaveMarksTheDebtLineItsCtrlF9WouldPropose)
+{
+    struct Case {
+        char Type;
+        std::vector<std::pair<char, const char*>> Cards;
+        const char* Person;
+        const char* Payee;
+        int32_t Link;
+        bool Marked;
+    } cases[] = {
+        {'R', {{'C', "2410"}}, "", "UAB1", 0, true},       // on the receivable card
+        {'R', {}, "", "UAB1", 0, true},                    // a new card of the payer
+        {'R', {{'C', "2410"}}, "JONAS", "UAB1", 0, false},  // the person's card takes it
+        {'R', {{'C', "2410"}}, "", "", 0, false},           // no counterparty
+        {'R', {{'C', "2410"}}, "", "UAB1", 77, false},      // linked already
+        {'C', {{'C', "4430"}}, "", "UAB1", 0, true},
+        {'C', {{'D', "4430"}}, "", "UAB1", 0, false},       // refused
+        {'C', {}, "", "UAB1", 0, false},                    // no card, none proposed
+        {'P', {{'C', "2410"}}, "", "UAB1", 0, true},
+        {'P', {{'L', "4480"}, {'C', "2410"}}, "", "UAB1", 0, false},  // refused
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Type << " case " << n);
+        clearFile(dbDCHD);
+        for (const auto& [type, account] : c.Cards)
+            docs.addCard(type, account, "UAB1", "5000");
+        const std::string number = "N-" + std::to_string(n++);
+        const int32_t at = MoneyLinksCompany::order(
+            {.OrderType = c.Type, .Code = number.c_str(), .Date = 20240610, .Payee = c.Payee, .Amount = units(100)},
+            [&c](mp_trans_header_record_type& mp) {
+                mp.PersonCode.setRaw(c.Person);
+                mp.DebtLinkNo = c.Link;
+                mp.DebtPending = c.Marked ? 0 : kDebtPending;  // each save decides anew
+            });
+        ASSERT_TRUE(savedOf(c.Type, at)) << qPrintable(boxes.texts().join(u'|'));
+        EXPECT_EQ(stored(at).DebtPending == kDebtPending, c.Marked);
+        EXPECT_FALSE(boxes.texts().join(u'|').contains(QStringLiteral("Ar užregistruoti dabar?")))
+            << "its user has just saved it";
+        boxes.clear();
+    }
+}
+
+TEST_F(CashOrderPending, TheMarkGoesWithTheSavedLineOrTheDeclinedOffer)
+{
+    docs.addCard('C', "2410", "UAB1", "5000");
+    const int32_t first = order('R', "KPO-1");
+    const int32_t second = order('R', "KPO-2");
+    ASSERT_TRUE(saved<TKPOForm>(first));
+    ASSERT_TRUE(saved<TKPOForm>(second));
+    ASSERT_TRUE(debtLinePending(stored(first)));
+    const QString offer = QStringLiteral("Dokumentas dar neužregistruotas \"UAB1\" skolų kortelėje. Ar užregistruoti dabar?");
+
+    // Shown again, the order offers to finish it; No lets the mark go.
+    auto f = showing<TKPOForm>(first);
+    EXPECT_EQ(f->sOrderLinks->text(), QStringLiteral("Neužregistruota skolose"));
+    boxes.queueAnswer(vx::mrNo);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes.texts(), QStringList{offer});
+    EXPECT_EQ(stored(first).DebtPending, 0);
+    EXPECT_EQ(f->sOrderLinks->text(), QString());
+
+    // Yes opens the card; a card left unsaved keeps the mark, and the showing asks no more.
+    boxes.clear();
+    auto g = showing<TKPOForm>(second);
+    vxtest::whenWaiting<TDrCrForm>(main_, *g, [](TDrCrForm& card) { cancelCard(card); });
+    boxes.queueAnswer(vx::mrYes);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes.texts().value(0), offer);
+    EXPECT_TRUE(debtLinePending(stored(second)));
+    EXPECT_EQ(g->sOrderLinks->text(), QStringLiteral("Neužregistruota skolose"));
+    boxes.clear();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << "asked once a showing";
+
+    // The saved line and the mark's end are written together.
+    vxtest::whenWaiting<TDrCrForm>(main_, *g, [](TDrCrForm& card) { saveCard(card); });
+    g->CtrlF9Click();
+    const mp_trans_header_record_type done = stored(second);
+    ASSERT_EQ(debtLines().size(), 1u);
+    EXPECT_EQ(done.DebtLinkNo, debtLines()[0].No);
+    EXPECT_EQ(done.DebtPending, 0);
+    EXPECT_EQ(g->sOrderLinks->text(), QStringLiteral("Užregistruota skolose"));
+}

@@ -21,14 +21,12 @@
 #include "support/KillRun.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/PackedField.h"
-#include "support/StoreDump.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
 
-#include <algorithm>
-#include <cctype>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -50,26 +48,6 @@ constexpr int kKillUnsaved = 2;
 const std::set<std::string> kKillWritten = {"vexainvc.db", "vexainln.db", "vexapdhd.db", "vexapdln.db",
                                             "vexadchd.db", "vexadcln.db", "vexacust.db"};
 
-// The dump's sections of the files aWritten does not name, by file.
-std::map<std::string, std::string> untouchedFiles(const std::string& aDump, const std::set<std::string>& aWritten)
-{
-    std::map<std::string, std::string> out;
-    std::string* section = nullptr;
-    std::size_t at = 0;
-    while (at < aDump.size()) {
-        const std::size_t end = std::min(aDump.find('\n', at), aDump.size());
-        const std::string line = aDump.substr(at, end - at);
-        if (!line.empty() && line[0] != ' ') {
-            std::string name = line.substr(0, line.find(' '));
-            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-            section = aWritten.count(name) ? nullptr : &out[name];
-        }
-        if (section)
-            *section += line + "\n";
-        at = end + 1;
-    }
-    return out;
-}
 const char* const kKillProducts[] = {"P1", "P2", "P3"};
 constexpr int32_t kKillReceived = 7 + 11 + 40;  // each product's three lots
 
@@ -108,7 +86,7 @@ public:
             addInvoice({.Code = numbers_.back().constData(), .Date = 20240610},
                        {{"P1", units(0), 1000}, {"P2", units(1), 1000}, {"P3", units(2), 1000}});
         }
-        untouched_ = untouchedFiles(vxtest::storeDump(CompanyFolder.toStdString(), {.Changed = false}), kKillWritten);
+        untouched_ = std::make_unique<vxtest::UntouchedFiles>(CompanyFolder, kKillWritten);
     }
     void TestBody() override {}
 
@@ -154,17 +132,7 @@ public:
             }
         }
         expectPendingOffered();
-        const auto now = untouchedFiles(vxtest::storeDump(CompanyFolder.toStdString(), {.Changed = false}), kKillWritten);
-        for (const auto& [name, dump] : untouched_) {
-            const auto it = now.find(name);
-            EXPECT_TRUE(it != now.end() && it->second == dump) << "a file the run does not write changed: " << name;
-        }
-        // A file the dialogs open is made when missing, empty.
-        for (const auto& [name, dump] : now) {
-            if (!untouched_.count(name)) {
-                EXPECT_NE(dump.find(" records 0 "), std::string::npos) << "a file made with records: " << name;
-            }
-        }
+        untouched_->expectAsBefore();
 
         // Each card holds what was received less what the issued invoices took; each invoice's
         // stock lines are all there (one card's at least per product) or none.
@@ -225,7 +193,7 @@ public:
 
 private:
     std::vector<QByteArray> numbers_;
-    std::map<std::string, std::string> untouched_;
+    std::unique_ptr<vxtest::UntouchedFiles> untouched_;
 };
 
 // The same books on the tests' server.

@@ -5,10 +5,13 @@
 #include "data/Gnrl_Dat.h"
 #include "support/PeerProgram.h"
 #include "support/PgServer.h"
+#include "support/StoreDump.h"
 
 #include <QDate>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -110,6 +113,47 @@ std::vector<KillPoint> seededKillPoints(const KillPlan& aPlan, std::chrono::micr
         points.push_back({.After = "form " + std::to_string(pick(aPlan.Waits)),
                           .Delay = std::chrono::microseconds(pick(5000))});
     return points;
+}
+
+UntouchedFiles::UntouchedFiles(const QString& aFolder, std::set<std::string> aWritten)
+    : folder_(aFolder.toStdString()), written_(std::move(aWritten)), before_(now())
+{
+}
+
+std::map<std::string, std::string> UntouchedFiles::now() const
+{
+    const std::string dump = storeDump(folder_, {.Changed = false});
+    std::map<std::string, std::string> out;
+    std::string* section = nullptr;
+    std::size_t at = 0;
+    while (at < dump.size()) {
+        const std::size_t end = std::min(dump.find('\n', at), dump.size());
+        const std::string line = dump.substr(at, end - at);
+        if (!line.empty() && line[0] != ' ') {
+            std::string name = line.substr(0, line.find(' '));
+            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+            section = written_.count(name) ? nullptr : &out[name];
+        }
+        if (section)
+            *section += line + "\n";
+        at = end + 1;
+    }
+    return out;
+}
+
+void UntouchedFiles::expectAsBefore() const
+{
+    const auto files = now();
+    for (const auto& [name, dump] : before_) {
+        const auto it = files.find(name);
+        EXPECT_TRUE(it != files.end() && it->second == dump) << "a file the run does not write changed: " << name;
+    }
+    // A file the dialogs open is made when missing, empty.
+    for (const auto& [name, dump] : files) {
+        if (!before_.count(name)) {
+            EXPECT_NE(dump.find(" records 0 "), std::string::npos) << "a file made with records: " << name;
+        }
+    }
 }
 
 std::vector<int32_t> recordPositions(db_type aDb)

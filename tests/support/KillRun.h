@@ -25,7 +25,9 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -175,6 +177,22 @@ void answerCards(QWidget& aMain, std::function<QWidget*()> aDocument, MessageBox
                           }
                       });
 }
+
+// The files of a company's store that a run does not write, as they stood when made: after
+// a kill each is as it was, and a file the run's dialogs made is empty.
+class UntouchedFiles {
+public:
+    // aWritten: the file names the run writes, in lower case ("vexainvc.db").
+    UntouchedFiles(const QString& aFolder, std::set<std::string> aWritten);
+    void expectAsBefore() const;
+
+private:
+    std::map<std::string, std::string> now() const;
+
+    std::string folder_;
+    std::set<std::string> written_;
+    std::map<std::string, std::string> before_;
+};
 
 // The positions of aDb's records in the file's order, read under a wrapper of their own.
 std::vector<int32_t> recordPositions(db_type aDb);
