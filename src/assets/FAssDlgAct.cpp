@@ -18,7 +18,6 @@
 #include "shell/SectionTemplate.h"
 #include "shell/TemplateFiller.h"
 #include "shell/TemplateOutput.h"
-#include "shell/WrittenFile.h"
 
 #include <QFileInfo>
 #include <QCoreApplication>
@@ -57,19 +56,13 @@ QString TFixedAssetsForm::PrintForm(QObject* Sender, const QString& aTemplate)
                                   {[this, &wait](int aSteps) { ProgressStart(wait, aSteps); },
                                    [this](int aSteps) { ProgressStep(aSteps); }, [this] { ProgressStop(); }});
     }
-    QString written;
-    if (!pdf) {
-        written = ShowTemplateOutput(book, TemplateOutputKind::Spreadsheet);
-        TellWrittenFile(*this, QStringLiteral("Skaičiuoklės failas"), written);
-        return written;
-    }
+    if (!pdf)
+        return ShowTemplateOutput(*this, book, TemplateOutputKind::Spreadsheet);
     if (list)
         NarrowMarginsForPdf(book);
     ProgressStartAnimated(wait);
     vx::PdfOptions options;
     options.waiting = [] { QCoreApplication::processEvents(); };
-    written = ShowTemplateOutput(book, TemplateOutputKind::Pdf, options,
-                                 UserPdfFileName(QFileInfo(aTemplate).completeBaseName() + u' ' + CurFaHd().Code.text().trimmed()));
-    TellWrittenFile(*this, QStringLiteral("PDF failas"), written);
-    return written;
+    return ShowTemplateOutput(*this, book, TemplateOutputKind::Pdf, options,
+                              UserPdfFileName(QFileInfo(aTemplate).completeBaseName() + u' ' + CurFaHd().Code.text().trimmed()));
 }

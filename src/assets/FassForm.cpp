@@ -12,7 +12,6 @@
 #include "shell/Run.h"
 #include "shell/TemplateOutput.h"
 #include "shell/mmDropDownPanel.h"
-#include "shell/WrittenFile.h"
 
 #include <QFileInfo>
 #include <QButtonGroup>
@@ -154,18 +153,16 @@ void TReportFAByForm::F10Click(bool aPdf)
                             if (listed == 0)
                                 return 0;
                             if (!aPdf) {
-                                TellWrittenFile(*this, QStringLiteral("Skaičiuoklės failas"),
-                                                ShowTemplateOutput(book, TemplateOutputKind::Spreadsheet));
+                                ShowTemplateOutput(*this, book, TemplateOutputKind::Spreadsheet);
                                 return listed;
                             }
                             NarrowMarginsForPdf(book);
                             ProgressStartAnimated(QStringLiteral("minutėlę..."));
                             vx::PdfOptions options;
                             options.waiting = [] { QCoreApplication::processEvents(); };
-                            TellWrittenFile(*this, QStringLiteral("PDF failas"),
-                                            ShowTemplateOutput(book, TemplateOutputKind::Pdf, options,
-                                                               UserPdfFileName(QFileInfo(file).completeBaseName() + u' ' +
-                                                                               IntDate2Str4(request.Date))));
+                            ShowTemplateOutput(*this, book, TemplateOutputKind::Pdf, options,
+                                               UserPdfFileName(QFileInfo(file).completeBaseName() + u' ' +
+                                                               IntDate2Str4(request.Date)));
                             return listed;
                         });
 }

@@ -10,6 +10,7 @@
 #include "shell/FileSelect.h"
 #include "shell/PrintRunLock.h"
 #include "shell/TemplateOutput.h"
+#include "shell/WrittenFile.h"
 
 #include <QCoreApplication>
 #include <QToolButton>
@@ -41,14 +42,15 @@ QString TCashOrderForm::PrintOrderTemplate(QObject* Sender, const QString& aTemp
                               {[this, &wait](int aSteps) { ProgressStart(wait, aSteps); },
                                [this](int aSteps) { ProgressStep(aSteps); }, [this] { ProgressStop(); }});
     if (workbook)
-        return ShowTemplateOutput(book, TemplateOutputKind::Spreadsheet);
+        return ShowTemplateOutput(*this, book, TemplateOutputKind::Spreadsheet);
     ProgressStartAnimated(wait);
     vx::PdfOptions options;
     options.waiting = [] { QCoreApplication::processEvents(); };
     // One file per order, whoever asked for it.
     const QString file = UserPdfFileName(CurMpTh().Code.text().trimmed());
     if (pdf)
-        return ShowTemplateOutput(book, TemplateOutputKind::Pdf, options, file);
+        return ShowTemplateOutput(*this, book, TemplateOutputKind::Pdf, options, file);
     vx::SaveTemplatePdf(book, TempXlsFileName(), file, options);
+    TellWrittenFile(*this, TemplateOutputWhat(TemplateOutputKind::Pdf), file);
     return file;
 }

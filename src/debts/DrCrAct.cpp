@@ -209,9 +209,9 @@ void TDrCrForm::actOutput(QObject* Sender)
         ProgressStartAnimated(kWait);
         vx::PdfOptions options;
         options.waiting = [] { QCoreApplication::processEvents(); };
-        ShowTemplateOutput(*Xls, TemplateOutputKind::Pdf, options, actPdfFileName());
+        ShowTemplateOutput(*this, *Xls, TemplateOutputKind::Pdf, options, actPdfFileName());
         ProgressStop();
     } else if (Sender && Sender == Button(bbiEXCEL)) {
-        ShowTemplateOutput(*Xls, TemplateOutputKind::Spreadsheet);
+        ShowTemplateOutput(*this, *Xls, TemplateOutputKind::Spreadsheet);
     }
 }

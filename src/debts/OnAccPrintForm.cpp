@@ -143,10 +143,10 @@ void TOnAccForm::PrintForm(QObject* Sender, const QString& aTemplate)
         m.left = m.right = m.header = m.footer = 0;
         book.setMargins(m);
         ProgressStartAnimated(QStringLiteral("minutėlę..."));
-        ShowTemplateOutput(book, TemplateOutputKind::Pdf, {},
+        ShowTemplateOutput(*this, book, TemplateOutputKind::Pdf, {},
                            UserPdfFileName(QFileInfo(aTemplate).completeBaseName() + u' ' + values.Person + u' ' +
                                            IntDate2Str4(ftDate[0]) + u'-' + IntDate2Str4(ftDate[1])));
     } else {
-        ShowTemplateOutput(book, TemplateOutputKind::Spreadsheet);
+        ShowTemplateOutput(*this, book, TemplateOutputKind::Spreadsheet);
     }
 }

@@ -41,8 +41,8 @@ void TPrchPrtForm::PrintForm(QObject* Sender, const QString& aTemplate)
         ProgressStartAnimated(kWait);
         vx::PdfOptions options;
         options.waiting = [] { QCoreApplication::processEvents(); };
-        ShowTemplateOutput(book, TemplateOutputKind::Pdf, options, UserPdfFileName(CurPcHd().PrchCode.text().trimmed()));
+        ShowTemplateOutput(*this, book, TemplateOutputKind::Pdf, options, UserPdfFileName(CurPcHd().PrchCode.text().trimmed()));
     } else if (workbook) {
-        ShowTemplateOutput(book, TemplateOutputKind::Spreadsheet);
+        ShowTemplateOutput(*this, book, TemplateOutputKind::Spreadsheet);
     }
 }

@@ -5,6 +5,7 @@
 #include "platform/workbook/TemplateWorkbook.h"
 #include "shell/MyDlgs.h"
 #include "shell/ShellOpen.h"
+#include "shell/WrittenFile.h"
 
 #include <QFileInfo>
 
@@ -25,6 +26,19 @@ QString ShowTemplateOutput(const vx::TemplateWorkbook& book, TemplateOutputKind 
         ShowError(e.message());
     }
     return produced;
+}
+
+QString TemplateOutputWhat(TemplateOutputKind kind)
+{
+    return kind == TemplateOutputKind::Pdf ? QStringLiteral("PDF failas") : QStringLiteral("Skaičiuoklės failas");
+}
+
+QString ShowTemplateOutput(TLookupForm& aForm, const vx::TemplateWorkbook& book, TemplateOutputKind kind,
+                           const vx::PdfOptions& options, const QString& pdfFile)
+{
+    const QString written = ShowTemplateOutput(book, kind, options, pdfFile);
+    TellWrittenFile(aForm, TemplateOutputWhat(kind), written);
+    return written;
 }
 
 void NarrowMarginsForPdf(vx::TemplateWorkbook& book)

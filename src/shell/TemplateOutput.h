@@ -12,6 +12,7 @@
 namespace vx {
 class TemplateWorkbook;
 }
+class TLookupForm;
 
 enum class TemplateOutputKind { Spreadsheet, Pdf };
 
@@ -19,6 +20,13 @@ enum class TemplateOutputKind { Spreadsheet, Pdf };
 // opened); a file the desktop cannot open is told in an error box that names it.
 QString ShowTemplateOutput(const vx::TemplateWorkbook& book, TemplateOutputKind kind,
                            const vx::PdfOptions& options = {}, const QString& pdfFile = {});
+
+// As above, and aForm's status line then says where the file went ("PDF failas: …"), since
+// a viewer that opens behind the window, or not at all, says nothing.
+QString ShowTemplateOutput(TLookupForm& aForm, const vx::TemplateWorkbook& book, TemplateOutputKind kind,
+                           const vx::PdfOptions& options = {}, const QString& pdfFile = {});
+// The words that name a written file of the kind in a window's status line.
+QString TemplateOutputWhat(TemplateOutputKind kind);
 
 // The margins of a report by form made PDF: the left one halved, the right, header and footer
 // ones 0, top and bottom kept.

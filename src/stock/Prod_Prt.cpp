@@ -156,14 +156,14 @@ void TProdPrintForm::F10Click(bool aPdf)
                 return 0;
             output.finish();
             if (!aPdf) {
-                ShowTemplateOutput(book, TemplateOutputKind::Spreadsheet);
+                ShowTemplateOutput(*this, book, TemplateOutputKind::Spreadsheet);
                 return printed;
             }
             NarrowMarginsForPdf(book);
             ProgressStartAnimated(QStringLiteral("minutėlę..."));
             vx::PdfOptions options;
             options.waiting = [] { QCoreApplication::processEvents(); };
-            ShowTemplateOutput(book, TemplateOutputKind::Pdf, options,
+            ShowTemplateOutput(*this, book, TemplateOutputKind::Pdf, options,
                                UserPdfFileName(QFileInfo(file).completeBaseName() + u' ' + IntDate2Str4(request.Date)));
             return printed;
         },

@@ -115,6 +115,7 @@ TEST_F(FAssByForm, VykdytiOpensTheFilledWorkbookAndClearsTheChoice)
     choose(QStringLiteral("fa_mazas.XLSX"));
     form->RunButton()->click();
     ASSERT_EQ(opened, QStringList{TempXlsFileName()});
+    EXPECT_EQ(form->Note(), QStringLiteral("Skaičiuoklės failas: ") + TempXlsFileName());
     const vx::TemplateWorkbook book(TempXlsFileName());
     ASSERT_EQ(book.sheetCount(), 1);
     EXPECT_EQ(vxtest::dumpSheet(book), QStringLiteral("1: A=IT-1 B=#2100\n2: A=Lapo 2 tekstas\nbreaks:\n"))

@@ -98,6 +98,7 @@ protected:
     {
         EXPECT_EQ(f->PrintOrderTemplate(f->Button(bbiEXCEL), aTemplate), TempXlsFileName());
         EXPECT_EQ(opened.value(opened.size() - 1), TempXlsFileName());
+        EXPECT_EQ(f->Note(), QStringLiteral("Skaičiuoklės failas: ") + TempXlsFileName()) << "the window says where the file went";
         return vxtest::readWithOpenpyxl(TempXlsFileName())["cells"].toObject();
     }
     static QJsonValue v(const QJsonObject& aCells, const char* aCell)
@@ -357,6 +358,7 @@ TEST_F(CashOrderPrint, TheShippedTemplatesAreFilled)
         opened.clear();
         const QString pdf = forms[0]->CtrlF2Click(forms[0]->Button(bbiADOBE));
         EXPECT_EQ(opened, QStringList{pdf});
+        EXPECT_EQ(forms[0]->Note(), QStringLiteral("PDF failas: ") + pdf);
         QProcess text;
         text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
         ASSERT_TRUE(text.waitForFinished(30000));

@@ -116,6 +116,7 @@ TEST_F(MpPrint, FixedCellsOfTheOrder)
     ASSERT_TRUE(f->Button(bbiEXCEL)->isEnabled());
     EXPECT_EQ(f->CtrlF2Click(f->Button(bbiEXCEL)), TempXlsFileName());
     EXPECT_EQ(opened, QStringList{TempXlsFileName()});
+    EXPECT_EQ(f->Note(), QStringLiteral("Skaičiuoklės failas: ") + TempXlsFileName()) << "the window says where the file went";
     const QJsonObject cells = vxtest::readWithOpenpyxl(TempXlsFileName())["cells"].toObject();
     EXPECT_EQ(s(cells, "Y1"), "MN-0042");
     EXPECT_EQ(s(cells, "AL1"), IntDate2LongStr4(20240610));
@@ -169,6 +170,7 @@ TEST_F(MpPrint, TheShippedTemplateIsFilledAndThePdfCarriesTheOrder)
     EXPECT_EQ(pdf, UserPdfFileName(QStringLiteral("Mokėjimo nurodymas ") + f->CurMpTh().Code.text().trimmed()));
     EXPECT_TRUE(pdf.contains(QStringLiteral("MN-0042"))) << qPrintable(pdf);
     EXPECT_EQ(opened, QStringList{pdf});
+    EXPECT_EQ(f->Note(), QStringLiteral("PDF failas: ") + pdf);
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(30000));

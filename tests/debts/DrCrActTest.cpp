@@ -100,6 +100,7 @@ protected:
     {
         form->ReconciliationAct(form->Button(bbiEXCEL), aTemplate);
         EXPECT_EQ(opened.value(opened.size() - 1), TempXlsFileName());
+        EXPECT_EQ(form->Note(), QStringLiteral("Skaičiuoklės failas: ") + TempXlsFileName()) << "the window says where the file went";
         const QJsonObject book = vxtest::readWithOpenpyxl(TempXlsFileName());
         cells = book["cells"].toObject();
         return book;
@@ -331,6 +332,7 @@ TEST_F(DebtAct, TheWorkbookAndThePdfAreTheUsersOwnAndAreOpened)
     form->ReconciliationAct(form->Button(bbiPDF), file);
     ASSERT_EQ(opened.size(), 1);
     const QString pdf = opened.front();
+    EXPECT_EQ(form->Note(), QStringLiteral("PDF failas: ") + pdf);
     EXPECT_EQ(pdf.left(pdf.size() - 4), workbook.left(workbook.size() - 5)) << "beside the user's workbook";
     EXPECT_TRUE(pdf.endsWith(".pdf"));
     ASSERT_TRUE(QFile::exists(pdf));

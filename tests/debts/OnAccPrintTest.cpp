@@ -389,6 +389,7 @@ TEST_F(OnAccReport, ExcelButtonFillsTheShippedTemplateForTheRangeAsked)
     EXPECT_EQ(asked, (std::array<int32_t, 2>{20240402, 20240420})) << "the card's first and last dates offered";
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened[0].endsWith(QStringLiteral(".xlsx")));
+    EXPECT_EQ(f->Note(), QStringLiteral("Skaičiuoklės failas: ") + opened[0]) << "the window says where the file went";
     EXPECT_TRUE(opened[0].startsWith(SpoolFolder));
     EXPECT_TRUE(f->Button(bbiEXCEL)->isEnabled()) << "the buttons given back";
     EXPECT_TRUE(f->NavPanel->isEnabled());
@@ -428,6 +429,7 @@ TEST_F(OnAccReport, PdfHoldsThePersonAndTheSumsUnderTheUsersOwnName)
     f->Button(bbiADOBE)->click();
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened[0].endsWith(QStringLiteral(".pdf")));
+    EXPECT_EQ(f->Note(), QStringLiteral("PDF failas: ") + opened[0]);
     EXPECT_NE(QFileInfo(opened[0]).fileName(), "TEMP.PDF");
     QProcess p;
     p.start(pdftotext, {opened[0], QStringLiteral("-")});

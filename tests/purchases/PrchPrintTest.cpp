@@ -64,6 +64,7 @@ protected:
     {
         f->PrintForm(f->Button(bbiEXCEL), aTemplate);
         EXPECT_EQ(opened.value(opened.size() - 1), TempXlsFileName());
+        EXPECT_EQ(f->Note(), QStringLiteral("Skaičiuoklės failas: ") + TempXlsFileName()) << "the window says where the file went";
         const QJsonObject read = vxtest::readWithOpenpyxl(TempXlsFileName());
         sheet_ = read;
         return read["cells"].toObject();
@@ -293,6 +294,7 @@ TEST_F(PrchPrint, ThePdfIsTheUsersOwnAndShowsTheNumberAndTotal)
     TPrchPrtForm* f = showing(prchHeader(1210000, "P21", 210000), {{"P1", 2, 50000}});
     f->PrintForm(f->Button(bbiADOBE), spool.path() + QStringLiteral("/Purchase.xlsx"));
     ASSERT_EQ(opened, QStringList{UserPdfFileName(QStringLiteral("PS-1"))}) << "named by the purchase's number";
+    EXPECT_EQ(f->Note(), QStringLiteral("PDF failas: ") + opened[0]);
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), opened[0], QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(30000));

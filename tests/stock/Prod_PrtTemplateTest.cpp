@@ -535,6 +535,7 @@ TEST_F(ProdPrtTemplateDialog, PrintWritesTheUsersWorkbookByTheShippedTemplateAnd
     pick(true);
     form->F10Click(false);
     ASSERT_EQ(opened, QStringList{TempXlsFileName()});
+    EXPECT_EQ(form->Note(), QStringLiteral("Skaičiuoklės failas: ") + TempXlsFileName()) << "the window says where the file went";
     EXPECT_TRUE(viewers().isEmpty()) << "the viewer goes unseen";
     EXPECT_TRUE(boxes.texts().isEmpty());
     EXPECT_TRUE(form->GroupBox1->isEnabled());
@@ -612,6 +613,7 @@ TEST_F(ProdPrtTemplateDialog, PdfGoesToTheUsersOwnFileWithNarrowerMargins)
     pick(true);
     form->F10Click(true);
     ASSERT_EQ(opened, QStringList{file});
+    EXPECT_EQ(form->Note(), QStringLiteral("PDF failas: ") + file);
     QFile pdf(file);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5).startsWith("%PDF"));
