@@ -16,9 +16,9 @@
 #include "shell/FileSelect.h"
 #include "shell/MessageHook.h"
 #include "shell/MyDlgs.h"
-#include "shell/MyForms.h"
 #include "shell/Report.h"
 #include "shell/ReportPreview.h"
+#include "shell/ReportRun.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -128,36 +128,30 @@ void TDrCrForm::CtrlF2Click()
             return;
     }
 
-    QStringList rows;
-    try {
-        rows = DebtPrintRows(kind, file);
-    } catch (const vx::Error& e) {
-        ShowError(e.message());
-        return;
-    }
-    QWidget* mainForm = vx::mainFormOf(this);
-    QPointer<TReportForm> viewer = new TReportForm(mainForm ? mainForm : parentWidget(), kDebtPrintReport);
+    vx::ReportRun report(*this, kDebtPrintReport, QString());
+    TReportForm* viewer = report.viewer();
     viewer->setWindowTitle(Code2String(CurDcHd().Code) + QStringLiteral(" skola"));
-    viewer->sgTitle.setColCount(1);
-    viewer->sgTitle.setRowCount(1);
-    viewer->Used[0] = false;
-    viewer->sgReportLines.setColCount(2);
-    viewer->sgReportLines.FixedCols = 1;
-    viewer->sgReportLines.setRowCount(1);
-    viewer->sgNewPage.setColCount(viewer->sgReportLines.ColCount());
-    viewer->sgNewPage.FixedCols = viewer->sgReportLines.FixedCols;
-    viewer->sgNewPage.setRowCount(viewer->sgReportLines.RowCount());
-    viewer->Used[2] = false;
-    viewer->Used[3] = true;
-    for (const QString& row : rows) {
-        viewer->sgReportLines.setCell(1, viewer->sgReportLines.RowCount() - 1, row);
-        viewer->sgReportLines.setRowCount(viewer->sgReportLines.RowCount() + 1);
-    }
     viewer->PrintPreview1->DirectPrint = false;
     viewer->PrntSettings.Font._Name.setRaw(String2Kbl(kReportFont));
     try {
-        viewer->show();
-    } catch (const vx::Error&) {
-        // A failure while the window is being shown leaves the window as it is.
+        report.build([&](TReportGrids& aGrids) {
+            const QStringList rows = DebtPrintRows(kind, file);
+            // The template's text is the whole page: no company title above it.
+            aGrids.sgTitle.setRowCount(1);
+            aGrids.sgTitle.setCell(0, 0, QString());
+            aGrids.Used[0] = false;
+            aGrids.setLineColumns(2);
+            aGrids.sgReportLines.setRowCount(1);
+            aGrids.sgNewPage.setRowCount(aGrids.sgReportLines.RowCount());
+            aGrids.Used[2] = false;
+            aGrids.Used[3] = true;
+            for (const QString& row : rows) {
+                aGrids.sgReportLines.setCell(1, aGrids.sgReportLines.RowCount() - 1, row);
+                aGrids.sgReportLines.setRowCount(aGrids.sgReportLines.RowCount() + 1);
+            }
+            return std::max(1, int(rows.size()));  // an empty template still shows its empty page
+        });
+    } catch (const vx::Error& e) {
+        ShowError(e.message());
     }
 }

@@ -15,6 +15,7 @@
 #include "debts/OnAccPrint.h"
 #include "ledger/CardRecords.h"
 #include "platform/workbook/TemplateWorkbook.h"
+#include "shell/ReportRun.h"
 #include "shell/TemplateOutput.h"
 #include "shell/ftDate.h"
 
@@ -134,7 +135,16 @@ void TOnAccForm::PrintForm(QObject* Sender, const QString& aTemplate)
         return;
     RunButtonsHeld run(*this);
     vx::TemplateWorkbook book(aTemplate);
-    const vx::AdvanceReportValues values = reportValues(ftDate[0], ftDate[1]);
+    // The card, the person and the company as one state of the books; the workbook is made
+    // after it, so that no output holds the store.
+    vx::AdvanceReportValues values;
+    vx::ReportRun read(*this, 0, QString());
+    read.build(
+        [&](TReportGrids&) {
+            values = reportValues(ftDate[0], ftDate[1]);
+            return 1;  // the form is made for any range, an empty one too
+        },
+        false);
     vx::fillAdvanceReport(book, values,
                           {[this](int aSteps) { ProgressStart(QStringLiteral("minutėlę..."), aSteps); },
                            [this](int aSteps) { ProgressStep(aSteps); }, [this] { ProgressStop(); }});
