@@ -1,8 +1,8 @@
 // Writes the social-insurance report template the program ships, SD.xlsx: the insurer's name,
-// code, address and phone, the reported period (a year and a quarter, or two dates), the date
-// of filling, the table of insured persons (a row per person: name, personal number,
-// certificate number, insured income, payments and their rate, each person's row marked by
-// "@11" in its name cell) and the two rates of the payments. Run at build:
+// code, address and phone, the reported period (a year and a quarter, or two dates, each with
+// its words beside it), the date of filling, the table of insured persons (a row per person:
+// name, personal number, certificate number, insured income, payments and their rate, each
+// person's row marked by "@11" in its name cell) and the two rates of the payments. Run at build:
 //   vx_sdtemplate <output file>
 #include "TemplateGenerator.h"
 
@@ -20,6 +20,7 @@ int main(int argc, char** argv)
     lxw_format* cell = addGeneratedFormat(wb, {.border = true});
     lxw_format* amount = addGeneratedFormat(wb, {.border = true, .numFormat = "#,##0.00"});
     lxw_format* number = addGeneratedFormat(wb, {.border = true, .align = LXW_ALIGN_CENTER});
+    lxw_format* centre = addGeneratedFormat(wb, {.align = LXW_ALIGN_CENTER});
 
     worksheet_set_column(ws, 0, 0, 5, nullptr);
     worksheet_set_column(ws, 1, 2, 16, nullptr);
@@ -38,10 +39,13 @@ int main(int argc, char** argv)
     text(4, 0, "Telefonas:");
     text(4, 2, "@04");
     worksheet_merge_range(ws, 5, 0, 5, 9, "APDRAUSTŲJŲ PAJAMOS IR ĮMOKOS", heading);
+    // The words after the period are tags too: "metų", "ketvirtis" for a quarter, a dash
+    // between two dates otherwise.
+    text(7, 0, "Laikotarpis:");
     text(7, 2, "@05", bold);
-    text(7, 3, "metų");
+    text(7, 3, "@08", centre);
     text(7, 4, "@06", bold);
-    text(7, 5, "ketvirtis");
+    text(7, 5, "@09");
     text(8, 0, "Užpildymo data:");
     text(8, 2, "@07");
     text(9, 0, "Įmokų tarifai, %: draudėjui");
@@ -53,6 +57,10 @@ int main(int argc, char** argv)
                                  "Pažymėjimo Nr.", "Draudžiamosios pajamos", "", "Įmokos", "Tarifas"};
     for (lxw_col_t c = 0; c < 10; ++c)
         text(11, c, heads[c], head);
+    // Each heading over its column and the empty one beside it, on two lines.
+    worksheet_set_row(ws, 10, 30, nullptr);
+    for (lxw_col_t c : {1, 3, 6})
+        worksheet_merge_range(ws, 10, c, 10, lxw_col_t(c + 1), heads[c], head);
     constexpr int kRows = 30;
     for (int i = 0; i < kRows; ++i) {
         const lxw_row_t r = lxw_row_t(12 + i);
@@ -65,7 +73,7 @@ int main(int argc, char** argv)
         worksheet_write_blank(ws, r - 1, 6, amount);
         text(r, 7, "", cell);
         worksheet_write_blank(ws, r - 1, 8, amount);
-        text(r, 9, "", cell);
+        text(r, 9, "", number);  // centred: right after the payments' right edge it would run into them
     }
     worksheet_set_paper(ws, 9);  // A4
     worksheet_set_landscape(ws);

@@ -95,15 +95,25 @@ TSD34Form::TSD34Form(QWidget* aOwner)
     rbPensionAny->setChecked(true);
     Fields->addRow(check);
     vx::onSearch(elPension, [this] { dbDeduClick(); });
-    auto* rates = new QGroupBox(QStringLiteral("Įmokų tarifai"), GroupBox1);
+    // Shown: the workbook prints them, and a rate nobody can see or change prints wrong the
+    // day the law changes it.
+    auto* rates = new QGroupBox(QStringLiteral("Įmokų tarifai, %"), GroupBox1);
+    rates->setToolTip(QStringLiteral("Spausdinami skaičiuoklėje ir PDF"));
     auto* rateRow = new QHBoxLayout(rates);
-    niDraudejui = new QLineEdit(QStringLiteral("36,98"), rates);
+    niDraudejui = new QLineEdit(vx::kSamInsurerRate, rates);
     niDraudejui->setObjectName(QStringLiteral("niDraudejui"));
-    niApdraustajam = new QLineEdit(QStringLiteral("3"), rates);
+    niApdraustajam = new QLineEdit(vx::kSamInsuredRate, rates);
     niApdraustajam->setObjectName(QStringLiteral("niApdraustajam"));
-    rateRow->addWidget(niDraudejui);
-    rateRow->addWidget(niApdraustajam);
-    rates->hide();
+    for (auto [label, edit] : {std::pair{QStringLiteral("Draudėjui"), niDraudejui},
+                               std::pair{QStringLiteral("apdraustajam"), niApdraustajam}}) {
+        auto* caption = new QLabel(label, rates);
+        caption->setBuddy(edit);
+        edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("000,00")) + 16);
+        rateRow->addWidget(caption);
+        rateRow->addWidget(edit);
+    }
+    rateRow->addStretch();
+    Fields->addRow(rates);
     const std::pair<TsbName, std::pair<Output, QString>> outputs[] = {
         {bbiABBY, {Output::EForm, QStringLiteral("Abby Form Filler")}},
         {bbiEXCEL, {Output::Spreadsheet, QStringLiteral("Vykdyti")}},

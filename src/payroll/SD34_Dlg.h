@@ -41,7 +41,7 @@ public:
     QRadioButton* rbPensionAny = nullptr;
     QRadioButton* rbPensionYes = nullptr;
     QRadioButton* rbPensionNo = nullptr;
-    QLineEdit* niDraudejui = nullptr;     // the rates of the spreadsheet, kept hidden
+    QLineEdit* niDraudejui = nullptr;     // the rates the workbook prints
     QLineEdit* niApdraustajam = nullptr;
     TLookupListView* LookupDedu = nullptr;  // shown while a pension group is picked
 

@@ -60,10 +60,27 @@ SamWorkbookValues loadedSamWorkbookValues()
     return v;
 }
 
-std::pair<QString, QString> samPeriodTags(std::int32_t aFrom, std::int32_t aTo)
+namespace {
+
+bool oneQuarter(std::int32_t aFrom, std::int32_t aTo)
 {
     const int year = aFrom / 10000, month = aFrom / 100 % 100, toMonth = aTo / 100 % 100;
-    if (year == aTo / 10000 && (month == 1 || month == 4 || month == 7 || month == 10) && toMonth == month + 2) {
+    return year == aTo / 10000 && (month == 1 || month == 4 || month == 7 || month == 10) && toMonth == month + 2;
+}
+
+}  // namespace
+
+std::pair<QString, QString> samPeriodWords(std::int32_t aFrom, std::int32_t aTo)
+{
+    if (oneQuarter(aFrom, aTo))
+        return {QStringLiteral("metų"), QStringLiteral("ketvirtis")};
+    return {QStringLiteral("–"), QString()};
+}
+
+std::pair<QString, QString> samPeriodTags(std::int32_t aFrom, std::int32_t aTo)
+{
+    const int year = aFrom / 10000, month = aFrom / 100 % 100;
+    if (oneQuarter(aFrom, aTo)) {
         static const QString quarters[] = {QStringLiteral("I-ą"), QStringLiteral("II-ą"), QStringLiteral("III-ą"),
                                            QStringLiteral("IV-ą")};
         return {QString::number(year), quarters[(month - 1) / 3]};
@@ -96,6 +113,7 @@ void fillSamWorkbook(TemplateWorkbook& aBook, const SamWorkbookValues& aValues, 
 
     // Step 2.
     const auto [period1, period2] = samPeriodTags(aValues.FrDate, aValues.ToDate);
+    const auto [words1, words2] = samPeriodWords(aValues.FrDate, aValues.ToDate);
     QString address = aValues.Address1;
     if (address.isEmpty())
         address = aValues.Address2;
@@ -109,6 +127,8 @@ void fillSamWorkbook(TemplateWorkbook& aBook, const SamWorkbookValues& aValues, 
         {5, period1},
         {6, period2},
         {7, IntDate2Str4(aValues.Today)},
+        {8, words1},
+        {9, words2},
         {21, aValues.InsurerRate},
         {22, aValues.InsuredRate},
     };

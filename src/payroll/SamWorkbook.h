@@ -15,6 +15,9 @@ class TemplateWorkbook;
 struct RunHooks;
 
 inline constexpr const char* kSamTemplateName = "SD.xlsx";
+// The rates the dialog offers: the employer's and the insured person's shares in force.
+inline const QString kSamInsurerRate = QStringLiteral("1,77");
+inline const QString kSamInsuredRate = QStringLiteral("19,5");
 
 struct SamWorkbookValues {
     QString InsurerName;
@@ -27,8 +30,8 @@ struct SamWorkbookValues {
     std::int32_t FrDate = 0;
     std::int32_t ToDate = 0;
     std::int32_t Today = 0;
-    QString InsurerRate = QStringLiteral("36,98");  // "Draudėjui"
-    QString InsuredRate = QStringLiteral("3");      // "apdraustajam"
+    QString InsurerRate = kSamInsurerRate;  // "Draudėjui"
+    QString InsuredRate = kSamInsuredRate;  // "apdraustajam"
     bool NameAtEnd = false;
 };
 
@@ -38,6 +41,9 @@ SamWorkbookValues loadedSamWorkbookValues();
 // @05 and @06: the year and the quarter's name when the range is one calendar quarter, else the
 // two dates in the company's picture.
 std::pair<QString, QString> samPeriodTags(std::int32_t aFrom, std::int32_t aTo);
+// @08 and @09, the words after @05 and @06: "metų" and "ketvirtis" for a quarter, else the
+// dash between the two dates and nothing, so that two dates never read as a year and a quarter.
+std::pair<QString, QString> samPeriodWords(std::int32_t aFrom, std::int32_t aTo);
 
 // aPersons: every row of the report, those marked Fired included.
 void fillSamWorkbook(TemplateWorkbook& aBook, const SamWorkbookValues& aValues, const std::vector<SamListed>& aPersons,

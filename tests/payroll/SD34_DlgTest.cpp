@@ -27,6 +27,7 @@
 #include "support/LookupText.h"
 #include "support/OpenpyxlDump.h"
 #include "support/PayrollFiles.h"
+#include "support/PdfPages.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
@@ -38,6 +39,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QPointer>
@@ -249,8 +251,12 @@ TEST_F(SD34Workbook, AQuarterFillsTheTemplateWithEveryPerson)
     EXPECT_EQ(c.value(QStringLiteral("C2")), QStringLiteral("1234567"));
     EXPECT_EQ(c.value(QStringLiteral("C7")), QStringLiteral("2024"));
     EXPECT_EQ(c.value(QStringLiteral("E7")), QStringLiteral("II-ą"));
-    EXPECT_EQ(c.value(QStringLiteral("E9")), QStringLiteral("36,98"));
-    EXPECT_EQ(c.value(QStringLiteral("G9")), QStringLiteral("3"));
+    EXPECT_EQ(c.value(QStringLiteral("D7")), QStringLiteral("metų"));
+    EXPECT_EQ(c.value(QStringLiteral("F7")), QStringLiteral("ketvirtis"));
+    // The rates in force, offered in the dialog.
+    EXPECT_TRUE(f->niDraudejui->isVisible());
+    EXPECT_EQ(c.value(QStringLiteral("E9")), QStringLiteral("1,77"));
+    EXPECT_EQ(c.value(QStringLiteral("G9")), QStringLiteral("19,5"));
     EXPECT_EQ(c.value(QStringLiteral("B12")), QStringLiteral("Jonas Jonaitis"));
     EXPECT_EQ(c.value(QStringLiteral("G12")).toDouble(), 3000);
     EXPECT_NEAR(c.value(QStringLiteral("I12")).toDouble(), 375.6, 1e-9);
@@ -267,10 +273,16 @@ TEST_F(SD34Workbook, TwoMonthsGiveTheTwoDatesAndNamesLast)
 {
     TSD34Form* f = quarter(20240531);
     f->rgNameAtEnd->button(1)->click();
+    f->niDraudejui->selectAll();
+    QTest::keyClicks(f->niDraudejui, QStringLiteral("2,5"));
     QTest::mouseClick(f->Button(bbiEXCEL), Qt::LeftButton);
     const QMap<QString, QString> c = cells();
     EXPECT_EQ(c.value(QStringLiteral("C7")), IntDate2Str(20240401));
     EXPECT_EQ(c.value(QStringLiteral("E7")), IntDate2Str(20240531));
+    // Two dates read as a range, not as a year and a quarter.
+    EXPECT_EQ(c.value(QStringLiteral("D7")), QStringLiteral("–"));
+    EXPECT_EQ(c.value(QStringLiteral("F7")), QString());
+    EXPECT_EQ(c.value(QStringLiteral("E9")), QStringLiteral("2,5")) << "the rate as typed";
     EXPECT_EQ(c.value(QStringLiteral("B12")), QStringLiteral("Jonaitis Jonas"));
 }
 
@@ -282,12 +294,13 @@ TEST_F(SD34Workbook, ThePdfButtonAndWithoutTheOfficeProgram)
         // Named by the form and its period: another print-out does not take its file.
         ASSERT_EQ(opened, QStringList{UserPdfFileName(QStringLiteral("SAM ") + IntDate2Str4(20240401) + u'-' +
                                                       IntDate2Str4(20240630))});
-        QProcess text;
-        text.start(QStringLiteral("pdftotext"), {opened[0], QStringLiteral("-")});
-        ASSERT_TRUE(text.waitForFinished(60000));
-        const QString shown = QString::fromUtf8(text.readAllStandardOutput());
+        const QString shown = vxtest::pdfText(opened[0]);
         EXPECT_TRUE(shown.contains(QStringLiteral("Jonas Jonaitis"))) << shown.toStdString();
-        EXPECT_TRUE(shown.contains(QStringLiteral("II-ą"))) << shown.toStdString();
+        // The period with its words, the rates in force, and the payment apart from its rate.
+        for (const char* t : {"2024\\s+metų\\s+II-ą\\s+ketvirtis", "draudėjui\\s+1,77\\s+apdraustajam\\s+19,5",
+                              "375,60\\s+12,52%"})
+            EXPECT_TRUE(shown.contains(QRegularExpression(QString::fromUtf8(t)))) << t << "\n" << shown.toStdString();
+        EXPECT_TRUE(vxtest::renderPdfPage(opened[0], 1, QStringLiteral(QT_TESTCASE_BUILDDIR "/../sam-workbook.png")));
     }
     opened.clear();
     QFile::remove(TempXlsFileName());
