@@ -119,12 +119,12 @@ customer_record_type isafNewCard(const QByteArray& aCode, const iSafReadParty& a
     if (isafSummaryType(aType))
         c.Proprty.setRaw(kSummaryPartner);
     c.Code.setRaw(aCode.left(int(sizeof c.Code.Chars)));
-    c.Name.setText(aParty.Name.left(53));
+    c.Name.setText(aParty.Name);
     if (!isafNoValue(aParty.RegNumber))
-        c._Register.setText(aParty.RegNumber.left(11));
+        c._Register.setText(aParty.RegNumber);
     if (!isafNoValue(aParty.VatNumber))
-        c.newVATRegisterCode.setText(aParty.VatNumber.left(20));
-    c.Location.Country.setText(aParty.Country.left(13));
+        c.newVATRegisterCode.setText(aParty.VatNumber);
+    c.Location.Country.setText(aParty.Country);
     return c;
 }
 
@@ -140,6 +140,28 @@ void isafInsert(TVexaBtrieve& aFile, const void* aRecord, std::size_t aSize)
     const QString line = aInvoice.Line > 0 ? QStringLiteral(" (eilutė %1)").arg(aInvoice.Line) : QString();
     throw EiSafImportError(aKind + QStringLiteral(" „") + aInvoice.Number + QStringLiteral("“") + line +
                            QStringLiteral(": ") + aFault);
+}
+
+// The lengths of the fields the file's texts are stored in.
+constexpr qsizetype kStoredCodeLength = 10;
+constexpr qsizetype kStoredNameLength = 53;
+constexpr qsizetype kStoredRegisterLength = 11;
+constexpr qsizetype kStoredVatNumberLength = 20;
+constexpr qsizetype kStoredCountryLength = 13;
+constexpr qsizetype kStoredAccountLength = 20;  // a longer account goes on in the second one
+
+// A text of element aElement longer than its field holds ends the run naming both; aField,
+// when given, names a field that is not the element's own.
+void isafCheckLength(const QString& aKind, const iSafReadInvoice& aInvoice, QStringView aElement, const QString& aText,
+                     qsizetype aLength, const QString& aField = {})
+{
+    if (aText.size() > aLength)
+        isafStop(aKind, aInvoice,
+                 QStringLiteral("elemento „%1“ tekstas ilgesnis nei %2 simbolių%3 (%4).")
+                     .arg(aElement)
+                     .arg(aLength)
+                     .arg(aField.isEmpty() ? QString() : QStringLiteral(", kiek telpa ") + aField)
+                     .arg(aText.size()));
 }
 
 // The rate text of a tax code's first formula line: after its first two characters, the
@@ -270,6 +292,12 @@ void isafCheckFile(const iSafFileContent& aFile, const std::vector<iSafReadInvoi
 
 const QString kSale = QStringLiteral("Sąskaita");
 
+// The text a new buyer's card takes its code from, which the code field holds whole.
+void isafCheckCode(const iSafReadInvoice& aInvoice, QStringView aElement, const QString& aText)
+{
+    isafCheckLength(kSale, aInvoice, aElement, aText, kStoredCodeLength, QStringLiteral("kliento kode"));
+}
+
 // The buyer's card, found or made (inserted in the invoice's transaction).
 code_type isafBuyer(TVexaBtrieve& aCustomers, iSafCardIndex& aIndex, const iSafReadInvoice& aInvoice, bool aAnonymous)
 {
@@ -282,24 +310,27 @@ code_type isafBuyer(TVexaBtrieve& aCustomers, iSafCardIndex& aIndex, const iSafR
             isafStop(kSale, aInvoice, QStringLiteral("anoniminis pirkėjas be elemento „Name“."));
         key = String2Kbl(AnonymousBuyerCode(p.Name));
         card = isafCardOfCode(aCustomers, QString::fromLatin1(key));
-        if (card && card->Name.text() != p.Name.left(53))
+        if (card && card->Name.text() != p.Name)
             isafStop(kSale, aInvoice,
                      QStringLiteral("anoniminio pirkėjo kodas %1 jau yra „%2“, ne „%3“.")
                          .arg(QString::fromLatin1(key), card->Name.text(), p.Name));
     } else if (registered) {
-        key = String2Kbl(p.RegNumber);
-        card = aIndex.byRegister(p.RegNumber.left(12));
+        key = String2Kbl(p.RegNumber);  // the card is sought by its registration code below
     } else {
         if (p.Id.isEmpty())
             isafStop(kSale, aInvoice,
                      QStringLiteral("pirkėjas be elementų „RegistrationNumber“ ir „CustomerID“."));
+        // A longer code would find or make the card of its first characters.
+        isafCheckCode(aInvoice, u"CustomerID", p.Id);
         key = String2Kbl(p.Id);
         card = isafCardOfCode(aCustomers, p.Id);
     }
     if (!card && registered)
-        card = aIndex.byRegister(p.RegNumber.left(11));
+        card = aIndex.byRegister(p.RegNumber);
     if (card)
         return card->Code;
+    if (registered && !aAnonymous)
+        isafCheckCode(aInvoice, u"RegistrationNumber", p.RegNumber);
     const customer_record_type made = isafNewCard(key, p, aInvoice.Type);
     try {
         isafInsert(aCustomers, &made, sizeof made);
@@ -365,14 +396,14 @@ customer_record_type isafSupplier(TVexaBtrieve& aCustomers, iSafCardIndex& aInde
     if (std::optional<customer_record_type> c = isafCardOfCode(aCustomers, p.Id))
         return *c;
     if (!isafNoValue(p.RegNumber))
-        if (std::optional<customer_record_type> c = aIndex.byRegister(p.RegNumber.left(11)))
+        if (std::optional<customer_record_type> c = aIndex.byRegister(p.RegNumber))
             return *c;
     if (p.Id.isEmpty())
         isafStop(kPurchase, aInvoice, QStringLiteral("tiekėjas be elemento „SupplierID“."));
     customer_record_type made = isafNewCard(String2Code(p.Id).raw(), p, aInvoice.Type);
-    made.BankAccount.setText(p.BankAccount.left(20));
-    if (p.BankAccount.size() > 20)
-        made.SecondAccount.setText(p.BankAccount.mid(20, 20));
+    made.BankAccount.setText(p.BankAccount.left(kStoredAccountLength));
+    if (p.BankAccount.size() > kStoredAccountLength)
+        made.SecondAccount.setText(p.BankAccount.mid(kStoredAccountLength));
     isafInsert(aCustomers, &made, sizeof made);
     aIndex.add(made);
     return made;
@@ -422,7 +453,7 @@ void isafWritePurchase(const iSafImportFiles& aFiles, iSafCardIndex& aIndex, con
         purchase_detail_record_type l{};
         l.PrchCode = h.PrchCode;
         l.LineNo = uint16_t(lines.size());
-        l.ItemName.setText(t.Description.left(53));
+        l.ItemName.setText(t.Description);
         l.ItemMeasure.setText(kVnt);
         l.Quantity = 1;
         const int64_t taxable = sign * t.Taxable;
@@ -482,21 +513,41 @@ void isafCheckNumbers(const std::vector<iSafReadInvoice>& aInvoices, const QStri
             iSafReadInvoice shown;
             shown.Number = number.left(kStoredNumberLength) + QStringLiteral("…");
             shown.Line = aInvoices[i].Line;
-            isafStop(aKind, shown,
-                     QStringLiteral("elemento „InvoiceNo“ tekstas ilgesnis nei %1 simbolių (%2).")
-                         .arg(kStoredNumberLength)
-                         .arg(number.size()));
+            isafCheckLength(aKind, shown, u"InvoiceNo", number, kStoredNumberLength);
         }
+    }
+}
+
+// What the file says of each partner (and of received invoices, the supplier's code and the
+// names of the lines) before anything is written: a text its field cannot hold whole is
+// refused by its element's name.
+void isafCheckLengths(const std::vector<iSafReadInvoice>& aInvoices, const QString& aKind, bool aReceived)
+{
+    for (const iSafReadInvoice& inv : aInvoices) {
+        const iSafReadParty& p = inv.Partner;
+        isafCheckLength(aKind, inv, u"Name", p.Name, kStoredNameLength);
+        if (!isafNoValue(p.RegNumber))
+            isafCheckLength(aKind, inv, u"RegistrationNumber", p.RegNumber, kStoredRegisterLength);
+        if (!isafNoValue(p.VatNumber))
+            isafCheckLength(aKind, inv, u"VATRegistrationNumber", p.VatNumber, kStoredVatNumberLength);
+        isafCheckLength(aKind, inv, u"Country", p.Country, kStoredCountryLength);
+        isafCheckLength(aKind, inv, u"BankAccount", p.BankAccount, 2 * kStoredAccountLength);
+        if (!aReceived)
+            continue;
+        isafCheckLength(aKind, inv, u"SupplierID", p.Id, kStoredCodeLength);
+        for (const iSafReadTotal& t : inv.Totals)
+            isafCheckLength(aKind, inv, u"Description", t.Description, kStoredNameLength);
     }
 }
 
 // Each invoice of a side in file order: one whose number is stored passed over or the run
 // ended as the user answers, every other written in one go.
 int isafImportEach(const std::vector<iSafReadInvoice>& aInvoices, TVexaBtrieve& aHeaders, TKeyNumber aNumberKey,
-                   const QString& aKind, const iSafImportHooks& aHooks,
+                   const QString& aKind, bool aReceived, const iSafImportHooks& aHooks,
                    const std::function<void(const iSafReadInvoice&, const QString&)>& aWrite)
 {
     isafCheckNumbers(aInvoices, aKind);
+    isafCheckLengths(aInvoices, aKind, aReceived);
     int count = 0;
     for (const iSafReadInvoice& inv : aInvoices) {
         if (aHooks.Step)
@@ -517,7 +568,7 @@ int importISafSales(const iSafFileContent& aFile, const iSafImportFiles& aFiles,
 {
     isafCheckFile(aFile, aFile.Sales, aFiles, aOwnCode, QStringLiteral("Pardavėjas"), kSale, true);
     iSafCardIndex cards(*aFiles.Customers);
-    return isafImportEach(aFile.Sales, *aFiles.Headers, keys::INVC::InvCode, kSale, aHooks,
+    return isafImportEach(aFile.Sales, *aFiles.Headers, keys::INVC::InvCode, kSale, false, aHooks,
                           [&](const iSafReadInvoice& aInvoice, const QString& aNumber) {
                               isafWriteSale(aFiles, cards, aInvoice, aNumber, aOwnCode, aAnonymous);
                           });
@@ -528,7 +579,7 @@ int importISafPurchases(const iSafFileContent& aFile, const iSafImportFiles& aFi
 {
     isafCheckFile(aFile, aFile.Purchases, aFiles, aOwnCode, QStringLiteral("Pirkėjas"), kPurchase, false);
     iSafCardIndex cards(*aFiles.Customers);
-    return isafImportEach(aFile.Purchases, *aFiles.Headers, keys::PCHD::PrchCode, kPurchase, aHooks,
+    return isafImportEach(aFile.Purchases, *aFiles.Headers, keys::PCHD::PrchCode, kPurchase, true, aHooks,
                           [&](const iSafReadInvoice& aInvoice, const QString& aNumber) {
                               isafWritePurchase(aFiles, cards, aInvoice, aNumber, aOwnCode);
                           });

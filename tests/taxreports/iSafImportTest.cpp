@@ -427,6 +427,99 @@ TEST_F(iSafImportTest, ANumberMissingOrLongerThanItsFieldRefusesTheFileWithNothi
     EXPECT_EQ(sale("77777777777777777777").InvCode.text(), longest);
 }
 
+// Each text of a partner or a line that its field would hold cut: refused by its element, on
+// either side where the side stores it, before anything is written; at its field's length it
+// is stored whole.
+TEST_F(iSafImportTest, APartnersTextLongerThanItsFieldRefusesTheFileWithNothingWritten)
+{
+    using Set = std::function<void(iSafReadInvoice&, const QString&)>;
+    const struct {
+        const char* element;
+        int length;
+        bool sales, purchases;
+        Set set;
+    } cases[] = {
+        {"Name", 53, true, true, [](iSafReadInvoice& i, const QString& t) { i.Partner.Name = t; }},
+        // A new buyer's card takes it as its code too: that on its own below.
+        {"RegistrationNumber", 11, false, true, [](iSafReadInvoice& i, const QString& t) { i.Partner.RegNumber = t; }},
+        {"VATRegistrationNumber", 20, true, true, [](iSafReadInvoice& i, const QString& t) { i.Partner.VatNumber = t; }},
+        {"Country", 13, true, true, [](iSafReadInvoice& i, const QString& t) { i.Partner.Country = t; }},
+        {"BankAccount", 40, false, true, [](iSafReadInvoice& i, const QString& t) { i.Partner.BankAccount = t; }},
+        {"SupplierID", 10, false, true, [](iSafReadInvoice& i, const QString& t) { i.Partner.Id = t; }},
+        {"Description", 53, false, true, [](iSafReadInvoice& i, const QString& t) { i.Totals[0].Description = t; }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.element);
+        for (const bool onSales : {true, false}) {
+            SCOPED_TRACE(onSales ? "sales" : "purchases");
+            if (!(onSales ? c.sales : c.purchases))
+                continue;
+            const QString number = QStringLiteral("L-%1").arg(++n);
+            iSafReadInvoice bad = invoice("", party("NAUJAS", "UAB Naujas"), {total(1, "", "", 0)});
+            bad.Number = number;
+            c.set(bad, QString(c.length + 1, QLatin1Char('7')));
+            const auto cards = records(dbCUST);
+            const std::vector<iSafReadInvoice> file{invoice("OK-1", party("KITAS", "UAB Kitas"), {total(1, "", "", 0)}),
+                                                    bad};
+            const QString kind = onSales ? QStringLiteral("Sąskaita") : QStringLiteral("Įsigijimo sąskaita");
+            try {
+                onSales ? sales(file) : purchases(file);
+                ADD_FAILURE() << "imported";
+            } catch (const EiSafImportError& e) {
+                EXPECT_EQ(e.message(), kind + QStringLiteral(" „") + number + QStringLiteral("“: elemento „") +
+                                           QString::fromLatin1(c.element) +
+                                           QStringLiteral("“ tekstas ilgesnis nei %1 simbolių (%2).")
+                                               .arg(c.length)
+                                               .arg(c.length + 1));
+            }
+            EXPECT_EQ(records(dbCUST), cards) << "no card made for the invoice before it";
+            EXPECT_TRUE(records(onSales ? dbINVC : dbPCHD).empty());
+
+            // At its field's length the text is taken whole.
+            c.set(bad, QString(c.length, QLatin1Char('7')));
+            EXPECT_EQ(onSales ? sales({bad}) : purchases({bad}), 1);
+            clearFile(onSales ? dbINVC : dbPCHD);
+            clearFile(onSales ? dbINLN : dbPCLN);
+        }
+    }
+    iSafReadInvoice whole = invoice("W-1", party("LONGNAME", "UAB Naujas"), {total(1, "", "", 0, "")});
+    whole.Partner.Name = QString(53, u'Ž');
+    whole.Partner.Country = QString(13, u'Ą');
+    ASSERT_EQ(purchases({whole}), 1);
+    EXPECT_EQ(card("LONGNAME")->Name.text(), whole.Partner.Name);
+    EXPECT_EQ(card("LONGNAME")->Location.Country.text(), whole.Partner.Country);
+}
+
+// A new buyer's card takes its code from RegistrationNumber, else CustomerID: a text the code
+// cannot hold would find or make the card of its first ten characters.
+TEST_F(iSafImportTest, ABuyersCodeLongerThanTheCardsCodeIsRefusedByItsElement)
+{
+    const struct {
+        const char* element;
+        iSafReadParty buyer;
+    } cases[] = {
+        {"CustomerID", party("ABCDEFGHIJK", "UAB Ilgas")},
+        {"RegistrationNumber", party("PIRK2", "UAB Ilgas", "30000000123")},
+    };
+    addParty({"ABCDEFGHIJ", "UAB Trumpas"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.element);
+        try {
+            sales({invoice("C-1", c.buyer, {total(1, "", "", 0)})});
+            ADD_FAILURE() << "imported";
+        } catch (const EiSafImportError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Sąskaita „C-1“: elemento „") + QString::fromLatin1(c.element) +
+                                       QStringLiteral("“ tekstas ilgesnis nei 10 simbolių, kiek telpa kliento kode (11)."));
+        }
+        EXPECT_TRUE(records(dbINVC).empty());
+    }
+    // A card of the registration code found: no code is made.
+    addParty({"ILGAS", "UAB Ilgas", "", "30000000123"});
+    EXPECT_EQ(sales({invoice("C-2", cases[1].buyer, {total(1, "", "", 0)})}), 1);
+    EXPECT_EQ(sale("C-2").Payee.Code.raw(), "ILGAS");
+}
+
 TEST_F(iSafImportTest, ReturnedInvoicesStorePositiveAmountsWithTheirStatus)
 {
     ASSERT_EQ(sales({invoice("KS-1", party("PIRK", "UAB Pirkėjas", "300000001"), {total(-100, "PVM1", "21.00", -21)},
