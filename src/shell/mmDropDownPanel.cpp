@@ -30,20 +30,29 @@ QString TMyDateTimePicker::dateFormat()
 }
 
 // Display updates use setText, which raises no edit signal: focus moves never change.
+// An empty date stays empty while it is edited too: a day shown on entering it would
+// look like a value the field holds, and leaving it would drop that day without a word.
+// The form to type it in stands in the field instead, and the calendar opens on today.
 void TMyDateTimePicker::showDateFormat()
 {
-    // An empty date shows the day it would start from while the user edits.
-    const QDate shown = date_.isValid() ? date_ : vx::currentDate();
-    setText(shown.toString(dateFormat()));
+    setPlaceholderText(datePicture());
+    if (!date_.isValid()) {
+        clear();
+        showsDate_ = false;
+        return;
+    }
+    setText(date_.toString(dateFormat()));
     showsDate_ = true;
 }
 
-void TMyDateTimePicker::showEmptyWhenNoDate()
+void TMyDateTimePicker::showEmptyWhenNoDate() { showDateFormat(); }
+
+QString TMyDateTimePicker::datePicture()
 {
-    if (date_.isValid() || eFlag)
-        return showDateFormat();
-    clear();
-    showsDate_ = false;
+    // The format's letters as a Lithuanian writes a date's form: metai, mėnuo, diena.
+    QString picture = dateFormat();
+    picture.replace(u'y', u'm').replace(u'M', u'm');
+    return picture;
 }
 
 void TMyDateTimePicker::SetDate(const QDate& Value)

@@ -1,6 +1,6 @@
 #pragma once
 // The date edit of the dialogs: TMyDateTimePicker is a line edit with a calendar pop-up
-// that can also be empty (a null date shows nothing while the field has no focus);
+// that can also be empty (a null date shows no date, only the form to type one in);
 // TDemoDate is the hidden wrapper a form creates in place of a placeholder and talks
 // to. Focus moves and opening the pop-up never raise OnChange; Delete clears the date.
 // Dates are shown by LocaleDateFormat. User-interface thread only.
@@ -35,6 +35,8 @@ public:
     QCalendarWidget* calendar() const { return calendar_; }
     // A date typed in the shown picture or as yyyy-mm-dd, yyyy.mm.dd or yyyymmdd; null otherwise.
     static QDate readDate(const QString& text);
+    // The form a date is typed in, as an empty field shows it ("mmmm.mm.dd").
+    static QString datePicture();
 
     TNotifyEvent OnChange;
     TNotifyEvent fOnEnter;

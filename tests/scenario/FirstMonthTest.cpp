@@ -199,6 +199,9 @@ void FirstMonth::bookSaleEntry()
     auto* entry = openFromRibbon<TGLForm>(u"Kasdieniai"_s, u"Operacijų"_s, u"Registravimas"_s);
     ASSERT_NE(entry, nullptr);
     press(entry, bbiADD);
+    // The proposed date is on the screen before the field is touched.
+    EXPECT_EQ(TMyDateTimePicker::readDate(entry->dtDate->displayText()), QDate(2026, 12, 18)) << entry->dtDate->displayText().toStdString();
+    shot(entry, u"journal-entry-new"_s);
     typeInto(entry->eJournal, u"BENDR"_s);
     typeInto(entry->dtDate, IntDate2Str4(20261210));
     const struct {

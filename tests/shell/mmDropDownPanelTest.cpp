@@ -55,18 +55,35 @@ TEST_F(DateEdit, PickerTakesThePlaceholdersPlace)
     EXPECT_FALSE(date->isVisible());
 }
 
-TEST_F(DateEdit, EmptyDateShowsBlanksExceptWhileEditing)
+// An empty date shows no day, not even while it is edited: a day appearing on entry looked
+// like the field's value and was dropped on leaving. The form to type stands in its place,
+// and the calendar still opens on today.
+TEST_F(DateEdit, EmptyDateShowsItsFormAndNoDayWhileEdited)
 {
     vxtest::FixedClock clock(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
     date->setDate(QDate());
     TMyDateTimePicker* picker = date->GetControl();
-    EXPECT_TRUE(picker->text().trimmed().isEmpty());
-    focus(picker);
-    EXPECT_EQ(picker->text(), QStringLiteral("2024.03.05"));
+    EXPECT_TRUE(picker->displayText().isEmpty());
+    EXPECT_EQ(picker->placeholderText(), QStringLiteral("mmmm.mm.dd"));
+    QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() / 3, picker->height() / 2));
+    QApplication::processEvents();
+    ASSERT_TRUE(picker->hasFocus());
+    EXPECT_TRUE(picker->displayText().isEmpty());
+    picker->DropDown();
+    EXPECT_EQ(picker->calendar()->selectedDate(), QDate(2024, 3, 5));
+    picker->calendar()->hide();
+    QTest::keyClicks(picker, QStringLiteral("2024.03.07"));
+    EXPECT_EQ(date->Date(), QDate(2024, 3, 7));
     focus(other);
-    EXPECT_TRUE(picker->text().trimmed().isEmpty());
+    EXPECT_EQ(picker->displayText(), QStringLiteral("2024.03.07"));
+    EXPECT_EQ(changes, 1);
+
+    date->setDate(QDate());
+    focus(picker);
+    focus(other);
+    EXPECT_TRUE(picker->displayText().isEmpty());
     EXPECT_FALSE(date->Date().isValid());
-    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(changes, 1);
 }
 
 TEST_F(DateEdit, DateIsShownByTheLocaleFormat)
