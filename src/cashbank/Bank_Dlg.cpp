@@ -110,10 +110,12 @@ void TBankForm::buildControls()
     mAddress->setFixedHeight(3 * mAddress->fontMetrics().lineSpacing() + 12);
     a->addWidget(mAddress, 0, 0, 1, 4);
     eCountry = edit("eCountry", 13, false);
-    ePhone = edit("ePhone", 13, false);
+    // A number as the phone picture shows it may run past 13 characters: the edit takes it whole.
+    const int phoneMax = vx::phoneTextMax(int(phone_number_type::Size), 13);
+    ePhone = edit("ePhone", phoneMax, false);
     ePhone->setToolTip(QStringLiteral("Telefono numeris"));
-    ePhone2 = edit("ePhone2", 13, false);
-    eFax = edit("eFax", 13, false);
+    ePhone2 = edit("ePhone2", phoneMax, false);
+    eFax = edit("eFax", phoneMax, false);
     eFax->setToolTip(QStringLiteral("Fakso numeris"));
     for (QLineEdit* e : {eCountry, ePhone, ePhone2, eFax})
         e->setParent(address);

@@ -316,6 +316,12 @@ QByteArray packPhone(const QString& aText, int aFieldSize)
     return packed;
 }
 
+int phoneTextMax(int aFieldSize, int aAtLeast)
+{
+    const QString longest(2 * (aFieldSize - 1), u'0');
+    return std::max(aAtLeast, int(phoneThroughPicture(longest, phonePicture()).size()));
+}
+
 QString phonePicture()
 {
     const QString loaded = Kbl2String(countedTextAt(DefaultPictures, gnrl::PhonePictureAt, gnrl::PhonePictureMax));

@@ -96,6 +96,9 @@ QString phoneThroughPicture(const QString& aChars, const QString& aPicture);
 // The packed digits of aText for a field of aFieldSize bytes; empty when it has no digit.
 // More digits than the field holds raise 1085.
 QByteArray packPhone(const QString& aText, int aFieldSize);
+// The characters an edit of a phone field of aFieldSize bytes must take: the longest
+// number the field holds as the loaded picture shows it, and never fewer than aAtLeast.
+int phoneTextMax(int aFieldSize, int aAtLeast);
 
 // Report ranges on a key: a record's sort string of the key, and the bounds of two typed
 // texts as String2Key reads them, each cut to its first aLength bytes; a value is within

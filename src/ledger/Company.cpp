@@ -17,6 +17,7 @@
 #include "shell/ExceptionReport.h"
 #include "shell/MessageHook.h"
 #include "shell/Messages.h"
+#include "shell/LimitedCells.h"
 #include "shell/LookupListView.h"
 #include "shell/MyDlgs.h"
 #include "shell/RecordBrowser.h"
@@ -102,8 +103,6 @@ bool isGrid(const Field& f) { return f.Row >= 0; }
 // Characters an edit of the field accepts.
 int editLength(const Field& f)
 {
-    if (f.EditMax > 0)
-        return f.EditMax;
     switch (f.Type) {
     case Kind::Code:
     case Kind::Account:
@@ -115,6 +114,14 @@ int editLength(const Field& f)
     case Kind::Currency: return 3;
     default: return 32767;
     }
+}
+
+// What a grid cell of the field takes: text fields their length, capitals where stored so.
+vx::CellLimit cellLimit(const Field& f)
+{
+    if (f.Type != Kind::Counted && f.Type != Kind::Upper)
+        return {};
+    return {.MaxLength = editLength(f), .Upper = f.Type == Kind::Upper};
 }
 
 // The inner page of the payroll sub-page a control sits on: payments, printing, SODRA.
@@ -361,6 +368,16 @@ QWidget* TCompanyForm::makeControl(const Field& f, QWidget* parent)
         }
         table->horizontalHeader()->setStretchLastSection(true);
         table->setMinimumHeight(40 + 30 * rows);
+        // A cell takes no more than its field holds and says so, as the page's edits do.
+        table->setItemDelegate(new vx::LimitedCells(
+            [name](int aRow, int aCol) {
+                for (int p = 0; p < cpCount; ++p)
+                    for (const Field& g : pageFields(CompanyPage(p)))
+                        if (name == text(g.Control) && g.Row == aRow && g.Col == aCol)
+                            return cellLimit(g);
+                return vx::CellLimit{};
+            },
+            table));
         connect(table, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
             // A cell counts as changed only when it differs from what was shown.
             if (item->flags() & Qt::ItemIsEditable && item->text() != item->data(Qt::UserRole).toString())
@@ -438,6 +455,8 @@ QWidget* TCompanyForm::makeControl(const Field& f, QWidget* parent)
         control = edit;
     }
     control->setObjectName(name);
+    if (f.Hint)
+        control->setToolTip(text(f.Hint));
     vx::setControlTag(control, vx::tagData);
     return control;
 }
@@ -465,6 +484,7 @@ void TCompanyForm::showValue(const Bound& b, const QVariant& value)
     if (auto* table = qobject_cast<QTableWidget*>(c)) {
         auto* item = new QTableWidgetItem(value.toString());
         item->setData(Qt::UserRole, value.toString());
+        item->setToolTip(vx::LimitedCells::hint(cellLimit(f)));
         table->setItem(f.Row, f.Col, item);
     } else if (auto* group = isChoice(f) ? radioGroupOf(c) : nullptr) {
         checkRadio(group, value.toInt());

@@ -60,10 +60,12 @@ constexpr Field kName[] = {
     {.Control = "ts0_ePhone", .Record = Rec::Company, .At = gnrl::CompanyPhoneAt, .Type = Kind::Phone, .Caption = "Tel./Faks."},
     {.Control = "ts0_eFax", .Record = Rec::Company, .At = gnrl::CompanyFaxAt, .Type = Kind::Phone},
     {.Control = "ts0_eCountry", .Record = Rec::Company, .At = gnrl::CompanyCountryAt, .Type = Kind::Fixed, .Length = 14, .Caption = "Šalis"},
-    // Both parts of the insurer code take 3 characters: the second part's field ends
-    // where the marker of byte 228 begins.
-    {.Control = "ts0_eID1", .Record = Rec::Company, .At = gnrl::CompanyInsurerCodeAt, .Type = Kind::Fixed, .Length = 8, .EditMax = 3, .Caption = "Draudėjo kodas"},
-    {.Control = "ts0_eID2", .Record = Rec::Company, .At = gnrl::CompanyInsurerCode2At, .Type = Kind::Fixed, .Length = 4, .EditMax = 3},
+    // The insurer code of up to 7 characters (the social-insurance files are named by
+    // it), then its prefix of up to 3, whose field ends where the marker of byte 228 begins.
+    {.Control = "ts0_eID1", .Record = Rec::Company, .At = gnrl::CompanyInsurerCodeAt, .Type = Kind::Fixed, .Length = 8, .Caption = "Draudėjo kodas",
+     .Hint = "Draudėjo kodas, kurį suteikė socialinio draudimo įstaiga"},
+    {.Control = "ts0_eID2", .Record = Rec::Company, .At = gnrl::CompanyInsurerCode2At, .Type = Kind::Fixed, .Length = 4,
+     .Hint = "Draudėjo kodo priešdėlis; ataskaitose rašomas prieš kodą su brūkšneliu"},
 };
 
 constexpr Field kManagers[] = {

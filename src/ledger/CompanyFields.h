@@ -69,12 +69,12 @@ struct Field {
     int16_t MarkerAt = -1; // a marker byte read first and written 7 with the field
     const char* Letters = nullptr;  // Letters: the letter of each item; Account: the groups that fit ("" any)
     int8_t Fallback = -1;  // the item or value when the stored one has no item or is not valid
-    int8_t EditMax = 0;    // characters the edit accepts when fewer than the field holds
     int8_t Row = -1;       // grid cell, counted from the first data row and column
     int8_t Col = -1;
     Rec CopyRecord = Rec::Count;  // a second place the field is written to (never read)
     int16_t CopyAt = -1;
     const char* Caption = nullptr;  // the label on screen; names the field in error messages
+    const char* Hint = nullptr;     // what the field holds, as its tooltip says
 };
 
 // The pages and sub-pages in the order of the form (the upper tab control, then the

@@ -202,9 +202,11 @@ void TCustomerForm::buildControls()
     mAddress->NSymbs = 40;
     mAddress->setMinimumHeight(5 * mAddress->fontMetrics().lineSpacing() + 12);
     a->addWidget(mAddress, 0, 0, 1, 4);
-    ePhone = lineEdit(address, "ePhone", 13);
-    ePhone2 = lineEdit(address, "ePhone2", 13);
-    eFax = lineEdit(address, "eFax", 13);
+    // A number as the phone picture shows it may run past 13 characters: the edit takes it whole.
+    const int phoneMax = vx::phoneTextMax(int(phone_number_type::Size), 13);
+    ePhone = lineEdit(address, "ePhone", phoneMax);
+    ePhone2 = lineEdit(address, "ePhone2", phoneMax);
+    eFax = lineEdit(address, "eFax", phoneMax);
     eCountry = lineEdit(address, "eCountry", 13);
     place(a, 1, 0, QStringLiteral("Tel."), ePhone);
     a->addWidget(ePhone2, 1, 2, 1, 2);

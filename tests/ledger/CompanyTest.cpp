@@ -40,7 +40,9 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTableWidget>
 #include <QTimer>
+#include <QToolTip>
 #include <QToolButton>
 #include <cstring>
 
@@ -160,9 +162,16 @@ TEST_F(CompanyFormTest, PagesAndSubPages)
     auto* managers = control<QTableWidget>(form, cpManagers, "ts1_vlManagers");
     EXPECT_EQ(managers->item(0, 0)->text(), QStringLiteral("Vadovas"));
     EXPECT_EQ(managers->item(0, 1)->text(), QStringLiteral("Direktorius"));
-    // The insurer code's parts both take 3 characters.
-    EXPECT_EQ(control<QLineEdit>(form, cpName, "ts0_eID1")->maxLength(), 3);
-    EXPECT_EQ(control<QLineEdit>(form, cpName, "ts0_eID2")->maxLength(), 3);
+    // The insurer code takes its 7 characters, its prefix 3, and each says what it holds.
+    auto* insurer = control<QLineEdit>(form, cpName, "ts0_eID1");
+    auto* prefix = control<QLineEdit>(form, cpName, "ts0_eID2");
+    EXPECT_EQ(insurer->maxLength(), 7);
+    EXPECT_EQ(prefix->maxLength(), 3);
+    EXPECT_TRUE(insurer->toolTip().startsWith(QStringLiteral("Draudėjo kodas"))) << insurer->toolTip().toStdString();
+    EXPECT_TRUE(prefix->toolTip().startsWith(QStringLiteral("Draudėjo kodo priešdėlis"))) << prefix->toolTip().toStdString();
+    insurer->selectAll();
+    QTest::keyClicks(insurer, QStringLiteral("1234567"));
+    EXPECT_EQ(insurer->text(), QStringLiteral("1234567"));
     delete form;
 
     TCompanyForm* payroll = open(true);
@@ -588,5 +597,59 @@ TEST_F(CompanyFormTest, ALongTelephoneKeepsItsDigitsWhenTheNameIsSaved)
     QByteArray stored;
     ASSERT_TRUE(GetGnrl("COMPANY", 230, stored));
     EXPECT_EQ(stored.mid(182, 10), packed);
+    delete form;
+}
+
+// A grid cell typed into takes what its field holds and says so, as the page's edits do:
+// a job title of the commission is kept whole and as typed, a formula variable's name is
+// turned to capitals as it is typed and refused past its ten characters with the notice.
+TEST_F(CompanyFormTest, AGridCellShowsItsLimitAndCutsNothingWithoutAWord)
+{
+    TCompanyForm* form = open();
+    const struct {
+        CompanyPage page;
+        const char* grid;
+        int row, col;
+        const char* typed;
+        const char* kept;
+        int limit;
+    } cases[] = {{cpFA, "ts309_esgBoard", 0, 0, "Vadybininkas", "Vadybininkas", 31},
+                 {cpWages, "ts312_sgVariables", 0, 0, "minimumas12", "MINIMUMAS1", 10},
+                 {cpManagers, "ts1_vlManagers", 0, 1, "Jonas Jonaitis", "Jonas Jonaitis", 63}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.grid);
+        selectPage(form, c.page);
+        auto* grid = control<QTableWidget>(form, c.page, c.grid);
+        ASSERT_NE(grid, nullptr);
+        QTableWidgetItem* item = grid->item(c.row, c.col);
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->toolTip().contains(TLookupForm::LengthLimitNotice(c.limit))) << item->toolTip().toStdString();
+        QApplication::setActiveWindow(form);
+        grid->setFocus();
+        grid->setCurrentItem(item);
+        grid->editItem(item);
+        auto* editor = grid->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->setFocus();
+        EXPECT_EQ(editor->maxLength(), c.limit);
+        editor->selectAll();
+        QTest::keyClicks(editor, QString::fromLatin1(c.typed));
+        EXPECT_EQ(editor->text(), QString::fromLatin1(c.kept));
+        if (std::strlen(c.typed) > std::strlen(c.kept))
+            EXPECT_EQ(QToolTip::text(), TLookupForm::LengthLimitNotice(c.limit));
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_EQ(grid->item(c.row, c.col)->text(), QString::fromLatin1(c.kept));
+        form->Button(bbiSAVE)->click();
+        EXPECT_FALSE(form->ChangesPending) << boxes.texts().join(u'|').toStdString();
+    }
+    delete form;
+
+    // Read back from the file as the next opening shows it.
+    form = open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.grid);
+        selectPage(form, c.page);
+        EXPECT_EQ(control<QTableWidget>(form, c.page, c.grid)->item(c.row, c.col)->text(), QString::fromLatin1(c.kept));
+    }
     delete form;
 }

@@ -28,6 +28,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
 #include <QLabel>
 #include <QPointer>
 #include <QStatusBar>
@@ -670,3 +672,33 @@ TEST_F(CustomerFormTest, CompanyRecordPageWaitEndsWhenTheCardSaves)
 }
 
 }  // namespace
+
+// ---- the phone fields ----
+
+// A number typed by the keys is shown whole through the phone picture once saved, however
+// many characters the picture makes of it: no digit is cut at the edit's limit.
+TEST_F(CustomerFormTest, ATypedPhoneNumberIsShownWithEveryDigit)
+{
+    files.addCustomer({"UAB1"});
+    open();
+    const struct {
+        const char* typed;
+        const char* shown;
+    } cases[] = {{"852111111", "(8-52) 111 111"}, {"37052123456", "37 (0-52) 123 456"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        show("UAB1");
+        form->EditStart();
+        for (QLineEdit* edit : {form->ePhone, form->ePhone2, form->eFax}) {
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        }
+        save();
+        ASSERT_EQ(form->ldMode, ldLOOKUP) << boxes.texts().join(u'|').toStdString();
+        form->FirstItem();
+        EXPECT_EQ(form->ePhone->text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(form->ePhone2->text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(form->eFax->text(), QString::fromLatin1(c.shown));
+    }
+}
