@@ -7,6 +7,7 @@
 #include "platform/workbook/TemplateWorkbook.h"
 #include "shell/ButtonImages.h"
 #include "shell/DialogRegistry.h"
+#include "shell/FileList.h"
 #include "shell/FileSelect.h"
 #include "shell/ReportRun.h"
 #include "shell/Run.h"
@@ -17,7 +18,6 @@
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -53,13 +53,7 @@ TReportFAByForm::TReportFAByForm(QWidget* aOwner)
     eForm = new QLineEdit(GroupBox1);
     eForm->setObjectName(QStringLiteral("eForm"));
     Fields->addRow(QStringLiteral("Pagal formą"), eForm);
-    lvFiles = new QTreeWidget(GroupBox1);
-    lvFiles->setObjectName(QStringLiteral("lvFiles"));
-    lvFiles->setRootIsDecorated(false);
-    lvFiles->setSelectionMode(QAbstractItemView::SingleSelection);
-    lvFiles->setHeaderLabels({QStringLiteral("Failas"), QStringLiteral("Data"), QStringLiteral("Dydis,kB")});
-    lvFiles->header()->setStretchLastSection(false);
-    lvFiles->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    lvFiles = vx::makeFileList(GroupBox1, vx::FileSizeUnit::Kilobytes, vx::FileListWidth::NameStretched);
     lvFiles->setColumnWidth(1, 64);
     lvFiles->setColumnWidth(2, 60);
     lvFiles->setMinimumHeight(90);

@@ -20,6 +20,7 @@
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/ExceptionReport.h"
+#include "shell/FileList.h"
 #include "shell/LookupListView.h"
 #include "shell/Messages.h"
 #include "shell/MyDlgs.h"
@@ -39,7 +40,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QRadioButton>
@@ -183,10 +183,7 @@ QWidget* TBankImportForm::buildFilePart(QWidget* aParent)
     connect(elPath, &QLineEdit::textChanged, this, [this] { ePathChange(); });
     box->addWidget(elPath);
 
-    lvFiles = new QTreeWidget(GroupBox2);
-    lvFiles->setObjectName(QStringLiteral("lvFiles"));
-    lvFiles->setRootIsDecorated(false);
-    lvFiles->setHeaderLabels({QStringLiteral("Failas"), QStringLiteral("Data"), QStringLiteral("Dydis,kB")});
+    lvFiles = vx::makeFileList(GroupBox2, vx::FileSizeUnit::Kilobytes);
     connect(lvFiles, &QTreeWidget::itemClicked, this, [this] { lvFilesClick(); });
     box->addWidget(lvFiles, 1);
 

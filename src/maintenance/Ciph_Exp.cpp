@@ -10,6 +10,7 @@
 #include "data/Vexa_DB.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
+#include "shell/FileList.h"
 #include "shell/LookupListView.h"
 #include "shell/MyDlgs.h"
 #include "shell/RangeEdits.h"
@@ -90,10 +91,7 @@ TCipherLabExportForm::TCipherLabExportForm(QWidget* aOwner)
     fileRow->addWidget(eProdName);
     grid->addLayout(fileRow, row, 0, 1, 4);
 
-    lvFiles = new QTreeWidget(page_);
-    lvFiles->setObjectName(QStringLiteral("lvFiles"));
-    lvFiles->setRootIsDecorated(false);
-    lvFiles->setHeaderLabels({QStringLiteral("Failas"), QStringLiteral("Data"), QStringLiteral("Dydis,kB")});
+    lvFiles = vx::makeFileList(page_, vx::FileSizeUnit::Kilobytes);
     grid->addWidget(lvFiles, grid->rowCount(), 0, 1, 4);
 
     const vx::OverwriteChoice overwrite = vx::makeOverwriteChoice(page_);

@@ -19,6 +19,7 @@
 #include "sales/Inv_Dlg.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
+#include "shell/FileList.h"
 #include "shell/FormWait.h"
 #include "shell/GlobalHandler.h"
 #include "shell/MyDlgs.h"
@@ -31,7 +32,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -101,11 +101,8 @@ TCipherLabImportForm::TCipherLabImportForm(QWidget* aOwner)
     GroupBox1 = frame.Box;
     QVBoxLayout* page = frame.Column;
 
-    lvFiles = new QTreeWidget(GroupBox1);
-    lvFiles->setObjectName(QStringLiteral("lvFiles"));
+    lvFiles = vx::makeFileList(GroupBox1, vx::FileSizeUnit::Bytes);
     lvFiles->setToolTip(QStringLiteral("Pasirinkite CipherLab duomenų failą"));
-    lvFiles->setRootIsDecorated(false);
-    lvFiles->setHeaderLabels({QStringLiteral("Failas"), QStringLiteral("Data"), QStringLiteral("Dydis")});
     lvFiles->setMaximumHeight(110);
     lvFiles->setColumnWidth(0, 360);
     page->addWidget(lvFiles);

@@ -13,6 +13,7 @@
 #include "purchases/DocBrowserRows.h"
 #include "shell/Comps.h"
 #include "shell/ExceptionReport.h"
+#include "shell/FileList.h"
 #include "shell/LookupListView.h"
 #include "shell/MyDlgs.h"
 #include "shell/Run.h"
@@ -173,11 +174,7 @@ void TDocumentTransferForm::buildControls()
     }
     grid->addLayout(names, line++, 0, 1, 4);
 
-    lvFiles = new QTreeWidget(page_);
-    lvFiles->setObjectName(QStringLiteral("lvFiles"));
-    lvFiles->setRootIsDecorated(false);
-    lvFiles->setSortingEnabled(false);
-    lvFiles->setHeaderLabels({QStringLiteral("Failas"), QStringLiteral("Data"), QStringLiteral("Dydis,kB")});
+    lvFiles = vx::makeFileList(page_, vx::FileSizeUnit::Kilobytes);
     const int widths[3] = {280, 56, 53};
     for (int c = 0; c < 3; ++c)
         lvFiles->header()->resizeSection(c, widths[c]);

@@ -9,6 +9,7 @@
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/ExceptionReport.h"
+#include "shell/FileList.h"
 #include "shell/MyDlgs.h"
 #include "shell/Run.h"
 #include "shell/ToolFrame.h"
@@ -19,7 +20,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -111,13 +111,7 @@ TFileImportForm::TFileImportForm(QWidget* aOwner)
     delimiterLabel->setBuddy(eDelimiter);
     top->addWidget(eDelimiter);
     files->addLayout(top);
-    lvFiles = new QTreeWidget(gbImportFiles);
-    lvFiles->setObjectName(QStringLiteral("lvFiles"));
-    lvFiles->setRootIsDecorated(false);
-    lvFiles->setSelectionMode(QAbstractItemView::SingleSelection);
-    lvFiles->setHeaderLabels({QStringLiteral("Failas"), QStringLiteral("Data"), QStringLiteral("Dydis,kB")});
-    lvFiles->header()->setStretchLastSection(false);
-    lvFiles->header()->setSectionResizeMode(colFile, QHeaderView::Stretch);
+    lvFiles = vx::makeFileList(gbImportFiles, vx::FileSizeUnit::Kilobytes, vx::FileListWidth::NameStretched);
     files->addWidget(lvFiles, 1);
     sFileName = new QLineEdit(gbImportFiles);
     sFileName->setObjectName(QStringLiteral("sFileName"));

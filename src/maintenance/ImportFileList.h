@@ -3,6 +3,8 @@
 // folder they offer (the entries of a mask that are ordinary files carrying no attribute but
 // "archive", each with its full path, its date and its size), and a group box of radio
 // buttons numbered from 0 in their order. UI thread only.
+#include "shell/FileList.h"
+
 #include <QString>
 
 #include <initializer_list>
@@ -13,8 +15,6 @@ class QTreeWidget;
 class QWidget;
 
 namespace vx {
-
-enum class FileSizeUnit { Bytes, Kilobytes };
 
 // aList emptied and filled with three columns: the full path, the date, the size.
 void listImportFiles(QTreeWidget& aList, const QString& aFolder, const QString& aMask, FileSizeUnit aUnit);

@@ -19,6 +19,7 @@
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/ExceptionReport.h"
+#include "shell/FileList.h"
 #include "shell/FormWait.h"
 #include "shell/MyDlgs.h"
 #include "shell/ToolFrame.h"
@@ -27,7 +28,6 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -99,13 +99,7 @@ TPrestaImportForm::TPrestaImportForm(QWidget* aOwner)
     GroupBox1 = frame.Box;
     QVBoxLayout* inside = frame.Column;
 
-    lvFiles = new QTreeWidget(GroupBox1);
-    lvFiles->setObjectName(QStringLiteral("lvFiles"));
-    lvFiles->setRootIsDecorated(false);
-    lvFiles->setSelectionMode(QAbstractItemView::SingleSelection);
-    lvFiles->setHeaderLabels({QStringLiteral("Failas"), QStringLiteral("Data"), QStringLiteral("Dydis")});
-    lvFiles->header()->setStretchLastSection(false);
-    lvFiles->header()->setSectionResizeMode(colFile, QHeaderView::Stretch);
+    lvFiles = vx::makeFileList(GroupBox1, vx::FileSizeUnit::Bytes, vx::FileListWidth::NameStretched);
     lvFiles->setMaximumHeight(120);
     inside->addWidget(lvFiles);
 

@@ -3,9 +3,9 @@
 #include "data/DUtils.h"
 #include "data/FolderList.h"
 #include "data/Globals.h"
+#include "shell/FileList.h"
 #include "shell/MessageHook.h"
 
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QToolButton>
@@ -26,13 +26,7 @@ TFileSelectForm::TFileSelectForm(QWidget* aOwner)
     eName = new QLineEdit(box);
     eName->setObjectName(QStringLiteral("eName"));
     eName->setToolTip(QStringLiteral("Atsarginės kopijos katalogas"));
-    lvFiles = new QTreeWidget(box);
-    lvFiles->setObjectName(QStringLiteral("lvFiles"));
-    lvFiles->setRootIsDecorated(false);
-    lvFiles->setSelectionMode(QAbstractItemView::SingleSelection);
-    lvFiles->setHeaderLabels({QStringLiteral("Failas"), QStringLiteral("Data"), QStringLiteral("Dydis,kB")});
-    lvFiles->header()->setStretchLastSection(false);
-    lvFiles->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    lvFiles = vx::makeFileList(box, vx::FileSizeUnit::Kilobytes, vx::FileListWidth::NameStretched);
     sFileName = new QLineEdit(box);
     sFileName->setObjectName(QStringLiteral("sFileName"));
     sFileName->setReadOnly(true);

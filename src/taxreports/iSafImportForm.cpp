@@ -13,6 +13,7 @@
 #include "shell/Comps.h"
 #include "shell/DialogTransaction.h"
 #include "shell/ExceptionReport.h"
+#include "shell/FileList.h"
 #include "shell/LookupListView.h"
 #include "shell/MessageHook.h"
 #include "shell/BesideRun.h"
@@ -143,10 +144,7 @@ void TiSAFImportForm::buildControls()
     connect(elPath->RightButton(), &QAction::triggered, this, [this] { sbPathClick(); });
     connect(elPath, &QLineEdit::textChanged, this, [this] { ePathChange(); });
     file->addWidget(elPath);
-    lvFiles = new QTreeWidget(gbFile);
-    lvFiles->setObjectName(QStringLiteral("lvFiles"));
-    lvFiles->setRootIsDecorated(false);
-    lvFiles->setHeaderLabels({QStringLiteral("Failas"), QStringLiteral("Data"), QStringLiteral("Dydis,kB")});
+    lvFiles = vx::makeFileList(gbFile, vx::FileSizeUnit::Kilobytes);
     connect(lvFiles, &QTreeWidget::itemClicked, this, [this] { lvFilesClick(); });
     file->addWidget(lvFiles, 1);
     left->addWidget(gbFile, 1);

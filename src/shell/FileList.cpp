@@ -1,0 +1,23 @@
+#include "shell/FileList.h"
+
+#include <QHeaderView>
+#include <QTreeWidget>
+
+namespace vx {
+
+QTreeWidget* makeFileList(QWidget* aParent, FileSizeUnit aUnit, FileListWidth aWidth)
+{
+    auto* list = new QTreeWidget(aParent);
+    list->setObjectName(QStringLiteral("lvFiles"));
+    list->setRootIsDecorated(false);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setHeaderLabels({QStringLiteral("Failas"), QStringLiteral("Data"),
+                           aUnit == FileSizeUnit::Kilobytes ? QStringLiteral("Dydis,kB") : QStringLiteral("Dydis")});
+    if (aWidth == FileListWidth::NameStretched) {
+        list->header()->setStretchLastSection(false);
+        list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+    return list;
+}
+
+}  // namespace vx

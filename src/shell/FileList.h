@@ -1,0 +1,17 @@
+#pragma once
+// The list of files a dialog offers or keeps ("lvFiles"): a row a file, with its full path,
+// its date and its size under the caption of its unit. The rows are the dialog's to fill.
+// UI thread only.
+class QTreeWidget;
+class QWidget;
+
+namespace vx {
+
+enum class FileSizeUnit { Bytes, Kilobytes };
+
+// Where a list picks one file, its name column takes the width the others leave.
+enum class FileListWidth { ByColumns, NameStretched };
+
+QTreeWidget* makeFileList(QWidget* aParent, FileSizeUnit aUnit, FileListWidth aWidth = FileListWidth::ByColumns);
+
+}  // namespace vx
