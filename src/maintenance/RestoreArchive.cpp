@@ -52,12 +52,23 @@ bool isServerCompanyFolder(const QString& aFolder)
     throw EArchiveRefused(QStringLiteral("Archyvas %1 netinkamas: %2").arg(aArchive, aReason));
 }
 
+constexpr qsizetype kFileNameBytes = 255;  // the longest name a folder's entry may have
+constexpr qsizetype kShownNameLength = 60;
+
+// An entry's name in a message: a hostile one may be tens of thousands of characters long.
+QString shown(const QString& aName)
+{
+    return aName.size() > kShownNameLength ? aName.left(kShownNameLength) + u'…' : aName;
+}
+
 // Why an entry's name may not come into a data folder, empty when it may.
 QString badName(const QString& aName)
 {
+    if (const qsizetype bytes = QFile::encodeName(aName).size(); bytes > kFileNameBytes)
+        return QStringLiteral("įrašo „%1“ vardas ilgesnis nei %2 baitų (%3).").arg(shown(aName)).arg(kFileNameBytes).arg(bytes);
     if (aName.isEmpty() || aName.contains(u'/') || aName.contains(u'\\') || aName.contains(u':') ||
         aName == QLatin1String(".") || aName == QLatin1String(".."))
-        return QStringLiteral("įrašas „%1“ nėra paprastas failo vardas.").arg(aName);
+        return QStringLiteral("įrašas „%1“ nėra paprastas failo vardas.").arg(shown(aName));
     if (aName.startsWith(kArchivedStore + u'-', Qt::CaseInsensitive))
         return QStringLiteral("įrašas „%1“ yra duomenų bazės darbinis failas.").arg(aName);
     if (aName.compare(QLatin1String("vexador.server"), Qt::CaseInsensitive) == 0)
@@ -87,9 +98,9 @@ QList<zip::ZipEntry> checkedEntries(const zip::ZipReader& aZip, const QString& a
     qint64 total = 0;
     for (const zip::ZipEntry& e : aZip.entries()) {
         if (e.kind == zip::ZipEntryKind::Link)
-            refuse(aArchive, QStringLiteral("įrašas „%1“ yra nuoroda.").arg(e.name));
+            refuse(aArchive, QStringLiteral("įrašas „%1“ yra nuoroda.").arg(shown(e.name)));
         if (e.kind == zip::ZipEntryKind::Folder)
-            refuse(aArchive, QStringLiteral("įrašas „%1“ yra katalogas.").arg(e.name));
+            refuse(aArchive, QStringLiteral("įrašas „%1“ yra katalogas.").arg(shown(e.name)));
         if (const QString why = badName(e.name); !why.isEmpty())
             refuse(aArchive, why);
         if (!seen.contains(e.name.toLower()))

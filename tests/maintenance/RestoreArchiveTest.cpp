@@ -229,6 +229,13 @@ const Hostile kHostile[] = {
     {"ServerFile", "z.writestr('vexador.server', b'host=kitas'); z.writestr('vexador.sqlite', s)", "vexador.server"},
     {"LockFile", "z.writestr('vexador.sqlite', s); z.writestr('X.LOC', b'x')", "X.LOC"},
     {"NoStore", "z.writestr('Pastabos.txt', b'x')", "vexador.sqlite"},
+    {"LongName", "z.writestr('vexador.sqlite', s); z.writestr('a' * 60000, b'x')",
+     "įrašo „aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa…“ vardas ilgesnis nei 255 baitų (60000)."},
+    {"LongLink",
+     "z.writestr('vexador.sqlite', s)\n"
+     "i = zipfile.ZipInfo('b' * 60000); i.create_system = 3; i.external_attr = (0o120777 << 16)\n"
+     "z.writestr(i, '/etc/passwd')",
+     "įrašas „bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb…“ yra nuoroda."},
     {"Trigger",
      "import sqlite3, tempfile, os\n"
      "d = tempfile.mkdtemp(); p = os.path.join(d, 'v'); open(p, 'wb').write(s)\n"
@@ -265,6 +272,8 @@ TEST_P(RestoreArchive, AHostileOrDamagedArchiveIsRefusedNamingItWithNothingChang
         } catch (const vx::EArchiveRefused& e) {
             EXPECT_TRUE(e.message().startsWith(QStringLiteral("Archyvas %1 netinkamas: ").arg(bad))) << qPrintable(e.message());
             EXPECT_TRUE(e.message().contains(aReason)) << qPrintable(e.message());
+            EXPECT_FALSE(e.message().contains(QStringLiteral(".restore-"))) << "the program's work folder named";
+            EXPECT_LT(e.message().size(), 500) << "a message no one can read";
         }
         EXPECT_EQ(dump(folder()), changedCompany);
         EXPECT_EQ(dump(GeneralFolder), changedShared);
