@@ -152,17 +152,18 @@ struct Found {
     bool imageFromValue = false;
 };
 
-// The key images of one record, by key; null: the key has no image (inv. 2).
+// The key images of one record, by key; null: the key has no image (inv. 2). Flags are bytes,
+// not bits: an update reads and sets them key by key.
 struct Images {
     std::vector<std::string> image;
-    std::vector<bool> null;
+    std::vector<char> null;
 };
 
 // The new images of an update beside the old, made only for the keys whose bytes differ
 // (encoded); equal bytes make equal images.
 struct ChangedImages : Images {
     Images old;
-    std::vector<bool> encoded;
+    std::vector<char> encoded;
 };
 
 // Entries read ahead along a key path by one next/previous: served only within the
@@ -232,12 +233,17 @@ struct Cursor {
     // Prepared statements of this file's texts, by the text's address in sql or updates.
     std::unordered_map<const std::string*, Stmt*> stmts;
     uint64_t stmtGeneration = 0;
-    std::map<std::vector<bool>, std::string> updates;  // update texts by the keys they assign
+    // Update texts by the keys they assign (a byte 1 per key image assigned, then per kept value);
+    // a run of updates mostly assigns the same ones as the update before.
+    std::map<std::string, std::string> updates;
+    const std::string* lastUpdate = nullptr;
+    const std::string* lastUpdateText = nullptr;
     // Working storage of updates, kept so that an update allocates nothing.
     std::string updateRec;
     ChangedImages updateImages;
-    std::vector<bool> updateChanged;
-    std::string value;  // a key's value being bound
+    std::string updateChanged;
+    std::string value;  // a key's value padded to its length
+    std::vector<std::string> values;  // per key, its value being bound
 };
 
 // What the engine asks of an operation code before it runs it, read once per call from kOps.
@@ -836,6 +842,12 @@ int16_t runWrite(Client& c, Connection& conn, Writes writes, Fn&& work) {
 
 // ---- open files ----
 
+// The version a record is inserted with. SQLite stores 0 and 1 in no bytes at all and 2 to 127
+// in one, so that a record written first as 1 grows by a byte at its first update: the store
+// then takes its row out of the page and puts it back instead of overwriting it in place, some
+// 1 400 instructions more for each record's first update.
+constexpr int64_t kFirstVersion = 2;
+
 // The parameter of key k's value in an insert or update of a file of n keys: after the
 // images (from ?2), the address and the version.
 int valueParam(size_t n, size_t k) { return int(n + 4 + k); }
@@ -862,7 +874,8 @@ std::shared_ptr<FileSql> buildSql(const Connection& conn, const std::string& t, 
     all += " FROM " + t;
     q->byId = all + " WHERE id=?1";
     q->version = "SELECT ver FROM " + t + " WHERE id=?1";
-    q->insert = "INSERT INTO " + t + "(ver, rec" + cols + ") VALUES(1, ?1" + params + ")" + conn.insertTail();
+    q->insert = "INSERT INTO " + t + "(ver, rec" + cols + ") VALUES(" + std::to_string(kFirstVersion) + ", ?1" +
+                params + ")" + conn.insertTail();
     for (size_t k = 0; k < n; ++k)
         q->updateSets.push_back(", " + keyImageColumn(k) + "=?" + std::to_string(k + 2));
     const std::string idParam = "?" + std::to_string(spec.keys.size() + 2);
@@ -1744,8 +1757,9 @@ void bindValue(Stmt& s, Cursor& cur, size_t k, const std::string& rec, bool imag
     if (imageNull) {
         s.bindNull(param);
     } else {
-        keyValueOf(cur.spec->keys[k], rec, cur.value);
-        s.bind(param, cur.value);
+        if (cur.values.size() <= k) cur.values.resize(cur.spec->keys.size());
+        keyValueOf(cur.spec->keys[k], rec, cur.values[k]);
+        s.bindStatic(param, cur.values[k]);  // kept until the statement is reset
     }
 }
 
@@ -1812,7 +1826,7 @@ int16_t insertRecord(const Call& c, Cursor& cur) {
         if (key.autoinc) std::memcpy(c.data + key.segs[0].pos, rec.data() + key.segs[0].pos, key.segs[0].len);
     Found f;
     f.id = id;
-    f.ver = 1;
+    f.ver = kFirstVersion;
     f.rec = std::move(rec);
     if (setPath) {
         f.image = im.image[size_t(c.keyNum)];
@@ -1837,9 +1851,9 @@ int16_t updateRecord(const Call& c, Cursor& cur) {
     changedImages(cur, rec, im);
     const Images& oldIm = im.old;
     // Per key whether its image is assigned, then per key whether its kept value is.
-    std::vector<bool>& changed = cur.updateChanged;
+    std::string& changed = cur.updateChanged;
     const size_t keys = spec.keys.size();
-    changed.assign(2 * keys, false);
+    changed.assign(2 * keys, '\0');
     bool uniqueMoves = false;
     for (size_t k = 0; k < spec.keys.size(); ++k)
         uniqueMoves = uniqueMoves || (!spec.keys[k].dup && im.encoded[k] &&
@@ -1847,23 +1861,28 @@ int16_t updateRecord(const Call& c, Cursor& cur) {
     int16_t st = runWrite(*cur.client, *cur.conn, uniqueMoves ? Writes::LastOnlyMayClash : Writes::LastOnly,
                           [&]() -> int16_t {
         for (size_t k = 0; k < spec.keys.size(); ++k) {
-            changed[k] = im.encoded[k] &&
-                         (oldIm.null[k] != im.null[k] || (!im.null[k] && oldIm.image[k] != im.image[k]));
-            if (changed[k] && !spec.keys[k].mod) return readVersionStands(cur) ? kModifiableKey : kConflict;
+            if (!im.encoded[k]) continue;
+            const bool moves = oldIm.null[k] != im.null[k] || (!im.null[k] && oldIm.image[k] != im.image[k]);
+            if (moves && !spec.keys[k].mod) return readVersionStands(cur) ? kModifiableKey : kConflict;
+            if (moves) changed[k] = 1;
             // Bytes that weigh alike or lie past a text's end change the value, not the image.
-            changed[keys + k] = im.encoded[k] && !cur.sql->valueSets[k].empty();
+            if (!cur.sql->valueSets[k].empty()) changed[keys + k] = 1;
         }
-        auto text = cur.updates.find(changed);
-        if (text == cur.updates.end()) {
-            std::string sql = cur.sql->updateHead;
-            for (size_t k = 0; k < keys; ++k)
-                if (changed[k]) sql += cur.sql->updateSets[k];
-            for (size_t k = 0; k < keys; ++k)
-                if (changed[keys + k]) sql += cur.sql->valueSets[k];
-            text = cur.updates.emplace(changed, sql + cur.sql->updateTail).first;
+        if (!cur.lastUpdate || *cur.lastUpdate != changed) {
+            auto text = cur.updates.find(changed);
+            if (text == cur.updates.end()) {
+                std::string sql = cur.sql->updateHead;
+                for (size_t k = 0; k < keys; ++k)
+                    if (changed[k]) sql += cur.sql->updateSets[k];
+                for (size_t k = 0; k < keys; ++k)
+                    if (changed[keys + k]) sql += cur.sql->valueSets[k];
+                text = cur.updates.emplace(changed, sql + cur.sql->updateTail).first;
+            }
+            cur.lastUpdate = &text->first;
+            cur.lastUpdateText = &text->second;
         }
         Counts& n = countsFor(cur);
-        Stmt& s = stmtOf(cur, text->second);
+        Stmt& s = stmtOf(cur, *cur.lastUpdateText);
         {
             Using u{s};
             s.bindStatic(1, rec);

@@ -193,6 +193,9 @@ struct WriteTally {
     long inserts = 0, updates = 0, deletes = 0;
 };
 std::map<std::string, WriteTally>& tallies = *new std::map<std::string, WriteTally>;
+// Writes are tallied from the first mark on: until a test asks for the tally, a write costs no
+// lock and no look-up of its file's name.
+std::atomic<bool> tallying{false};
 
 std::string lowerName(const char* name) {
     std::string s(name ? name : "");
@@ -204,6 +207,7 @@ std::string lowerName(const char* name) {
 }  // namespace
 
 void countWrite(const std::string& fileName, CallKind kind) {
+    if (!tallying.load(std::memory_order_relaxed)) return;
     std::lock_guard lock(faultMutex);
     WriteTally& t = tallies[fileName];
     if (kind == CallKind::Insert) ++t.inserts;
@@ -214,6 +218,7 @@ void countWrite(const std::string& fileName, CallKind kind) {
 void markWrites() {
     std::lock_guard lock(faultMutex);
     tallies.clear();
+    tallying = true;
 }
 
 long writesSinceMark(const char* fileName, const char* kind) {

@@ -231,9 +231,10 @@ VXBTR_EXPORT int16_t vxbtrieve_file_list(const char* folder, const char* mask, v
 
 /* Test hook: a tally of the successful writes of every client, per file name (the
  * name without its folder, in any case, e.g. "vexaDCLN.DB"), so that tests can prove
- * that a save writes only what changed. vxbtrieve_write_mark starts the tally afresh;
- * vxbtrieve_write_count answers the writes of kind "insert", "update" or "delete"
- * (NULL: all three) made to the file since, or -1 for a kind it cannot read. */
+ * that a save writes only what changed. vxbtrieve_write_mark starts the tally afresh (none
+ * is kept before the first mark); vxbtrieve_write_count answers the writes of kind
+ * "insert", "update" or "delete" (NULL: all three) made to the file since, or -1 for a
+ * kind it cannot read. */
 VXBTR_EXPORT void vxbtrieve_write_mark(void);
 VXBTR_EXPORT long vxbtrieve_write_count(const char* file, const char* kind);
 
