@@ -17,6 +17,8 @@
 #include <cstring>
 #include <exception>
 #include <numeric>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 int32_t TABalCollection::Compare(const account_balance_sheet_record_type* const& Key1,
@@ -92,6 +94,7 @@ private:
     bool ReadHeader(const Header& aHeader);
     void PostHeader(const Header& aHeader);
     account_balance_sheet_record_type& ItemOf(const code_type& aAccount);
+    account_balance_sheet_record_type& FindOrAddItem(const code_type& aAccount);
     void RollUp();
     void WriteAccounts();
 
@@ -99,6 +102,7 @@ private:
     const RunHooks& hooks_;
     PostFiles files_;
     TABalCollection items_;
+    std::unordered_map<std::string, account_balance_sheet_record_type*> itemByCode_;  // of items_
     bool onLine_ = false;  // the lines' file stands on a line read by the header walk
     int32_t lastHeaderNo_ = 0;  // the headers' file stands on this header along its number (0: none)
     int n_ = 0;  // periods of the first open year
@@ -217,6 +221,18 @@ std::vector<PostRun::Header> PostRun::UnpostedHeaders()
 }
 
 account_balance_sheet_record_type& PostRun::ItemOf(const code_type& aAccount)
+{
+    // Asked for every line: the codes met before are found by their bytes, without the sorted
+    // search that weighs each character through the collating sequence.
+    const std::string code(aAccount.Chars, sizeof aAccount.Chars);
+    if (const auto met = itemByCode_.find(code); met != itemByCode_.end())
+        return *met->second;
+    account_balance_sheet_record_type& found = FindOrAddItem(aAccount);
+    itemByCode_.emplace(code, &found);
+    return found;
+}
+
+account_balance_sheet_record_type& PostRun::FindOrAddItem(const code_type& aAccount)
 {
     if (account_balance_sheet_record_type* item = items_.Find(aAccount))
         return *item;
