@@ -29,7 +29,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QXmlStreamWriter>
 
 #include <sys/resource.h>
 
@@ -196,10 +195,10 @@ int runOnce(const std::string& aFolder)
     QFile sink(QStringLiteral("/dev/null"));
     if (!sink.open(QIODevice::WriteOnly))
         throw std::runtime_error("no /dev/null");
-    QXmlStreamWriter w(&sink);
-    vx::saft::SaftXml xml(w);
+    vx::saft::SaftXml xml(sink);
     const auto start = Clock::now();
     vx::saft::WriteSaftMovementOfGoods(run, xml);
+    xml.flush();
     const auto end = Clock::now();
     if (walkFrom == Clock::time_point{} || cardsFrom == Clock::time_point{})
         throw std::runtime_error("the section wrote no movements or made no card check");

@@ -20,14 +20,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
-#include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace vx::saft {
 
 namespace {
 
+const QString kInvalidText = QStringLiteral("tekste yra XML neleidžiamų simbolių");
 
 ETaxFileError partFailed(const QString& aPath, const QString& aWhy)
 {
@@ -50,41 +51,21 @@ void copyPart(QFile& aPart, qint64 aFrom, qint64 aTo, QIODevice& aOut, const QSt
     }
 }
 
-// The body's stream writer makes many small writes; gathered here they reach the part file
-// in large pieces.
-class GatheredWrites : public QIODevice {
-public:
-    explicit GatheredWrites(QIODevice& aTarget) : target_(aTarget)
-    {
-        buffer_.reserve(kPiece);
-        QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    }
-    bool isSequential() const override { return true; }
-    // The bytes given so far, passed on or not.
-    qint64 given() const { return given_; }
-    // Passes on what is gathered; false when the target refused it.
-    bool pass()
-    {
-        const bool ok = buffer_.isEmpty() || target_.write(buffer_) == buffer_.size();
-        buffer_.resize(0);
-        return ok;
-    }
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* aData, qint64 aSize) override
-    {
-        buffer_.append(aData, aSize);
-        given_ += aSize;
-        return buffer_.size() < kPiece || pass() ? aSize : -1;
-    }
-
-private:
-    static constexpr qsizetype kPiece = 1 << 20;
-    QIODevice& target_;
-    QByteArray buffer_;
-    qint64 given_ = 0;
-};
+// The check's tail on the bar, a stop heard at each of its reports.
+TaxCheckProgress checkingBar(const vx::RunHooks& aHooks)
+{
+    constexpr int kSteps = 100;
+    return [&aHooks, shown = -1](qint64 aDone, qint64 aTotal) mutable {
+        if (shown < 0) {
+            aHooks.startProgress(kSteps, QStringLiteral("Tikrinama pagal schemą->"));
+            shown = 0;
+        }
+        const int now = aTotal > 0 ? int(std::clamp<qint64>(aDone * kSteps / aTotal, 0, kSteps)) : 0;
+        for (; shown < now; ++shown)
+            aHooks.step();
+        aHooks.checkStop();
+    };
+}
 
 }  // namespace
 
@@ -139,12 +120,10 @@ void WriteSaftFile(SaftRun& aRun, const SaftHeaderChoice& aChoice, const SaftSec
     aRun.Hooks = aHooks;
 
     writeCheckedTaxFile(aPath, SaftSchema, [&](QIODevice& aOut) {
-        QXmlStreamWriter w(&aOut);
-        w.writeStartDocument();
-        w.writeStartElement(QStringLiteral("AuditFile"));
-        w.writeDefaultNamespace(SaftNamespace());
-        w.writeNamespace(vx::kXsiNamespace, QStringLiteral("xsi"));
-        SaftXml head(w);
+        SaftXml head(aOut);
+        head.startDocument(QStringLiteral("AuditFile"));
+        head.attribute(QStringLiteral("xmlns"), SaftNamespace());
+        head.attribute(QStringLiteral("xmlns:xsi"), vx::kXsiNamespace);
         steps({2});
         WriteSaftHeader(aRun, aChoice, head);
         steps({3, 4});
@@ -159,9 +138,7 @@ void WriteSaftFile(SaftRun& aRun, const SaftHeaderChoice& aChoice, const SaftSec
         QTemporaryFile part(QFileInfo(aPath).absoluteDir().filePath(QStringLiteral("SAF-T_XXXXXX.part")));
         if (!part.open())
             throw partFailed(aPath, part.errorString());
-        GatheredWrites gathered(part);
-        QXmlStreamWriter pw(&gathered);
-        SaftXml body(pw);
+        SaftXml body(part);
         steps({5});
         write(aSections.Customers, body, on({dtGL, dtSI, dtPI, dtPA, dtMG}));
         steps({6});
@@ -177,37 +154,61 @@ void WriteSaftFile(SaftRun& aRun, const SaftHeaderChoice& aChoice, const SaftSec
         write(aSections.PhysicalStock, body, goods);
         steps({13});
         write(aSections.Assets, body, on({dtAS}));
-        const qint64 mastersEnd = gathered.given();
-        steps({14, 15});
-        write(aSections.GeneralLedgerEntries, body, gl);
-        body.open(QStringLiteral("SourceDocuments"));
-        steps({16, 17});
-        write(aSections.SalesInvoices, body, on({dtSI}));
-        steps({18});
-        write(aSections.PurchaseInvoices, body, on({dtPI}));
-        steps({19});
-        write(aSections.Payments, body, on({dtPA}));
-        steps({20});
-        write(aSections.MovementOfGoods, body, on({dtMG}));
-        steps({21});
-        write(aSections.AssetTransactions, body, on({dtAS}));
-        body.close();
-        if (pw.hasError() || !gathered.pass() || !part.flush())
-            throw partFailed(aPath, part.errorString());
-
-        head.open(QStringLiteral("MasterFiles"));
-        write(aSections.GeneralLedgerAccounts, head, gl);
-        if (mastersEnd > 0) {
-            head.flush();
-            copyPart(part, 0, mastersEnd, aOut, aPath);
+        const qint64 mastersEnd = body.written();
+        // The accounts and the masters, joined on from the part.
+        const auto flushHead = [&] {
+            if (!head.flush())
+                throw partFailed(aPath, head.invalidText() ? kInvalidText : aOut.errorString());
+        };
+        const auto flushBody = [&] {
+            if (!body.flush() || !part.flush())
+                throw partFailed(aPath, body.invalidText() ? kInvalidText : part.errorString());
+        };
+        const auto accountsAndMasters = [&] {
+            head.open(QStringLiteral("MasterFiles"));
+            write(aSections.GeneralLedgerAccounts, head, gl);
+            if (mastersEnd > 0) {
+                flushHead();
+                copyPart(part, 0, mastersEnd, aOut, aPath);
+            }
+            head.close();
+            flushHead();
+        };
+        const auto rest = [&](SaftXml& aXml) {
+            steps({14, 15});
+            write(aSections.GeneralLedgerEntries, aXml, gl);
+            aXml.open(QStringLiteral("SourceDocuments"));
+            steps({16, 17});
+            write(aSections.SalesInvoices, aXml, on({dtSI}));
+            steps({18});
+            write(aSections.PurchaseInvoices, aXml, on({dtPI}));
+            steps({19});
+            write(aSections.Payments, aXml, on({dtPA}));
+            steps({20});
+            write(aSections.MovementOfGoods, aXml, on({dtMG}));
+            steps({21});
+            write(aSections.AssetTransactions, aXml, on({dtAS}));
+            aXml.close();
+        };
+        // Only the invoices and the movements of goods add accounts after the masters: without
+        // them the accounts are complete here, and the rest (the ledger's entries, the bulk of a
+        // year's file) goes straight to the file, its check reading along as it is written.
+        if (!on({dtSI, dtPI, dtMG})) {
+            flushBody();
+            accountsAndMasters();
+            const int32_t listed = aRun.Accounts.Count();
+            rest(head);
+            if (aRun.Accounts.Count() != listed)
+                throw partFailed(aPath, QStringLiteral("sąskaita įtraukta į sąrašą jau po jo įrašymo"));
+        } else {
+            rest(body);
+            flushBody();
+            accountsAndMasters();
+            copyPart(part, mastersEnd, part.size(), aOut, aPath);
         }
-        head.close();
-        copyPart(part, mastersEnd, part.size(), aOut, aPath);
-        w.writeEndElement();
-        w.writeEndDocument();
-        if (w.hasError())
-            throw partFailed(aPath, aOut.errorString());
-    });
+        head.endDocument();
+        flushHead();
+    }, {}, checkingBar(aHooks));
 }
 
 }  // namespace vx::saft

@@ -2,11 +2,12 @@
 // One audit-file run without its window: the Header and the checks, then the sections in
 // their fixed order, each written when one of its data types is on, streamed straight to the
 // disk so that a year of books costs no memory. GeneralLedgerAccounts comes first in the file
-// but last in the run (the later sections add accounts to the balance list as they write),
-// so the sections after it go to a part file beside the target, and the accounts are
-// written from the finished list before the part is joined on. The whole file is checked
-// against the schema before it takes its name; any failure leaves nothing behind. UI thread
-// only.
+// but after the masters in the run (the masters, the invoices and the movements of goods add
+// accounts to the balance list as they write), so the masters go to a part file beside the
+// target, and the accounts are written from the list before the part is joined on; the later
+// sections follow straight into the file when none of them adds accounts, else into the part
+// too. The whole file is checked against the schema as it is written, before it takes its name;
+// any failure leaves nothing behind. UI thread only.
 #include "taxreports/SaftHeader.h"
 #include "taxreports/SaftRun.h"
 

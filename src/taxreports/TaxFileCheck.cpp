@@ -1,6 +1,7 @@
 #include "taxreports/TaxFileCheck.h"
 
 #include "platform/files/WholeFile.h"
+#include "taxreports/TaxCheckFeed.h"
 #include "taxreports/XmlFaultWords.h"
 
 #include <QDir>
@@ -8,10 +9,17 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <libxml/parser.h>
+#include <libxml/xmlIO.h>
 #include <libxml/xmlschemas.h>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 // The schemas are a resource of this static library; the linker keeps them only when asked.
 static void initTaxSchemaResources() { Q_INIT_RESOURCE(TaxSchemas); }
@@ -159,17 +167,23 @@ QByteArray taxFileSchema(const QString& aSchema)
     return f.readAll();
 }
 
-std::optional<TaxSchemaFault> taxFileSchemaFault(const QString& aPath, const QString& aSchema)
+namespace {
+
+// Nothing from outside the schema while a check lives: the loader is the process's own.
+class NoExternalLoads {
+public:
+    NoExternalLoads() : before_(xmlGetExternalEntityLoader()) { xmlSetExternalEntityLoader(refuseExternal); }
+    ~NoExternalLoads() { xmlSetExternalEntityLoader(before_); }
+    NoExternalLoads(const NoExternalLoads&) = delete;
+    NoExternalLoads& operator=(const NoExternalLoads&) = delete;
+
+private:
+    xmlExternalEntityLoader before_;
+};
+
+std::unique_ptr<xmlSchema, SchemaFree> compileSchema(const QString& aSchema)
 {
     const QByteArray xsd = taxFileSchema(aSchema);
-    xmlInitParser();
-    const xmlExternalEntityLoader before = xmlGetExternalEntityLoader();
-    xmlSetExternalEntityLoader(refuseExternal);
-    struct Restore {
-        xmlExternalEntityLoader loader;
-        ~Restore() { xmlSetExternalEntityLoader(loader); }
-    } restore{before};
-
     FaultCatch parseFault;
     std::unique_ptr<xmlSchemaParserCtxt, SchemaParser> parser(xmlSchemaNewMemParserCtxt(xsd.constData(), int(xsd.size())));
     if (!parser)
@@ -179,25 +193,200 @@ std::optional<TaxSchemaFault> taxFileSchemaFault(const QString& aPath, const QSt
     if (!schema)
         throw ETaxFileError(QStringLiteral("Nepavyko perskaityti schemos %1: %2")
                                 .arg(aSchema, parseFault.first ? parseFault.first->Text : QString()));
+    return schema;
+}
 
-    std::unique_ptr<xmlSchemaValidCtxt, ValidFree> valid(xmlSchemaNewValidCtxt(schema.get()));
+// Each schema compiled once for the process (the audit file's takes a while): a compiled schema
+// is only read by the validations that use it. Called under NoExternalLoads.
+xmlSchema* compiledSchema(const QString& aSchema)
+{
+    static std::mutex lock;
+    static std::map<QString, std::unique_ptr<xmlSchema, SchemaFree>> compiled;
+    const std::lock_guard<std::mutex> held(lock);
+    auto& schema = compiled[aSchema];
+    if (!schema)
+        schema = compileSchema(aSchema);
+    return schema.get();
+}
+
+// The check's reader: libxml2 calls it for the next bytes; what it raises is kept and the read
+// fails, so that the exception passes on once libxml2 has returned.
+struct CheckRead {
+    std::function<int(char*, int)> Read;
+    std::exception_ptr Raised;
+
+    static int call(void* aSelf, char* aInto, int aSize)
+    {
+        auto* self = static_cast<CheckRead*>(aSelf);
+        try {
+            return self->Read(aInto, aSize);
+        } catch (...) {
+            self->Raised = std::current_exception();
+            return -1;
+        }
+    }
+    static int close(void*) { return 0; }
+};
+
+// The first fault of the bytes aRead gives (0 at their end, -1 for a failed read) under aSchema;
+// what aRead raises passes through. Streams: a large file is never held whole in memory.
+std::optional<TaxSchemaFault> validateRead(xmlSchema* aSchema, const std::function<int(char*, int)>& aRead,
+                                           const QString& aPath)
+{
+    std::unique_ptr<xmlSchemaValidCtxt, ValidFree> valid(xmlSchemaNewValidCtxt(aSchema));
     if (!valid)
         throw ETaxFileError(QStringLiteral("Nepavyko patikrinti rinkmenos %1.").arg(shownPath(aPath)));
     FaultCatch fault;
     xmlSchemaSetValidStructuredErrors(valid.get(), FaultCatch::handler, &fault);
-    // Streams the file: a large file is never held whole in memory.
-    const int rc = xmlSchemaValidateFile(valid.get(), QFile::encodeName(aPath).constData(), XML_PARSE_NONET);
+    CheckRead read{aRead, {}};
+    // The validation takes the buffer over and frees it.
+    xmlParserInputBufferPtr input =
+        xmlParserInputBufferCreateIO(CheckRead::call, CheckRead::close, &read, XML_CHAR_ENCODING_NONE);
+    if (!input)
+        throw ETaxFileError(QStringLiteral("Nepavyko patikrinti rinkmenos %1.").arg(shownPath(aPath)));
+    const int rc = xmlSchemaValidateStream(valid.get(), input, XML_CHAR_ENCODING_NONE, nullptr, nullptr);
+    if (read.Raised)
+        std::rethrow_exception(read.Raised);
     if (rc == 0)
         return std::nullopt;
     if (!fault.first)
         fault.first = TaxSchemaFault{0, QString(), QStringLiteral("rinkmenos nepavyko perskaityti (klaida %1)").arg(rc), {}};
-    else
-        fault.first->Document = documentOfFault(aPath, schema.get());
     return fault.first;
 }
 
+// The check of a file being written, fed as the bytes are written. It goes on a thread of its
+// own from the first full piece; a file that never filled one is checked on the calling thread
+// at its end, so that a small file costs no handing over between threads.
+class StreamedCheck {
+public:
+    StreamedCheck(const QString& aSchema, const QString& aPath) : path_(aPath)
+    {
+        xmlInitParser();
+        schema_ = compiledSchema(aSchema);
+    }
+    ~StreamedCheck()
+    {
+        if (thread_.joinable()) {
+            feed_.abort();
+            thread_.join();
+        }
+    }
+    StreamedCheck(const StreamedCheck&) = delete;
+    StreamedCheck& operator=(const StreamedCheck&) = delete;
+
+    xmlSchema* schema() const { return schema_; }
+
+    // The next bytes of the file.
+    void push(QByteArray aBytes)
+    {
+        if (!thread_.joinable())
+            thread_ = std::thread([this] {
+                check();
+                const std::lock_guard<std::mutex> held(lock_);
+                done_ = true;
+                ended_.notify_all();
+            });
+        feed_.push(std::move(aBytes));
+    }
+
+    // The check's answer once it has read the bytes pushed and aRest, aWritten in all. aChecking
+    // hears how far it got: first, then now and then until it ends; what it raises stops it.
+    std::optional<TaxSchemaFault> finish(QByteArray aRest, qint64 aWritten, const TaxCheckProgress& aChecking)
+    {
+        const auto tell = [&] {
+            if (aChecking)
+                aChecking(feed_.taken(), aWritten);
+        };
+        tell();
+        feed_.push(std::move(aRest));
+        feed_.end();
+        if (!thread_.joinable()) {
+            check(tell);
+        } else {
+            for (;;) {
+                {
+                    std::unique_lock<std::mutex> held(lock_);
+                    if (ended_.wait_for(held, std::chrono::milliseconds(20), [this] { return done_; }))
+                        break;
+                }
+                tell();
+            }
+            thread_.join();
+        }
+        if (raised_)
+            std::rethrow_exception(raised_);
+        return fault_;
+    }
+
+private:
+    // aAfterRead: called after each piece read, on the checking thread.
+    void check(const std::function<void()>& aAfterRead = {})
+    {
+        try {
+            fault_ = validateRead(
+                schema_,
+                [&](char* aInto, int aSize) {
+                    const int got = feed_.read(aInto, aSize);
+                    if (got > 0 && aAfterRead)
+                        aAfterRead();
+                    return got;
+                },
+                path_);
+        } catch (...) {
+            raised_ = std::current_exception();
+        }
+        // A check that ended early (at a fault) takes no more: the writer goes on unhindered.
+        feed_.abort();
+    }
+
+    const QString path_;
+    const NoExternalLoads noExternal_;
+    xmlSchema* schema_ = nullptr;
+    TaxCheckFeed feed_;
+    std::mutex lock_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    std::optional<TaxSchemaFault> fault_;
+    std::exception_ptr raised_;
+    std::thread thread_;
+};
+
+ETaxFileError refusal(const QString& aPath, const QString& aSchema, const TaxSchemaFault& aFault)
+{
+    const QString document =
+        aFault.Document.isEmpty() ? QString() : QStringLiteral("dokumentas „%1“: ").arg(aFault.Document);
+    return ETaxFileError(QStringLiteral("Rinkmena %1 neatitinka schemos %2 (%3): %4%5")
+                             .arg(shownPath(aPath), aSchema, taxSchemaFaultPlace(aFault), document, aFault.Text));
+}
+
+}  // namespace
+
+std::optional<TaxSchemaFault> taxFileSchemaFault(const QString& aPath, const QString& aSchema,
+                                                 const TaxCheckProgress& aProgress)
+{
+    xmlInitParser();
+    const NoExternalLoads noExternal;
+    xmlSchema* const schema = compiledSchema(aSchema);
+    QFile file(aPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return TaxSchemaFault{0, QString(), QStringLiteral("rinkmenos nepavyko atverti (%1)").arg(file.errorString()), {}};
+    const qint64 size = file.size();
+    std::optional<TaxSchemaFault> fault = validateRead(
+        schema,
+        [&](char* aInto, int aSize) {
+            const qint64 got = file.read(aInto, aSize);
+            if (got > 0 && aProgress)
+                aProgress(file.pos(), size);
+            return int(got);
+        },
+        aPath);
+    if (fault)
+        fault->Document = documentOfFault(aPath, schema);
+    return fault;
+}
+
 void writeCheckedTaxFile(const QString& aPath, const QString& aSchema, const std::function<void(QIODevice&)>& aWrite,
-                         const std::function<void()>& aBeforeCommit)
+                         const std::function<void()>& aBeforeCommit, const TaxCheckProgress& aChecking)
 {
     WholeFile file(aPath);
     const auto failed = [&](int aErrno) {
@@ -206,15 +395,17 @@ void writeCheckedTaxFile(const QString& aPath, const QString& aSchema, const std
     };
     if (!file.open())
         throw failed(file.error());
-    aWrite(file.device());
+    // The check reads the bytes as they are written, beside the writer: the file is checked whole
+    // and in its order, and a long file's check costs little time after its write.
+    StreamedCheck check(aSchema, file.tempPath());
+    TaxFeedingDevice feeding(file.device(), [&check](QByteArray aPiece) { check.push(std::move(aPiece)); });
+    aWrite(feeding);
     errno = 0;
     if (!file.device().flush() || file.device().error() != QFileDevice::NoError)
         throw failed(errno);
-    if (const std::optional<TaxSchemaFault> fault = taxFileSchemaFault(file.tempPath(), aSchema)) {
-        const QString document =
-            fault->Document.isEmpty() ? QString() : QStringLiteral("dokumentas „%1“: ").arg(fault->Document);
-        throw ETaxFileError(QStringLiteral("Rinkmena %1 neatitinka schemos %2 (%3): %4%5")
-                                .arg(shownPath(aPath), aSchema, taxSchemaFaultPlace(*fault), document, fault->Text));
+    if (std::optional<TaxSchemaFault> fault = check.finish(feeding.takeRest(), file.device().size(), aChecking)) {
+        fault->Document = documentOfFault(file.tempPath(), check.schema());
+        throw refusal(aPath, aSchema, *fault);
     }
     if (aBeforeCommit)
         aBeforeCommit();

@@ -1,13 +1,15 @@
 #pragma once
 // The tax files (i.SAF, i.VAZ, SAF-T) are handed over only when their tax authority's schema
 // accepts them: a writer streams the file to a temporary file beside its target, the whole
-// temporary file is validated against the schema shipped in the resources (":/schemas/"),
-// and only a valid file takes the target's name. A refused or failed file leaves nothing
+// temporary file is validated against the schema shipped in the resources (":/schemas/") as
+// its bytes are written (on a thread of its own, in the file's order), and only a valid file
+// takes the target's name. A refused or failed file leaves nothing
 // behind, and an older file of the name stays as it was. The check loads nothing from the
 // network or from outside the schema. UI thread or any one thread at a time.
 #include "data/VxError.h"
 
 #include <QString>
+#include <QtGlobal>
 #include <functional>
 #include <optional>
 
@@ -35,10 +37,16 @@ struct TaxSchemaFault {
     QString Document;  // the number of the invoice or waybill it is in, empty outside one
 };
 
+// How far a check got: aDone bytes of aTotal, now and then. What it raises (a stop) ends the
+// check there and passes through.
+using TaxCheckProgress = std::function<void(qint64 aDone, qint64 aTotal)>;
+
 // The schema's bytes from the resources; raises ETaxFileError for a name not shipped.
 QByteArray taxFileSchema(const QString& aSchema);
-// The first fault of the file at aPath under aSchema, none when the file is valid.
-std::optional<TaxSchemaFault> taxFileSchemaFault(const QString& aPath, const QString& aSchema);
+// The first fault of the file at aPath under aSchema, none when the file is valid. The file is
+// read in pieces, aProgress told after each.
+std::optional<TaxSchemaFault> taxFileSchemaFault(const QString& aPath, const QString& aSchema,
+                                                 const TaxCheckProgress& aProgress = {});
 
 // "eilutė L, elementas E" and the document, as the refusals name where a fault is.
 QString taxSchemaFaultPlace(const TaxSchemaFault& aFault);
@@ -46,10 +54,12 @@ QString taxSchemaFaultPlace(const TaxSchemaFault& aFault);
 // Writes the file at aPath whole and valid: aWrite streams it into the temporary file, which
 // is then checked and renamed. Raises ETaxFileError naming the file and the first fault (line,
 // element, the validator's text) or the failed write; whatever aWrite raises passes through.
-// Either way no file of the run is left. aBeforeCommit runs once the file is checked, before it
-// takes its name: what it raises (a stop) leaves no file either.
+// Either way no file of the run is left. aChecking hears, once aWrite is done, how far the check
+// got of what was written while it finishes; aBeforeCommit runs once the file is checked, before
+// it takes its name: what either raises (a stop) leaves no file either.
 void writeCheckedTaxFile(const QString& aPath, const QString& aSchema,
                          const std::function<void(QIODevice&)>& aWrite,
-                         const std::function<void()>& aBeforeCommit = {});
+                         const std::function<void()>& aBeforeCommit = {},
+                         const TaxCheckProgress& aChecking = {});
 
 }  // namespace vx

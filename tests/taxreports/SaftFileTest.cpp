@@ -15,6 +15,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QXmlStreamWriter>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -204,8 +205,7 @@ TEST(SaftXmlTest, ContainersAppearWithTheirFirstChild)
 {
     QBuffer out;
     out.open(QIODevice::WriteOnly);
-    QXmlStreamWriter w(&out);
-    SaftXml x(w);
+    SaftXml x(out);
     x.start(QStringLiteral("R"));
     x.open(QStringLiteral("Empty"));
     x.open(QStringLiteral("Inner"));
@@ -220,7 +220,79 @@ TEST(SaftXmlTest, ContainersAppearWithTheirFirstChild)
     x.close();
     EXPECT_EQ(x.depth(), 1);
     x.close();
+    EXPECT_TRUE(x.flush());
     EXPECT_EQ(out.data(), QByteArray("<R><A><B><C>1 &lt; 2</C><D xsi:nil=\"true\"/></B></A></R>"));
+}
+
+// The writer's bytes are those a general stream writer gives for the same calls, whatever
+// the text holds; a text XML cannot carry fails the write.
+TEST(SaftXmlTest, TextAsAStreamWriterWritesIt)
+{
+    const QString texts[] = {
+        QString(),
+        QStringLiteral("a<b>c&d\"e'f"),
+        QStringLiteral("tab\tline\nreturn\r"),
+        QStringLiteral("UAB „Mūsų įmonė“ – 100 €"),
+        QStringLiteral("ü") + QChar(0x07FF) + QChar(0x0800) + QChar(0xFFFD) + QChar(0xD83D) + QChar(0xDE00) + u'z',
+        QString(5000, QChar(0x20AC)),
+    };
+    for (const QString& text : texts) {
+        QBuffer mine, theirs;
+        mine.open(QIODevice::WriteOnly);
+        theirs.open(QIODevice::WriteOnly);
+        SaftXml x(mine);
+        QXmlStreamWriter w(&theirs);
+        x.startDocument(QStringLiteral("Root"));
+        x.attribute(QStringLiteral("xmlns"), text);
+        w.writeStartDocument();
+        w.writeStartElement(QStringLiteral("Root"));
+        w.writeAttribute(QStringLiteral("xmlns"), text);
+        x.text(QStringLiteral("Name"), text);
+        w.writeTextElement(QStringLiteral("Name"), text);
+        x.start(QStringLiteral("Empty"));
+        x.close();
+        w.writeEmptyElement(QStringLiteral("Empty"));
+        x.endDocument();
+        w.writeEndDocument();
+        EXPECT_TRUE(x.flush()) << text.left(40).toStdString();
+        EXPECT_EQ(mine.data(), theirs.data()) << text.left(40).toStdString();
+        EXPECT_EQ(x.written(), mine.size());
+    }
+    for (const QString& bad : {QStringLiteral("a\x01b"), QString(QChar(0xD800)) + u'b', QString(QChar(0xDC00)),
+                               QString(QChar(0xFFFE))}) {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        SaftXml x(out);
+        x.text(QStringLiteral("T"), bad);
+        EXPECT_FALSE(x.flush());
+        EXPECT_TRUE(x.invalidText());
+    }
+}
+
+// More than a piece's worth reaches the device whole and in order, and a device that refuses
+// a piece fails the write.
+TEST(SaftXmlTest, LargeWritesPassOnWholeOrFail)
+{
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    SaftXml x(out);
+    x.start(QStringLiteral("R"));
+    QByteArray expected("<R>");
+    for (int i = 0; i < 200000; ++i) {
+        x.text(QStringLiteral("N"), QString::number(i));
+        expected += "<N>" + QByteArray::number(i) + "</N>";
+    }
+    EXPECT_GT(out.size(), 0) << "nothing passed on before the end";
+    x.close();
+    expected += "</R>";
+    EXPECT_TRUE(x.flush());
+    EXPECT_EQ(out.data(), expected);
+
+    QBuffer shut;
+    SaftXml refused(shut);
+    refused.text(QStringLiteral("N"), QStringLiteral("1"));
+    EXPECT_FALSE(refused.flush());
+    EXPECT_FALSE(refused.invalidText());
 }
 
 TEST_F(SaftFile, HeaderRefusalsWordForWord)
@@ -427,4 +499,53 @@ TEST_F(SaftFile, ASectionTheSchemaRefusesSavesNothing)
         EXPECT_TRUE(e.message().contains(QStringLiteral("eilutė 1"))) << e.message().toStdString();
     }
     EXPECT_TRUE(folderFiles().isEmpty()) << folderFiles().join(u' ').toStdString();
+}
+
+// Without invoices and movements of goods the entries follow the accounts straight into the
+// file: what the schema refuses there and an account listed too late both leave the older
+// file; the same section in a file that has invoices goes through the part and is refused too.
+TEST_F(SaftFile, EntriesAfterTheAccountsAreCheckedAndAddNoAccount)
+{
+    const auto bogus = [](SaftRun&, SaftXml& aXml) {
+        aXml.start(QStringLiteral("GeneralLedgerEntries"));
+        aXml.text(QStringLiteral("Bogus"), QStringLiteral("1"));
+        aXml.close();
+    };
+    const auto lateAccount = [](SaftRun& aRun, SaftXml& aXml) {
+        static_cast<void>(aRun.Accounts.Insert(std::make_unique<account_balance_class_type>()));
+        aXml.start(QStringLiteral("GeneralLedgerEntries"));
+        aXml.text(QStringLiteral("NumberOfEntries"), QStringLiteral("0"));
+        aXml.text(QStringLiteral("TotalDebit"), QStringLiteral("0.00"));
+        aXml.text(QStringLiteral("TotalCredit"), QStringLiteral("0.00"));
+        aXml.close();
+    };
+    const SaftHeaderChoice ledgerAlone{.Divided = true, .Type = dtGL};
+    struct Case {
+        SaftSectionWriter entries;
+        SaftHeaderChoice choice;
+        const char* refusal;
+    } cases[] = {
+        {bogus, ledgerAlone, "elementas Bogus"},
+        {bogus, {}, "elementas Bogus"},
+        {lateAccount, ledgerAlone, "sąskaita įtraukta į sąrašą jau po jo įrašymo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.refusal) + (c.choice.Divided ? " (ledger alone)" : " (whole file)"));
+        QFile older(path());
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+        older.write("older");
+        older.close();
+        SaftSections sections;
+        sections.GeneralLedgerEntries = c.entries;
+        try {
+            write(sections, c.choice);
+            ADD_FAILURE() << "written";
+        } catch (const ETaxFileError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.refusal))) << e.message().toStdString();
+        }
+        EXPECT_EQ(folderFiles(), QStringList{QFileInfo(path()).fileName()});
+        QFile kept(path());
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("older"));
+    }
 }

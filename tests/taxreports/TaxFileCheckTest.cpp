@@ -40,6 +40,27 @@ QByteArray isafFile(const QByteArray& aInvoiceNo = "S-1", bool aSwap = false)
            "</DocumentTotals></Invoice></SalesInvoices></SourceDocuments></iSAFFile>\n";
 }
 
+// The same file with aCount invoices (S-1, S-2, ...), the first numbered aFirst: several
+// megabytes, more than the check's queue holds.
+QByteArray largeIsafFile(int aCount, const QByteArray& aFirst = "S-1")
+{
+    const QByteArray one = isafFile();
+    const qsizetype from = one.indexOf("<Invoice>");
+    const qsizetype to = one.indexOf("</Invoice>") + qsizetype(sizeof "</Invoice>" - 1);
+    const QByteArray invoice = one.mid(from, to - from);
+    QByteArray bytes = one.left(from);
+    for (int i = 1; i <= aCount; ++i)
+        bytes += QByteArray(invoice).replace("<InvoiceNo>S-1<", "<InvoiceNo>" + (i == 1 ? aFirst : "S-" + QByteArray::number(i)) + '<');
+    return bytes + one.mid(to);
+}
+
+// Writes aBytes in small pieces, as a stream writer does.
+void writeInPieces(QIODevice& aOut, const QByteArray& aBytes)
+{
+    for (qsizetype at = 0; at < aBytes.size(); at += 700)
+        ASSERT_EQ(aOut.write(aBytes.mid(at, 700)), std::min<qsizetype>(700, aBytes.size() - at));
+}
+
 QStringList entries(const QTemporaryDir& aDir)
 {
     return QDir(aDir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -152,4 +173,80 @@ TEST(TaxFileCheckTest, FailedWriterLeavesNoFile)
             << qPrintable(e.message());
     }
     EXPECT_TRUE(entries(dir).isEmpty());
+}
+
+// A file larger than the check's queue is checked as it is written: whole and in its order, a
+// fault near its start refused without the writer waiting for a check that has ended, a writer
+// that fails halfway leaving no file.
+TEST(TaxFileCheckTest, LargeFilesAreCheckedWholeAsTheyAreWritten)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("iSAF_FIRMA.XML"));
+    const QByteArray valid = largeIsafFile(12000);
+    ASSERT_GT(valid.size(), 6 * 1024 * 1024);
+    vx::writeCheckedTaxFile(path, vx::iSafSchema, [&](QIODevice& aOut) { writeInPieces(aOut, valid); });
+    EXPECT_TRUE(readAll(path) == valid);
+    EXPECT_EQ(entries(dir), QStringList{QStringLiteral("iSAF_FIRMA.XML")});
+
+    // The last invoice spoiled: only a check that read everything finds it.
+    QByteArray spoiling = valid;
+    const QByteArray lastSpoiled = spoiling.replace("<InvoiceNo>S-12000<", "<InvoiceNo>" + QByteArray(71, '7') + '<');
+    const QByteArray firstSpoiled = largeIsafFile(12000, QByteArray(71, '8'));
+    for (const QByteArray* spoiled : {static_cast<const QByteArray*>(&lastSpoiled), &firstSpoiled}) {
+        try {
+            vx::writeCheckedTaxFile(path, vx::iSafSchema, [&](QIODevice& aOut) { writeInPieces(aOut, *spoiled); });
+            ADD_FAILURE() << "written";
+        } catch (const ETaxFileError& e) {
+            EXPECT_TRUE(e.message().contains(spoiled == &lastSpoiled ? QByteArray(71, '7') : QByteArray(71, '8')))
+                << qPrintable(e.message());
+        }
+        EXPECT_TRUE(readAll(path) == valid);
+        EXPECT_EQ(entries(dir), QStringList{QStringLiteral("iSAF_FIRMA.XML")});
+    }
+
+    EXPECT_THROW(vx::writeCheckedTaxFile(path, vx::iSafSchema,
+                                         [&](QIODevice& aOut) {
+                                             writeInPieces(aOut, valid.left(valid.size() / 2));
+                                             throw std::runtime_error("stopped");
+                                         }),
+                 std::runtime_error);
+    EXPECT_TRUE(readAll(path) == valid);
+    EXPECT_EQ(entries(dir), QStringList{QStringLiteral("iSAF_FIRMA.XML")});
+}
+
+// A check is stopped at its next read by what its progress raises: the file's check after a
+// few pieces of a large file, and the check of a write, small or large, before it takes its name.
+TEST(TaxFileCheckTest, AStopEndsTheCheckAtItsNextRead)
+{
+    struct Stop {};
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("iSAF_FIRMA.XML"));
+    const QByteArray large = largeIsafFile(12000);
+    writeBytes(path, large);
+    qint64 reached = 0;
+    int reports = 0;
+    EXPECT_THROW(vx::taxFileSchemaFault(path, vx::iSafSchema,
+                                        [&](qint64 aDone, qint64 aTotal) {
+                                            EXPECT_EQ(aTotal, large.size());
+                                            reached = aDone;
+                                            if (++reports == 3)
+                                                throw Stop{};
+                                        }),
+                 Stop);
+    EXPECT_GT(reached, 0);
+    EXPECT_LT(reached, large.size() / 4);
+    // Unstopped, the same file is valid and its reports reach its end.
+    EXPECT_FALSE(vx::taxFileSchemaFault(path, vx::iSafSchema, [&](qint64 aDone, qint64) { reached = aDone; }));
+    EXPECT_EQ(reached, large.size());
+
+    for (const QByteArray* bytes : {&large, static_cast<const QByteArray*>(nullptr)}) {
+        const QByteArray file = bytes ? *bytes : isafFile();
+        const QString target = dir.filePath(QStringLiteral("stopped.xml"));
+        EXPECT_THROW(vx::writeCheckedTaxFile(
+                         target, vx::iSafSchema, [&](QIODevice& aOut) { writeInPieces(aOut, file); }, {},
+                         [](qint64, qint64) { throw Stop{}; }),
+                     Stop);
+        EXPECT_FALSE(QFile::exists(target));
+        EXPECT_EQ(entries(dir), QStringList{QStringLiteral("iSAF_FIRMA.XML")});
+    }
 }
