@@ -172,11 +172,39 @@ bool TReportInvPrchForm::browsing() const
     return ProductLookupOpen() || LookupFromInvoice->browsing() || LookupFromCustomer->browsing();
 }
 
-void TReportInvPrchForm::setStoreRange(bool aEnabled)
+void TReportInvPrchForm::SetRangeDefaults(TVexaBtrieve& aDocuments, const DefaultKeys& aKeys)
 {
+    elfrCustomer->setText(vx::keyEndText(aDocuments, aKeys.Party, aKeys.PartyItem, false));
+    elToCustomer->setText(vx::keyEndText(aDocuments, aKeys.Party, aKeys.PartyItem, true));
+    elFrInvoice->setText(vx::keyEndText(aDocuments, aKeys.Number, 1, false));
+    elToInvoice->setText(vx::keyEndText(aDocuments, aKeys.Number, 1, true));
+    const auto endDate = [&](bool aLast) {
+        aDocuments.SetKeyNumber(aKeys.Date);
+        if (!(aLast ? aDocuments.LastRecord() : aDocuments.FirstRecord()))
+            return TodayDate;
+        int32_t date = 0;
+        std::memcpy(&date, static_cast<const char*>(aDocuments.Data()) + aKeys.DateAt, sizeof date);
+        return date;
+    };
+    dtFrDate->setDate(IntDate2DateTime(endDate(false)));
+    dtToDate->setDate(IntDate2DateTime(endDate(true)));
+    TVexaBtrieve& cards = *Btr(dbPDHD);
+    firstStore_ = vx::keyEndText(cards, keys::PDHD::StoreProdCodeCtrlAcct, 3, false);
+    lastStore_ = vx::keyEndText(cards, keys::PDHD::StoreProdCodeCtrlAcct, 3, true);
+    TVexaBtrieve& customers = *Btr(dbCUST);
+    elFrPty->setText(vx::keyEndText(customers, keys::CUST::Proprty, 4, false));
+    elToPty->setText(vx::keyEndText(customers, keys::CUST::Proprty, 4, true));
+}
+
+void TReportInvPrchForm::setStoreRange(bool aByLines)
+{
+    if (!aByLines) {
+        elFrStore->setText(firstStore_);
+        elToStore->setText(lastStore_);
+    }
     for (TLookupEdit* e : {elFrStore, elToStore}) {
-        e->setEnabled(aEnabled);
-        e->RightButton()->setEnabled(aEnabled);
+        e->setEnabled(aByLines);
+        e->RightButton()->setEnabled(aByLines);
     }
 }
 

@@ -111,7 +111,21 @@ protected:
     void SetRegisterButtons(const std::function<void(bool aEForm)>& aRun);
 
     bool browsing() const;
-    void setStoreRange(bool aEnabled);
+    // Where a register's defaults lie in its documents file: the party's code (its item
+    // PartyItem) and the number (item 1) along their keys, the date at byte DateAt of a header.
+    struct DefaultKeys {
+        TKeyNumber Party;
+        uint8_t PartyItem;
+        TKeyNumber Number;
+        TKeyNumber Date;
+        std::size_t DateAt;
+    };
+    // The ranges of numbers, parties and dates from the first to the last of aDocuments (the
+    // dates today without one), of stores over the cards and of attributes over CUST.
+    void SetRangeDefaults(TVexaBtrieve& aDocuments, const DefaultKeys& aKeys);
+    // The store range is the user's only where the order goes by lines; elsewhere it is every
+    // store of the cards.
+    void setStoreRange(bool aByLines);
     // The "to" date before the "from" date shades "from" and stops the preview, and the
     // e-form too, which aEFormAllowed may stop besides.
     void colourDates(bool aEFormAllowed);

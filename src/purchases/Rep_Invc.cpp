@@ -41,14 +41,6 @@ const QString kCaption = QStringLiteral("Sąskaitų ataskaita");
 const bool reportInvoicesFormRegistered =
     registerDialogClass<TReportInvoicesForm>(QStringLiteral("TReportInvoicesForm"), {.ShowAtOnce = true});
 
-int32_t keyDate(TVexaBtrieve& aFile, bool aLast)
-{
-    aFile.SetKeyNumber(keys::INVC::Date);
-    if (!(aLast ? aFile.LastRecord() : aFile.FirstRecord()))
-        return TodayDate;
-    return vx::rec<invoice_header_record_type>(aFile).Date;
-}
-
 struct BrowserColumn {
     QString Caption;
     int Width;
@@ -79,7 +71,6 @@ TReportInvoicesForm::TReportInvoicesForm(QWidget* aOwner)
     OpenBtrs({dbCUST, dbACCT, dbGLTH, dbGLTD, dbINVC, dbWDED, dbINLN, dbDCHD, dbDCLN});
     TVexaBtrieve& invoices = *Btr(dbINVC);
     TVexaBtrieve& customers = *Btr(dbCUST);
-    TVexaBtrieve& cards = *Btr(dbPDHD);
     if (invoices.RecordCount() == 0)
         throw EVexadorException(1020, QStringLiteral("Sąskaitos"));
     if (customers.RecordCount() == 0)
@@ -143,18 +134,10 @@ TReportInvoicesForm::TReportInvoicesForm(QWidget* aOwner)
     FinishRegisterPage(grid, line, vx::salesEFormRegister(), invoices);
 
     // Defaults (the sort key's part comes with CreateForm).
-    elfrCustomer->setText(vx::keyEndText(invoices, keys::INVC::PayeeCodeStatus, 5, false));
-    elToCustomer->setText(vx::keyEndText(invoices, keys::INVC::PayeeCodeStatus, 5, true));
-    elFrInvoice->setText(vx::keyEndText(invoices, keys::INVC::InvCode, 1, false));
-    elToInvoice->setText(vx::keyEndText(invoices, keys::INVC::InvCode, 1, true));
-    dtFrDate->setDate(IntDate2DateTime(keyDate(invoices, false)));
-    dtToDate->setDate(IntDate2DateTime(keyDate(invoices, true)));
-    firstStore_ = vx::keyEndText(cards, keys::PDHD::StoreProdCodeCtrlAcct, 3, false);
-    lastStore_ = vx::keyEndText(cards, keys::PDHD::StoreProdCodeCtrlAcct, 3, true);
+    SetRangeDefaults(invoices, {keys::INVC::PayeeCodeStatus, 5, keys::INVC::InvCode, keys::INVC::Date,
+                                offsetof(invoice_header_record_type, Date)});
     elFrStore->setText(firstStore_);
     elToStore->setText(lastStore_);
-    elFrPty->setText(vx::keyEndText(customers, keys::CUST::Proprty, 4, false));
-    elToPty->setText(vx::keyEndText(customers, keys::CUST::Proprty, 4, true));
 
     SetRegisterButtons([this](bool aEForm) { F10Click(aEForm); });
     if (QToolButton* preview = PreviewButton())
@@ -191,12 +174,7 @@ void TReportInvoicesForm::rgSortClick()
     cbClosed->setChecked(true);
     cbReturned->setChecked(!revenue);
 
-    const bool lines = sort == isStore || sort == isAccount || sort == isPropertyAccount || sort == isProduct;
-    if (!lines) {
-        elFrStore->setText(firstStore_);
-        elToStore->setText(lastStore_);
-    }
-    setStoreRange(lines);
+    setStoreRange(sort == isStore || sort == isAccount || sort == isPropertyAccount || sort == isProduct);
 
     const bool sumsOnly = sort == isAccount || sort == isPropertyAccount || sort == isProduct;
     rgSum->button(0)->setEnabled(!sumsOnly);

@@ -42,14 +42,6 @@ const QString kPurchasesCaption = QStringLiteral("Įsigijimo sąskaitų ataskait
 const bool reportPurchasesFormRegistered =
     registerDialogClass<TReportPurchasesForm>(QStringLiteral("TReportPurchasesForm"), {.ShowAtOnce = true});
 
-int32_t purchaseKeyDate(TVexaBtrieve& aFile, bool aLast)
-{
-    aFile.SetKeyNumber(keys::PCHD::Date);
-    if (!(aLast ? aFile.LastRecord() : aFile.FirstRecord()))
-        return TodayDate;
-    return vx::rec<purchase_header_record_type>(aFile).Date;
-}
-
 // Column captions and width weights of a browser; widths share the client width.
 struct WeightedColumn {
     QString Caption;
@@ -84,7 +76,6 @@ TReportPurchasesForm::TReportPurchasesForm(QWidget* aOwner)
     OpenBtrs({dbCUST, dbACCT, dbGLTH, dbGLTD, dbWDED, dbPCHD, dbPCLN});
     TVexaBtrieve& purchases = *Btr(dbPCHD);
     TVexaBtrieve& customers = *Btr(dbCUST);
-    TVexaBtrieve& cards = *Btr(dbPDHD);
     // The defaults come first: an empty file leaves nothing half built behind.
     if (purchases.RecordCount() == 0)
         throw EVexadorException(1020, QStringLiteral("Įsigijimo sąskaitos"));
@@ -133,16 +124,8 @@ TReportPurchasesForm::TReportPurchasesForm(QWidget* aOwner)
     FinishRegisterPage(grid, line, vx::purchaseEFormRegister(), purchases);
 
     // Defaults (the sort key's part comes with CreateForm).
-    elfrCustomer->setText(vx::keyEndText(purchases, keys::PCHD::FromCodeStatus, 6, false));
-    elToCustomer->setText(vx::keyEndText(purchases, keys::PCHD::FromCodeStatus, 6, true));
-    elFrInvoice->setText(vx::keyEndText(purchases, keys::PCHD::PrchCode, 1, false));
-    elToInvoice->setText(vx::keyEndText(purchases, keys::PCHD::PrchCode, 1, true));
-    dtFrDate->setDate(IntDate2DateTime(purchaseKeyDate(purchases, false)));
-    dtToDate->setDate(IntDate2DateTime(purchaseKeyDate(purchases, true)));
-    firstStore_ = vx::keyEndText(cards, keys::PDHD::StoreProdCodeCtrlAcct, 3, false);
-    lastStore_ = vx::keyEndText(cards, keys::PDHD::StoreProdCodeCtrlAcct, 3, true);
-    elFrPty->setText(vx::keyEndText(customers, keys::CUST::Proprty, 4, false));
-    elToPty->setText(vx::keyEndText(customers, keys::CUST::Proprty, 4, true));
+    SetRangeDefaults(purchases, {keys::PCHD::FromCodeStatus, 6, keys::PCHD::PrchCode, keys::PCHD::Date,
+                                 offsetof(purchase_header_record_type, Date)});
     if (elFrPty->text().isEmpty())
         elFrPty->setPlaceholderText(QStringLiteral("Nuo požymio"));
 
@@ -174,12 +157,7 @@ void TReportPurchasesForm::rgSortClick()
     cbClosed->setChecked(true);
     cbMoved->setChecked(all);
     cbNot->setChecked(all);
-    const bool lines = sort == rep_prch::psStore || sort == rep_prch::psProduct;
-    if (!lines) {
-        elFrStore->setText(firstStore_);
-        elToStore->setText(lastStore_);
-    }
-    setStoreRange(lines);
+    setStoreRange(sort == rep_prch::psStore || sort == rep_prch::psProduct);
     dtDateChange();
 }
 
