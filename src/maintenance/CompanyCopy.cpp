@@ -22,6 +22,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -178,6 +179,14 @@ void cutLinks(const QString& aSnapshot, const CopyLink& aLink, const CompanyCopy
 
 bool copies(const CompanyCopyRun& aRun, db_type aDb) { return aRun.All || aRun.Files.contains(aDb); }
 
+// Whether the balance or link steps change a copied file.
+bool prepares(const CompanyCopyRun& aRun)
+{
+    if (aRun.ClearBalances && copies(aRun, dbACCT))
+        return true;
+    return aRun.CutLinks && std::ranges::any_of(kLinks, [&](const CopyLink& l) { return copies(aRun, l.File); });
+}
+
 // The balance and link steps, on the snapshot: the target sees them only with the copy.
 void prepareSnapshot(const QString& aSnapshot, const CompanyCopyRun& aRun)
 {
@@ -268,17 +277,23 @@ void copyIntoEmpty(const QString& aSnapshot, const std::vector<db_type>& aFiles,
     }
 }
 
-void copySets(const QString& aSnapshot, const CompanyCopyRun& aRun)
+std::vector<db_type> chosenFiles(const CompanyCopyRun& aRun)
 {
     std::vector<db_type> files;
     for (int db = 0; db < db_type_count; ++db)
         if (aRun.Files.contains(db_type(db)) && DbFileCode[db][0] != '\0' && db != dbGNRL)
             files.push_back(db_type(db));
-    const QSet<QString> inSnapshot = storedNames(aSnapshot);
+    return files;
+}
+
+// aSource: the folder the files are read from, the source company or its snapshot.
+void copySets(const QString& aSource, const std::vector<db_type>& aFiles, const CompanyCopyRun& aRun)
+{
+    const QSet<QString> inSource = storedNames(aSource);
     ExclusiveStore alone(aRun.To);
     const QList<BtrFileInfo> targetFiles = btrListFiles(aRun.To);
     if (targetFiles.isEmpty()) {
-        copyIntoEmpty(aSnapshot, files, aRun);
+        copyIntoEmpty(aSource, aFiles, aRun);
         say(aRun, QString());
         return;
     }
@@ -287,11 +302,11 @@ void copySets(const QString& aSnapshot, const CompanyCopyRun& aRun)
         inTarget.insert(f.name);
 
     FolderTransaction transaction(aRun.To);
-    for (const db_type db : files) {
+    for (const db_type db : aFiles) {
         const QString name = copyFileName(db);
         say(aRun, QStringLiteral("Kopijuojam failą ") + aRun.From + name);
-        if (inSnapshot.contains(name.toLower()))
-            btrCopyFile(aSnapshot + name, aRun.To + name);
+        if (inSource.contains(name.toLower()))
+            btrCopyFile(aSource + name, aRun.To + name);
         else if (inTarget.contains(name.toLower()))
             btrDeleteFile(aRun.To + name);
     }
@@ -321,6 +336,13 @@ void CopyCompany(const CompanyCopyRun& aRun)
     if (sameStore(aRun.From, aRun.To))
         throw ECopyRefused(QStringLiteral("Aplankai %1 ir %2 laiko duomenis toje pačioje saugykloje: kopijuoti negalima.")
                                .arg(aRun.From, aRun.To));
+    const std::vector<db_type> files = aRun.All ? std::vector<db_type>{} : chosenFiles(aRun);
+    if (files.size() == 1 && !prepares(aRun)) {
+        // One file that nothing changes is read straight from the source: a file's copy reads one
+        // picture of it, and the company's other files are not copied into a snapshot for nothing.
+        copySets(aRun.From, files, aRun);
+        return;
+    }
     QTemporaryDir work;
     if (!work.isValid())
         throw EVexadorException(105, work.path());
@@ -332,7 +354,7 @@ void CopyCompany(const CompanyCopyRun& aRun)
         settleStoreFile(snapshot);
         copyWhole(snapshot, aRun);
     } else {
-        copySets(snapshot, aRun);
+        copySets(snapshot, files, aRun);
     }
 }
 
