@@ -24,6 +24,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -51,6 +52,13 @@ void takeSnapshot(const QString& aCompany, const QString& aGeneral, const QStrin
     settleStoreFile(aTarget);
 }
 
+// The process whose number a match's first group holds has ended.
+bool writerGone(const QRegularExpressionMatch& aName)
+{
+    const pid_t writer = aName.hasMatch() ? pid_t(aName.captured(1).toLongLong()) : 0;
+    return writer > 0 && ::kill(writer, 0) != 0 && errno == ESRCH;
+}
+
 // What a backup killed while it wrote left beside its archives: the archive under the name of
 // its writer's process (WholeFile.h), which is gone.
 void removeAbandonedArchives(const QString& aArchive)
@@ -59,12 +67,27 @@ void removeAbandonedArchives(const QString& aArchive)
     const QString stem = archive.fileName().left(archive.fileName().lastIndexOf(u'.'));
     const QRegularExpression abandoned(QStringLiteral("^%1\\.\\d{3}\\.(\\d+)\\.tmp$").arg(QRegularExpression::escape(stem)));
     QDir folder = archive.dir();
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
-        const QRegularExpressionMatch m = abandoned.match(name);
-        const pid_t writer = m.hasMatch() ? pid_t(m.captured(1).toLongLong()) : 0;
-        if (writer > 0 && ::kill(writer, 0) != 0 && errno == ESRCH)
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
+        if (writerGone(abandoned.match(name)))
             folder.remove(name);
-    }
+}
+
+// The snapshot is made in a folder of the temporary files named after the backup's process, so
+// that the next backup knows one that a killed backup left there, and removes it.
+const QString kWorkPrefix = QStringLiteral("vexador-backup.");
+
+QString workTemplate()
+{
+    return QDir::tempPath() + u'/' + kWorkPrefix + QString::number(::getpid()) + QStringLiteral(".XXXXXX");
+}
+
+void removeAbandonedWork()
+{
+    static const QRegularExpression abandoned(QStringLiteral("^%1(\\d+)\\.[^.]+$").arg(QRegularExpression::escape(kWorkPrefix)));
+    QDir temp(QDir::tempPath());
+    for (const QString& name : temp.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden))
+        if (writerGone(abandoned.match(name)))
+            QDir(temp.filePath(name)).removeRecursively();
 }
 
 // Archives are written fast rather than small: a store of 100 000 records (25 MB) takes 0,16 s at
@@ -75,7 +98,8 @@ constexpr int kArchiveLevel = 1;
 void writeArchive(const BackupRun& aRun)
 {
     removeAbandonedArchives(aRun.Archive);
-    QTemporaryDir work;
+    removeAbandonedWork();
+    QTemporaryDir work(workTemplate());
     if (!work.isValid())
         throw EVexadorException(1002, work.path());
     takeSnapshot(aRun.CompanyFolder, aRun.GeneralFolder, work.path());

@@ -2,7 +2,7 @@
 // stands whole under its temporary name and at seeded moments of the whole run, on a store file
 // and on a server folder, the company opened after each kill: the company's books, its files and
 // the shared ones are as before, and the next backup leaves in the archive folder only archives,
-// each of which the restore takes.
+// each of which the restore takes, and nothing of the killed one among the temporary files.
 #include "maintenance/BackupArchive.h"
 
 #include "data/Globals.h"
@@ -32,9 +32,33 @@ QString archiveFolder(const QString& aCompanyFolder)
     return QDir(aCompanyFolder + QStringLiteral("..")).absolutePath() + QStringLiteral("/ARCHIVE/");
 }
 
+// The temporary files of both programs, apart from the other tests'.
+QString tempFolder(const QString& aCompanyFolder)
+{
+    return QDir(aCompanyFolder + QStringLiteral("..")).absolutePath() + QStringLiteral("/TEMP");
+}
+
+QStringList tempEntries(const QString& aCompanyFolder)
+{
+    return QDir(tempFolder(aCompanyFolder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// TMPDIR pointed at the installation's own folder while the object lives.
+class OwnTemp {
+public:
+    OwnTemp() : old_(qgetenv("TMPDIR")) { qputenv("TMPDIR", tempFolder(CompanyFolder).toLocal8Bit()); }
+    ~OwnTemp() { qputenv("TMPDIR", old_); }
+    OwnTemp(const OwnTemp&) = delete;
+    OwnTemp& operator=(const OwnTemp&) = delete;
+
+private:
+    QByteArray old_;
+};
+
 TEST(DISABLED_BackupKill, Child)
 {
     vxtest::KillChild child;
+    OwnTemp temp;
     vxtest::KillChild::say("begin");
     vx::WriteBackup({.Archive = vx::NextBackupName(archiveFolder(CompanyFolder), CompanyFolder),
                      .CompanyFolder = CompanyFolder, .GeneralFolder = GeneralFolder, .GoOn = {}, .WhileWaiting = {}});
@@ -58,6 +82,7 @@ struct Books {
         company->closeFiles();
         EXPECT_TRUE(vxtest::writeFileBytes(CompanyFolder + QStringLiteral("Pastabos.txt"), QByteArray(200000, 'A')));
         QDir().mkpath(archiveFolder(CompanyFolder));
+        QDir().mkpath(tempFolder(CompanyFolder));
         before = everything();
         vx::freeSettingsFile();
         TBtrieve().Reset();
@@ -73,8 +98,13 @@ struct Books {
         EXPECT_EQ(everything(), before) << "a killed backup changed the company";
         // The next run clears what the killed one left.
         const QString archives = archiveFolder(CompanyFolder);
-        vx::WriteBackup({.Archive = vx::NextBackupName(archives, CompanyFolder), .CompanyFolder = CompanyFolder,
-                         .GeneralFolder = GeneralFolder, .GoOn = {}, .WhileWaiting = {}});
+        {
+            OwnTemp temp;
+            vx::WriteBackup({.Archive = vx::NextBackupName(archives, CompanyFolder), .CompanyFolder = CompanyFolder,
+                             .GeneralFolder = GeneralFolder, .GoOn = {}, .WhileWaiting = {}});
+        }
+        EXPECT_TRUE(tempEntries(CompanyFolder).isEmpty())
+            << "left among the temporary files: " << qPrintable(tempEntries(CompanyFolder).join(u' '));
         const QStringList left = QDir(archives).entryList(QDir::Files | QDir::Hidden);
         for (const QString& name : left)
             EXPECT_TRUE(QRegularExpression(QStringLiteral("^FIRMA\\.\\d{3}$")).match(name).hasMatch())
@@ -101,6 +131,8 @@ TEST_P(BackupKill, AKilledBackupChangesNothingAndTheNextLeavesOnlyArchives)
         SCOPED_TRACE("backup-written");
         Books books(GetParam());
         vxtest::killAtReplaceStep("BackupKill.Child", books.company->install.root(), {"backup-written", false});
+        // The snapshot of the killed backup is still there, its archive whole.
+        EXPECT_EQ(tempEntries(CompanyFolder).size(), 1) << qPrintable(tempEntries(CompanyFolder).join(u' '));
         books.expectWhole();
     }
     std::chrono::microseconds runTime{0};
