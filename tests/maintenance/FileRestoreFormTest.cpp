@@ -1,6 +1,7 @@
 // The restore window as the user meets it: the archives it lists and the run button that
 // follows the choice, a DOS archive refused, the destructive tools' gate (its "Ne" and a
-// refused control right change nothing), and the other record dialogs asked to close (an
+// refused control right change nothing), another company's archive asked about (its "Ne" changes
+// nothing), and the other record dialogs asked to close (an
 // invoice with an edit not saved among them): one that will not keeps itself and the company,
 // one that will goes and the books come back.
 #include "maintenance/FileRstr.h"
@@ -10,6 +11,7 @@
 #include "data/KBL.h"
 #include "ledger/CompanySwitch.h"
 #include "data/Gnrl_Dat.h"
+#include "data/GnrlLayout.h"
 #include "data/MyErrors.h"
 #include "data/Passwords.h"
 #include "maintenance/BackupArchive.h"
@@ -246,6 +248,54 @@ TEST_F(FileRestoreForm, AReportWindowStaysOpenThroughTheRestore)
     ASSERT_TRUE(report) << "a report holds no record and is not asked to close";
     EXPECT_TRUE(report->isVisible());
     delete report.data();
+}
+
+// An archive whose settings name another company: the window asks, naming both; its "Ne" leaves
+// the books and the window as they were, its "Taip" restores the other company's books.
+TEST_F(FileRestoreForm, AnotherCompanysArchiveIsAskedAndItsNoChangesNothing)
+{
+    const QByteArray own = CompanyInfo;
+    QByteArray other = own;
+    vx::setCountedTextAt(other, vx::gnrl::CompanyNameAt, vx::gnrl::CompanyNameMax, "Kita UAB");
+    PutGnrl(other);
+    LoadGnrlSettings();
+    vx::WriteBackup({.Archive = ArchiveFolder + QStringLiteral("FIRMA.003"), .CompanyFolder = CompanyFolder,
+                     .GeneralFolder = GeneralFolder, .GoOn = {}, .WhileWaiting = {}});
+    const std::string otherBooks = dump();
+    PutGnrl(own);
+    LoadGnrlSettings();
+    const QString ownName = Kbl2String(vx::countedTextAt(own, vx::gnrl::CompanyNameAt, vx::gnrl::CompanyNameMax));
+    ASSERT_FALSE(ownName.trimmed().isEmpty());
+    const std::string before = dump();
+    ASSERT_NE(before, otherBooks);
+
+    open();
+    ASSERT_EQ(form->lvFiles->topLevelItemCount(), 3);
+    choose(2);
+    ASSERT_EQ(form->sFileName->text(), ArchiveFolder + QStringLiteral("FIRMA.003"));
+    const auto answerOther = [this](int aAnswer) {
+        shown.clear();
+        vx::setMessageBoxAnswerer([this, aAnswer](const vx::MessageBoxRequest& r) {
+            shown << r.text;
+            if (r.text.startsWith(QStringLiteral("Šis veiksmas")))
+                return int(vx::mrYes);
+            return r.text.startsWith(QStringLiteral("Archyve")) ? aAnswer : int(vx::mrOk);
+        });
+    };
+    answerOther(vx::mrNo);
+    run();
+    ASSERT_EQ(shown.size(), 2) << qPrintable(shown.join(u'\n'));
+    EXPECT_TRUE(shown.at(1).contains(QStringLiteral("„Kita UAB“"))) << qPrintable(shown.at(1));
+    EXPECT_TRUE(shown.at(1).contains(u'„' + ownName + u'“')) << qPrintable(shown.at(1));
+    EXPECT_FALSE(form->im_OK->isVisible());
+    EXPECT_EQ(dump(), before);
+    EXPECT_EQ(Kbl2String(vx::countedTextAt(CompanyInfo, vx::gnrl::CompanyNameAt, vx::gnrl::CompanyNameMax)), ownName);
+
+    answerOther(vx::mrYes);
+    run();
+    EXPECT_EQ(shown.size(), 2) << qPrintable(shown.join(u'\n'));
+    EXPECT_TRUE(form->im_OK->isVisible());
+    EXPECT_EQ(dump(), otherBooks);
 }
 
 // The archive's rates waiting in the company, as a restore ended between its commits leaves them:
