@@ -18,6 +18,13 @@ private:
     int32_t fErrorCode;
 };
 
+// A numbered message that ends what was started without anything being wrong: a window
+// opened on an empty file has nothing to work on. Shown as information, not as an error.
+class EVexadorNotice : public EVexadorException {
+public:
+    using EVexadorException::EVexadorException;
+};
+
 namespace vx {
 
 // The message EVexadorException carries for these arguments.

@@ -117,7 +117,7 @@ TCipherLabExportForm::TCipherLabExportForm(QWidget* aOwner)
     vx::setToolButtons(*this, true);
 
     if (cards.RecordCount() == 0)
-        throw EVexadorException(1020, QStringLiteral("Atsargų kortelės"));
+        throw EVexadorNotice(1020, QStringLiteral("Atsargų kortelės"));
     const auto ends = [&](TLookupEdit* aFrom, TLookupEdit* aTo, TKeyNumber aKey, uint8_t aItem) {
         aFrom->setText(vx::keyEndText(cards, aKey, aItem, false));
         aTo->setText(vx::keyEndText(cards, aKey, aItem, true));

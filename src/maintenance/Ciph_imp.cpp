@@ -170,7 +170,7 @@ TCipherLabImportForm::TCipherLabImportForm(QWidget* aOwner)
 
     const int32_t count = cards.RecordCount();
     if (count == 0)
-        throw EVexadorException(1020, QStringLiteral("Atsargų kortelės"));
+        throw EVexadorNotice(1020, QStringLiteral("Atsargų kortelės"));
     ProgressStart(QString(), count);
     cards.SetKeyNumber(keys::PDHD::StoreProdCodeCtrlAcct);
     QByteArray lastStore;

@@ -331,6 +331,27 @@ bool sameStore(const QString& aFolder, const QString& aOther)
     return !one.isEmpty() && one == btrStoreIdentity(aOther);
 }
 
+std::vector<CopyCount> copyCounts(const CompanyCopyRun& aRun)
+{
+    const auto records = [](const QString& aFolder, db_type aDb) -> int32_t {
+        if (!btrFileExists(aFolder + copyFileName(aDb)))
+            return 0;
+        return openSnapshotFile(aFolder, aDb)->RecordCount();
+    };
+    std::vector<CopyCount> counts;
+    db_set_type listed;
+    for (const CopyDataSet& set : copyDataSets())
+        for (db_type db : set.Files) {
+            if (!copies(aRun, db) || listed.contains(db))
+                continue;
+            listed.include(db);
+            const CopyCount c{db, records(aRun.From, db), records(aRun.To, db)};
+            if (c.Source != 0 || c.Target != 0)
+                counts.push_back(c);
+        }
+    return counts;
+}
+
 void CopyCompany(const CompanyCopyRun& aRun)
 {
     if (sameStore(aRun.From, aRun.To))

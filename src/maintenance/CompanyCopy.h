@@ -70,6 +70,16 @@ public:
     ECopyStopped() : Error(QStringLiteral("Kopijavimas nutrauktas: niekas nepakeista.")) {}
 };
 
+// A data file the copy replaces, with its records in the source and in the target now.
+struct CopyCount {
+    db_type Db;
+    int32_t Source = 0;
+    int32_t Target = 0;  // what the target loses
+};
+// The files of aRun's data sets (of every set with "Viską") that either folder holds, in the
+// sets' order; read only.
+std::vector<CopyCount> copyCounts(const CompanyCopyRun& aRun);
+
 // Copies as aRun says. Every failure raises with the target as it was, except one copying the
 // other files of the folder after "Viską": it names the file, and the books stay copied.
 void CopyCompany(const CompanyCopyRun& aRun);

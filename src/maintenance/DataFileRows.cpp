@@ -12,40 +12,44 @@ namespace vx {
 
 namespace {
 
+// A header file and its line file share their label; the part tells them apart.
+constexpr const char* kHeaders = "antraštės";
+constexpr const char* kLines = "eilutės";
+
 constexpr DataFileKind kStatusKinds[] = {
     {dbOPF, "General", "DB"},
     {dbACCT, "Data", "ORŽ sąskaitos"},
     {dbRATE, "General", "Valiutų kursai"},
-    {dbGLTH, "Data", "ORŽ įrašai"},
-    {dbGLTD, "Data", "ORŽ įrašai"},
+    {dbGLTH, "Data", "ORŽ įrašai", kHeaders},
+    {dbGLTD, "Data", "ORŽ įrašai", kLines},
     {dbGLJL, "Data", "Žurnalai"},
-    {dbRPHD, "Data", "Ataskaitos"},
-    {dbRPLN, "Data", "Ataskaitos"},
+    {dbRPHD, "Data", "Ataskaitos", kHeaders},
+    {dbRPLN, "Data", "Ataskaitos", kLines},
     {dbTRAN, "Data", "Stand.operacijos"},
-    {dbPDHD, "Data", "Atsargos"},
-    {dbPDLN, "Data", "Atsargos"},
+    {dbPDHD, "Data", "Atsargos", kHeaders},
+    {dbPDLN, "Data", "Atsargos", kLines},
     {dbBANK, "Data", "Bankai"},
-    {dbFAHD, "Data", "Ilgalaikis turtas"},
-    {dbFALN, "Data", "Ilgalaikis turtas"},
+    {dbFAHD, "Data", "Ilgalaikis turtas", kHeaders},
+    {dbFALN, "Data", "Ilgalaikis turtas", kLines},
     {dbCUST, "Data", "Klientai"},
-    {dbINVC, "Data", "Sąskaitos"},
-    {dbINLN, "Data", "Sąskaitos"},
+    {dbINVC, "Data", "Sąskaitos", kHeaders},
+    {dbINLN, "Data", "Sąskaitos", kLines},
     {dbMPTH, "Data", "Banko/kasos dok."},
-    {dbOAHD, "Data", "Atsiskaitymai"},
-    {dbOALN, "Data", "Atsiskaitymai"},
+    {dbOAHD, "Data", "Atsiskaitymai", kHeaders},
+    {dbOALN, "Data", "Atsiskaitymai", kLines},
     {dbWAYB, "Data", "Gabenimo važt."},
-    {dbDCHD, "Data", "Skolos"},
-    {dbDCLN, "Data", "Skolos"},
+    {dbDCHD, "Data", "Skolos", kHeaders},
+    {dbDCLN, "Data", "Skolos", kLines},
     {dbMSG, "Data", "Užrašai"},
-    {dbPCHD, "Data", "Įsigijimo sąsk."},
-    {dbPCLN, "Data", "Įsigijimo sąsk."},
+    {dbPCHD, "Data", "Įsigijimo sąsk.", kHeaders},
+    {dbPCLN, "Data", "Įsigijimo sąsk.", kLines},
     {dbWDED, "Data", "Atskaitymai"},
     {dbPERS, "Data", "Darbuotojai"},
     {dbJOB, "Data", "Pareigybės"},
-    {dbAVHD, "Data", "Avansų žiniar."},
-    {dbAVLN, "Data", "Avansų žiniar."},
-    {dbWPHD, "Data", "Atlyginimų žin."},
-    {dbWPLN, "Data", "Atlyginimų žin."},
+    {dbAVHD, "Data", "Avansų žiniar.", kHeaders},
+    {dbAVLN, "Data", "Avansų žiniar.", kLines},
+    {dbWPHD, "Data", "Atlyginimų žin.", kHeaders},
+    {dbWPLN, "Data", "Atlyginimų žin.", kLines},
     {dbWEXT, "Data", "Išmokos"},
 };
 
@@ -75,6 +79,19 @@ DataFileKind DataFileKindOf(db_type aDb)
     return {aDb, "", DbFileCode[aDb]};
 }
 
+QString DataFileName(db_type aDb) { return QStringLiteral("vexa") + QLatin1String(DbFileCode[aDb]) + QStringLiteral(".DB"); }
+
+DataFileRow addDataFileRow(QGridLayout* aGrid, const DataFileKind& aKind)
+{
+    return DataFileRow::add(aGrid, QLatin1String(aKind.Group), aKind.shownLabel(), DataFileName(aKind.Db));
+}
+
+QString DataFileKind::shownLabel() const
+{
+    const QString label = QString::fromUtf8(Label);
+    return *Part ? label + QStringLiteral(" (") + QString::fromUtf8(Part) + u')' : label;
+}
+
 QGridLayout* DataFileGrid(QWidget* aForm)
 {
     auto* scroll = new QScrollArea(aForm);
@@ -83,16 +100,28 @@ QGridLayout* DataFileGrid(QWidget* aForm)
     auto* box = new QWidget(scroll);
     auto* grid = new QGridLayout(box);
     grid->setColumnStretch(1, 1);
+    const QString heads[] = {QStringLiteral("Grupė"), QStringLiteral("Duomenys"), QStringLiteral("Įrašų"),
+                             QStringLiteral("Versija")};
+    for (int c = 0; c < 4; ++c) {
+        auto* head = new QLabel(heads[c], box);
+        head->setObjectName(QStringLiteral("lHead%1").arg(c));
+        QFont bold = head->font();
+        bold.setBold(true);
+        head->setFont(bold);
+        grid->addWidget(head, 0, c, c >= 2 ? Qt::AlignRight : Qt::Alignment());
+    }
     scroll->setWidget(box);
     return grid;
 }
 
-DataFileRow DataFileRow::add(QGridLayout* aGrid, int aRow, const QString& aGroup, const QString& aLabel)
+DataFileRow DataFileRow::add(QGridLayout* aGrid, const QString& aGroup, const QString& aLabel, const QString& aFile)
 {
     QWidget* parent = aGrid->parentWidget();
+    const int aRow = aGrid->rowCount();
     DataFileRow r;
     r.Group = new QLabel(aGroup, parent);
     r.Label = new QLabel(aLabel, parent);
+    r.Label->setToolTip(aFile);
     r.Count = figureField(parent, 80);
     r.Version = figureField(parent, 40);
     aGrid->addWidget(r.Group, aRow, 0);

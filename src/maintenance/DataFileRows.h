@@ -19,12 +19,21 @@ namespace vx {
 struct DataFileKind {
     db_type Db;
     const char* Group;
-    const char* Label;  // UTF-8
+    const char* Label;      // UTF-8
+    const char* Part = "";  // a header or line file's part, beside the label they share
+
+    QString shownLabel() const;  // "ORŽ įrašai (eilutės)"
 };
 
 // The catalogue files of the status dialog after the description and the settings files, in
 // the order they are counted.
 std::span<const DataFileKind> StatusFileKinds();
+
+// The data file's name in its folder ("vexaGLTH.DB").
+QString DataFileName(db_type aDb);
+// A row of the kind below the grid's last row, its file's name as the label's hint.
+struct DataFileRow;
+DataFileRow addDataFileRow(QGridLayout* aGrid, const DataFileKind& aKind);
 
 // A kind's group and label; the settings file is "Nuostatos", the register of companies "Įmonės".
 DataFileKind DataFileKindOf(db_type aDb);
@@ -36,14 +45,15 @@ struct DataFileRow {
     QLineEdit* Count = nullptr;
     QLineEdit* Version = nullptr;
 
-    static DataFileRow add(QGridLayout* aGrid, int aRow, const QString& aGroup, const QString& aLabel);
+    // Below the grid's last row; aFile (the data file's name) is the label's hint.
+    static DataFileRow add(QGridLayout* aGrid, const QString& aGroup, const QString& aLabel, const QString& aFile = {});
     void show(int32_t aRecords, uint8_t aVersion) const;
     void showCount(int32_t aRecords) const;
     void showVersion(uint8_t aVersion) const;
     bool empty() const;
 };
 
-// The rows' grid of a dialog, in a scrolled box (the dialog's group box).
+// The rows' grid of a dialog under its headings, in a scrolled box (the dialog's group box).
 QGridLayout* DataFileGrid(QWidget* aForm);
 
 // The figure of a memory row: bytes as whole megabytes with the locale's thousands separators.

@@ -87,7 +87,7 @@ TDocumentTransferForm::TDocumentTransferForm(QWidget* aOwner, const DocumentTran
     OpenBtrs(aSpec.Purchases ? db_set_type{dbPDHD, dbPCHD, dbPCLN} : db_set_type{dbPDHD, dbINVC, dbINLN});
     // An export offers the company's whole range: without a document there is none.
     if (fMode == mEXPORT && Btr(aSpec.Purchases ? dbPCHD : dbINVC)->RecordCount() == 0)
-        throw EVexadorException(1020, aSpec.DocumentsWord);
+        throw EVexadorNotice(1020, aSpec.DocumentsWord);
 
     setWindowTitle(fMode == mIMPORT   ? aSpec.ImportCaption
                    : fMode == mEXPORT ? aSpec.ExportCaption

@@ -1,4 +1,6 @@
 #include "maintenance/FileCopy.h"
+
+#include "maintenance/DataFileRows.h"
 #include "shell/ButtonImages.h"
 
 #include "data/Data_Utl.h"
@@ -14,6 +16,7 @@
 #include "shell/LookupListView.h"
 
 #include <QButtonGroup>
+#include <QDir>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -166,6 +169,25 @@ QCheckBox* TFileCopyForm::box(const char* aName) const
         if (b->objectName() == QLatin1String(aName))
             return b;
     return nullptr;
+}
+
+QString copyGateText(const QString& aFrom, const QString& aTo, const QString& aToPath, bool aAll,
+                     const std::vector<vx::CopyCount>& aCounts)
+{
+    QStringList lines{QStringLiteral("Į įmonę „%1“ (%2) bus nukopijuota iš įmonės „%3“%4")
+                          .arg(aTo, QDir::toNativeSeparators(aToPath), aFrom,
+                               aAll ? QStringLiteral(" viskas, slaptažodžiai ir kiti aplanko failai taip pat:")
+                                    : QStringLiteral(":"))};
+    int64_t lost = 0;
+    for (const vx::CopyCount& c : aCounts) {
+        lines << QStringLiteral("  %1: bus %2 įr., dabar %3 įr.").arg(vx::DataFileKindOf(c.Db).shownLabel()).arg(c.Source).arg(c.Target);
+        lost += c.Target;
+    }
+    lines << QStringLiteral("Dabartiniai įmonės „%1“ šių failų įrašai (%2) bus prarasti. Jei jų gali prireikti, "
+                            "pirmiau padarykite šios įmonės atsarginę kopiją.")
+                 .arg(aTo)
+                 .arg(lost);
+    return lines.join(u'\n');
 }
 
 QString TFileCopyForm::folderOf(const QString& aCode)
@@ -337,6 +359,7 @@ void TFileCopyForm::F10Click()
         return inProgress;
     };
     run.BalancesEnd = [this] { ProgressStop(); };
+    int64_t copied = 0;
     // What went wrong stays on the status line once the run has ended.
     try {
         {
@@ -345,8 +368,13 @@ void TFileCopyForm::F10Click()
             vx::CheckCompanyRight(*this, toPath, pwADD);
             // The copy replaces the target's tables, with "Viską" its passwords too.
             vx::CheckCompanyRight(*this, toPath, pwCONTROL);
-            if (!vx::ConfirmDestructive(*this))
+            const std::vector<vx::CopyCount> counts = vx::copyCounts(run);
+            if (!vx::ConfirmDestructive(*this, false,
+                                        copyGateText(elFrCompany->text().trimmed(), elToCompany->text().trimmed(),
+                                                     toPath, run.All, counts)))
                 return;
+            for (const vx::CopyCount& c : counts)
+                copied += c.Source;
             if (run.All && !CompanyFolder.isEmpty() && vx::sameStore(CompanyFolder, toPath) &&
                 !vx::closeRecordDialogs(parentWidget(), this)) {
                 raise();
@@ -374,6 +402,7 @@ void TFileCopyForm::F10Click()
         throw;
     }
     im_OK->setVisible(true);
+    showStatus(QStringLiteral("Nukopijuota į įmonę „%1“ įrašų: %2.").arg(elToCompany->text().trimmed()).arg(copied));
 }
 
 bool TFileCopyForm::FormClose()

@@ -5,7 +5,8 @@
 // journal is not copied. Both companies are named by their codes in the register of companies
 // (a browser over it opens inside the dialog); the open company is the default target. The
 // run asks the source's read right, the target's add and control rights, then the destructive
-// tools' gate; "Viską" into the open company first asks every other record dialog to close.
+// tools' gate, which names the target and what each replaced file holds now and then; "Viską"
+// into the open company first asks every other record dialog to close.
 // A failure, or a close request during the run, leaves the target as it was. Modeless; the
 // run happens on the UI thread.
 #include "shell/Lookup.h"
@@ -20,6 +21,15 @@ class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
+
+namespace vx {
+struct CopyCount;
+}
+
+// The gate's words before its question: the target (its folder), the source, each file with
+// its records to come and those the target loses, and the advice to back the target up.
+QString copyGateText(const QString& aFrom, const QString& aTo, const QString& aToPath, bool aAll,
+                     const std::vector<vx::CopyCount>& aCounts);
 
 class TFileCopyForm : public TPookupForm {
     Q_OBJECT

@@ -114,10 +114,15 @@ public:
 private:
     void setFlags(Qt::WindowFlags aFlags)
     {
+        // New flags make a new native window, which a window manager may place anew: it goes
+        // back where the user had it.
         const bool shown = form_.isVisible();
+        const QPoint place = form_.pos();
         form_.setWindowFlags(aFlags);
-        if (shown)
+        if (shown) {
+            form_.move(place);
             form_.show();
+        }
     }
     TFileDenominForm& form_;
     Qt::WindowFlags flags_;

@@ -33,20 +33,19 @@ TStatusForm::TStatusForm(QWidget* aOwner) : TPookupForm(aOwner, QStringLiteral("
     };
 
     QGridLayout* grid = vx::DataFileGrid(this);
-    int row = 0;
-    Rows << vx::DataFileRow::add(grid, row++, QStringLiteral("Sys"), QStringLiteral("–"));
-    Rows << vx::DataFileRow::add(grid, row++, QStringLiteral("Data"), QStringLiteral("General"));
+    Rows << vx::DataFileRow::add(grid, QStringLiteral("Sys"), QStringLiteral("–"), QStringLiteral("vexaSCR.db"));
+    Rows << vx::DataFileRow::add(grid, QStringLiteral("Data"), QStringLiteral("General"), vx::DataFileName(dbGNRL));
     for (const vx::DataFileKind& k : vx::StatusFileKinds())
-        Rows << vx::DataFileRow::add(grid, row++, QLatin1String(k.Group), QString::fromUtf8(k.Label));
+        Rows << vx::addDataFileRow(grid, k);
     const auto memoryRow = [&](const char* aLabel) {
-        const vx::DataFileRow r = vx::DataFileRow::add(grid, row++, QStringLiteral("Atmintis"), QString::fromUtf8(aLabel));
+        const vx::DataFileRow r = vx::DataFileRow::add(grid, QStringLiteral("Atmintis"), QString::fromUtf8(aLabel));
         r.Version->hide();
         return r.Count;
     };
     eRAM = memoryRow("RAM");
     eFree = memoryRow("Laisva");
     eFreeVirtual = memoryRow("Laisva virtuali");
-    grid->setRowStretch(row, 1);
+    grid->setRowStretch(grid->rowCount(), 1);
 
     if (QToolButton* next = Button(bbiSAVE)) {
         next->disconnect(this);

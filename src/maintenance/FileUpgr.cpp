@@ -29,12 +29,9 @@ TUpgradeForm::TUpgradeForm(QWidget* aOwner)
     setToolTip(kWarning);
 
     QGridLayout* grid = vx::DataFileGrid(this);
-    int row = 0;
-    for (db_type db : vx::ConvertedKinds()) {
-        const vx::DataFileKind k = vx::DataFileKindOf(db);
-        rows_.emplace(db, vx::DataFileRow::add(grid, row++, QLatin1String(k.Group), QString::fromUtf8(k.Label)));
-    }
-    grid->setRowStretch(row, 1);
+    for (db_type db : vx::ConvertedKinds())
+        rows_.emplace(db, vx::addDataFileRow(grid, vx::DataFileKindOf(db)));
+    grid->setRowStretch(grid->rowCount(), 1);
 
     const auto wire = [this](TsbName aButton, const QString& aHint, auto aClick) {
         if (QToolButton* b = Button(aButton)) {

@@ -224,13 +224,18 @@ vx::ToolOutcome TMPPurgeForm::RunTool(const vx::RunHooks& aHooks)
                 letters.push_back(vx::moneyDocumentKinds()[i].Letter);
     const std::vector<vx::MoneyPurgeCount> counts = vx::purgeMoneyDocuments(*Btr(dbMPTH), letters, toDate, aHooks);
     vx::ToolOutcome outcome;
+    int deleted = 0;
     for (std::size_t i = 0; i < counts.size(); ++i) {
         const vx::MoneyDocumentKind& kind = vx::moneyDocumentKind(letters[i]);
+        deleted += counts[i].Deleted;
         if (counts[i].Deleted == 0 && letters[i] != 'A') {
             outcome.NothingMatched << QString::fromUtf8(kind.Word);
             outcome.Result.clear();
         } else
             outcome.Result = QString::fromUtf8(kind.Success);
     }
+    // How much went, beside the last kind's words.
+    if (!outcome.Result.isEmpty())
+        outcome.Result += QStringLiteral(" Ištrinta dokumentų: %1.").arg(deleted);
     return outcome;
 }

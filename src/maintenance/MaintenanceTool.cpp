@@ -2,6 +2,7 @@
 
 #include "data/DUtils.h"
 #include "data/Data_Utl.h"
+#include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
 #include "data/Gnrl_Utl.h"
 #include "data/MyErrors.h"
@@ -97,7 +98,7 @@ TMaintenanceToolForm::TMaintenanceToolForm(QWidget* aOwner, const MaintenanceToo
         TKeyBuff first{};
         Btr(spec_.MainFile)->FirstKey(TKeyNumber{1}, first);
         if (!Btr(spec_.MainFile)->IsamOK)
-            throw EVexadorException(1020, spec_.Word);
+            throw EVexadorNotice(1020, spec_.Word);  // nothing to work on is no error
     }
 
     CheckArchive = new QGroupBox(QStringLiteral("Atsarginė kopija yra"), GroupBox1);
@@ -111,8 +112,9 @@ TMaintenanceToolForm::TMaintenanceToolForm(QWidget* aOwner, const MaintenanceToo
         row->addWidget(rbArchiveYes);
     } else {
         CheckArchive->setObjectName(QStringLiteral("gbCheckArchive"));
-        rbArchiveNo = new QRadioButton(CheckArchive);
-        rbArchiveYes = new QRadioButton(CheckArchive);
+        // A picture alone does not say which answer is which.
+        rbArchiveNo = new QRadioButton(QStringLiteral("Ne"), CheckArchive);
+        rbArchiveYes = new QRadioButton(QStringLiteral("Taip"), CheckArchive);
         row->addWidget(rbArchiveNo);
         row->addWidget(picture(CheckArchive, QStringLiteral("imArchiveNo"), QStyle::SP_DialogNoButton));
         row->addWidget(rbArchiveYes);
@@ -171,6 +173,12 @@ bool TMaintenanceToolForm::FormCloseQuery()
     return TPookupForm::FormCloseQuery();
 }
 
+QString TMaintenanceToolForm::GateText() const
+{
+    return QStringLiteral("Įmonė „%1“: %2 iki %3.")
+        .arg(CurrentCompanyCode.text().trimmed(), spec_.Caption, IntDate2Str4(DateTime2IntDate(dtToDate->Date())));
+}
+
 QString TMaintenanceToolForm::StatusText() const { return StatusLine->currentMessage(); }
 
 void TMaintenanceToolForm::SetStatus(const QString& aText)
@@ -205,7 +213,7 @@ void TMaintenanceToolForm::F10Click()
     try {
         if (spec_.Right)
             CheckLicence(*spec_.Right);
-        if (!ConfirmDestructive(*this))
+        if (!ConfirmDestructive(*this, false, GateText()))
             return;
     } catch (const std::exception& e) {
         ShowException(e);

@@ -24,8 +24,8 @@ class TDemoDate;
 
 namespace vx {
 
-// How a tool shows the backup answer: a group of "Ne" and "Taip" (rgCheckArchive), or two
-// radio buttons without captions beside their pictures (gbCheckArchive).
+// How a tool shows the backup answer: a group of "Ne" and "Taip" (rgCheckArchive), or the two
+// answers each with its picture (gbCheckArchive).
 enum class BackupControl { RadioGroup, PictureButtons };
 
 // How the dialog may be sized once it is built.
@@ -67,6 +67,8 @@ public:
     bool FormCloseQuery() override;
 
     QToolButton* ExecuteButton() const { return Button(bbiCOPY); }
+    // What the gate's question names before it: the company and what the run does to it.
+    virtual QString GateText() const;
     // The dialog's own status line (StatusBar1 of the tool; the base's bar shows the progress).
     QString StatusText() const;
 

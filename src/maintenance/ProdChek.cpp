@@ -195,14 +195,14 @@ TProdCheckForm::TProdCheckForm(QWidget* aOwner)
     dtFrDate->setDate(IntDate2DateTime(PeriodDates.BegDate));
     dtToDate->setDate(IntDate2DateTime(TodayDate));
     if (cards.RecordCount() == 0)
-        throw EVexadorException(1020, QStringLiteral("Atsargų kortelės"));
+        throw EVexadorNotice(1020, QStringLiteral("Atsargų kortelės"));
     elFrProduct->setText(vx::keyEndText(cards, keys::PDHD::ProdCodeStoreCtrlAcct, 2, false).left(10));
     elToProduct->setText(vx::keyEndText(cards, keys::PDHD::ProdCodeStoreCtrlAcct, 2, true).left(10));
     cbInvoices->setChecked(invoices.RecordCount() > 0);
     elFrCustomer->setText(vx::keyEndText(invoices, keys::INVC::PayeeCodeStatus, 5, false));
     elToCustomer->setText(vx::keyEndText(invoices, keys::INVC::PayeeCodeStatus, 5, true));
     if (invoices.RecordCount() == 0 && purchases.RecordCount() == 0)
-        throw EVexadorException(1020, QStringLiteral("Sąskaitos"));
+        throw EVexadorNotice(1020, QStringLiteral("Sąskaitos"));
     elFrInvoice->setText(vx::keyEndText(invoices, keys::INVC::InvCode, 1, false));
     elToInvoice->setText(vx::keyEndText(invoices, keys::INVC::InvCode, 1, true));
     Active = nullptr;

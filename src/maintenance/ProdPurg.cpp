@@ -78,7 +78,7 @@ TProdPurgeForm::TProdPurgeForm(QWidget* aOwner)
 
     TVexaBtrieve& cards = *Btr(dbPDHD);
     if (cards.RecordCount() == 0)
-        throw EVexadorException(1020, QStringLiteral("Atsargų kortelės"));
+        throw EVexadorNotice(1020, QStringLiteral("Atsargų kortelės"));
     elFrCtrlAcct->setText(vx::keyEndText(cards, keys::PDHD::CtrlAcctProdCodeStore, 1, false).left(10));
     elToCtrlAcct->setText(vx::keyEndText(cards, keys::PDHD::CtrlAcctProdCodeStore, 1, true).left(10));
     elFrStore->setText(vx::keyEndText(cards, keys::PDHD::StoreProdCodeCtrlAcct, 3, false).left(10));

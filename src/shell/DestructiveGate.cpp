@@ -5,12 +5,13 @@
 
 namespace vx {
 
-bool ConfirmDestructive(TLookupForm& aForm, bool aAlreadyAsked)
+bool ConfirmDestructive(TLookupForm& aForm, bool aAlreadyAsked, const QString& aWhat)
 {
     aForm.CheckLicence(pwCONTROL);
     if (aAlreadyAsked)
         return true;
-    return ConfirmYesNo(QStringLiteral("Šis veiksmas pakeis įmonės duomenis. Ar Jūs įsitikinęs?")) == mrYes;
+    const QString question = QStringLiteral("Šis veiksmas pakeis įmonės duomenis. Ar Jūs įsitikinęs?");
+    return ConfirmYesNo(aWhat.isEmpty() ? question : aWhat + QStringLiteral("\n\n") + question) == mrYes;
 }
 
 }  // namespace vx

@@ -193,7 +193,7 @@ TEST_F(FileCopyForm, EverythingIntoTheOpenCompanyAsksTheSourcesPasswordAndLoadsI
     typed = QStringLiteral("SLAPTAS");
     QTest::mouseClick(form->Button(bbiCOPY), Qt::LeftButton);
     EXPECT_EQ(asked.size(), 1) << "the source's read right alone has a password";
-    EXPECT_TRUE(shown.contains(QStringLiteral("Šis veiksmas pakeis įmonės duomenis. Ar Jūs įsitikinęs?")));
+    EXPECT_EQ(shown.filter(QStringLiteral("Šis veiksmas pakeis įmonės duomenis. Ar Jūs įsitikinęs?")).size(), 1);
     EXPECT_TRUE(form->im_OK->isVisible());
     EXPECT_EQ(dump(CompanyFolder), sourceBefore);
     EXPECT_EQ(companyName(), QStringLiteral("Šaltinis"));
@@ -320,6 +320,40 @@ TEST_F(FileCopyForm, OtherDialogsAreAskedToCloseAndATableOneHoldsIsRefused)
     EXPECT_FALSE(edited) << "closed once it lets go";
     EXPECT_TRUE(form->im_OK->isVisible());
     EXPECT_EQ(dump(CompanyFolder), sourceBefore);
+}
+
+// The gate names the target, its folder and the source, each replaced file with the records
+// it gets and those it holds now, and advises a backup; after the run the status line tells
+// how many records came.
+TEST_F(FileCopyForm, RegressTheGateNamesTheTargetAndWhatItLosesAndTheCountFollows)
+{
+    int32_t sourceAccounts = 0;
+    {
+        TBtrieve accounts;
+        accounts.SetName(String2Kbl(source + QStringLiteral("vexaACCT.DB")));
+        accounts.Open();
+        sourceAccounts = accounts.RecordCount();
+        accounts.Close();
+    }
+    ASSERT_GT(sourceAccounts, 0);
+    open();
+    typeFrom("KITA");
+    click(form->cbAll);
+    click(set("cbAccounts"));
+    shown.clear();
+    QTest::mouseClick(form->Button(bbiCOPY), Qt::LeftButton);
+    ASSERT_TRUE(form->im_OK->isVisible());
+    const QString gate =
+        QStringLiteral("Į įmonę „FIRMA“ (%1) bus nukopijuota iš įmonės „KITA“:\n"
+                       "  ORŽ sąskaitos: bus %2 įr., dabar 1 įr.\n"
+                       "Dabartiniai įmonės „FIRMA“ šių failų įrašai (1) bus prarasti. Jei jų gali prireikti, pirmiau "
+                       "padarykite šios įmonės atsarginę kopiją.\n\n"
+                       "Šis veiksmas pakeis įmonės duomenis. Ar Jūs įsitikinęs?")
+            .arg(QDir::toNativeSeparators(CompanyFolder))
+            .arg(sourceAccounts);
+    EXPECT_TRUE(shown.contains(gate)) << qPrintable(shown.join(u'|'));
+    EXPECT_EQ(form->StatusBar1->currentMessage(),
+              QStringLiteral("Nukopijuota į įmonę „FIRMA“ įrašų: %1.").arg(sourceAccounts));
 }
 
 }  // namespace file_copy_form_test

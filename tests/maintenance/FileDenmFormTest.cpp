@@ -270,6 +270,9 @@ TEST_F(FileDenomForm, ADenominationRunsOnceAndAsksAgainForTheNextRun)
     TFileDenominForm& f = open(false);
     click(f.rbArchiveYes);
     type(f.niDivide, QStringLiteral("100"));
+    // Where the user put the window it stays, through the run that takes its close button away.
+    f.move(321, 234);
+    const QPoint place = f.pos();
     bool closed = true;
     QTimer::singleShot(0, &f, [&] { closed = f.close(); });
     QTest::mouseClick(f.ExecuteButton(), Qt::LeftButton);
@@ -282,6 +285,7 @@ TEST_F(FileDenomForm, ADenominationRunsOnceAndAsksAgainForTheNextRun)
     EXPECT_TRUE(f.rbArchiveNo->isChecked());
     EXPECT_FALSE(f.ExecuteButton()->isEnabled());
     EXPECT_TRUE(f.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(f.pos(), place);
     EXPECT_TRUE(vxtest::shownBesideGate(boxes).isEmpty());
     EXPECT_TRUE(f.close());
 }

@@ -32,7 +32,13 @@
 
 namespace maintenance_tool_test {
 
-const QString kGate = vxtest::destructiveGateQuestion();
+// The gate's question names the company and what the tool does up to its date.
+QString gate()
+{
+    return QStringLiteral("Įmonė „%1“: Sąskaitų plano ištrynimas iki %2.\n\n")
+               .arg(CurrentCompanyCode.text().trimmed(), IntDate2Str4(20241231)) +
+           vxtest::destructiveGateQuestion();
+}
 
 // Deletes every account in code order; CloseAt asks the window to close once that many went.
 class TChartPurgeForm : public vx::TMaintenanceToolForm {
@@ -141,7 +147,7 @@ TEST_F(MaintenanceTool, NeIsLightRedWithExecuteAndF10OffTaipTurnsThemOn)
     EXPECT_EQ(f.CheckArchive->palette().color(QPalette::Window), QApplication::palette().button().color());
     EXPECT_TRUE(f.ExecuteButton()->isEnabled());
     pressF10(f);
-    EXPECT_EQ(boxes.texts(), QStringList{kGate});
+    EXPECT_EQ(boxes.texts(), QStringList{gate()});
     EXPECT_TRUE(records(dbACCT).empty());
     EXPECT_EQ(f.StatusText(), QStringLiteral("Sąskaitos ištrintos."));
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Plano ištrynimas (UAB Bandymas)"));
@@ -192,7 +198,7 @@ TEST_F(MaintenanceTool, ARefusedRightOrANeToTheGateChangesNothing)
     boxes.clear();
     boxes.queueAnswer(vx::mrNo);
     f.F10Click();
-    EXPECT_EQ(boxes.texts(), QStringList{kGate});
+    EXPECT_EQ(boxes.texts(), QStringList{gate()});
     EXPECT_EQ(dump(), before);
     EXPECT_TRUE(f.StatusText().isEmpty());
     usable();

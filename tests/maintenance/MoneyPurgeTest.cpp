@@ -5,6 +5,7 @@
 // ticked kind with nothing up to the date; every failing write over several kinds undoing the
 // whole run; and another dialog's write refused while the run holds its transaction.
 #include "maintenance/MP_Purge.h"
+#include "shell/ExceptionReport.h"
 
 #include "data/DUtils.h"
 #include "data/Globals.h"
@@ -122,14 +123,22 @@ TEST_F(MoneyPurge, IsRegisteredAndOpensWithEveryKindTickedAndNe)
         EXPECT_TRUE(c->isChecked()) << qPrintable(c->text());
     EXPECT_EQ(f.CheckArchive->objectName(), QStringLiteral("gbCheckArchive"));
     EXPECT_TRUE(f.rbArchiveNo->isChecked());
+    // The answers say what they are beside their pictures.
+    EXPECT_EQ(f.rbArchiveNo->text(), QStringLiteral("Ne"));
+    EXPECT_EQ(f.rbArchiveYes->text(), QStringLiteral("Taip"));
     EXPECT_FALSE(f.ExecuteButton()->isEnabled());
     EXPECT_TRUE(f.Button(_bbiEXIT));
     clearFile(dbMPTH);
     try {
         TMPPurgeForm none(&main_);
         ADD_FAILURE() << "made over an empty file";
-    } catch (const EVexadorException& e) {
+    } catch (const EVexadorNotice& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Nėra nei vieno Banko/kasos įrašo."));
+        // Nothing to purge is told, not reported as an error.
+        boxes.clear();
+        ShowException(e);
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_EQ(boxes.shown()[0].kind, QStringLiteral("info"));
     }
 }
 
@@ -156,13 +165,18 @@ TEST_F(MoneyPurge, AllKindsRunAsOnePassEndingInItsTextAlsoWhenNothingWent)
     TMPPurgeForm& f = open();
     run(f, 20240101);
     EXPECT_EQ(shown(), QStringList{});
-    EXPECT_EQ(f.StatusText(), QStringLiteral("Bankas/kasa ištrinti sėkmingai."));
+    EXPECT_EQ(f.StatusText(), QStringLiteral("Bankas/kasa ištrinti sėkmingai. Ištrinta dokumentų: 0."));
+    // The gate names the company and what goes.
+    EXPECT_TRUE(boxes.texts().contains(QStringLiteral("Įmonė „%1“: Banko ir kasos dokumentų ištrynimas iki %2.\n\n")
+                                           .arg(CurrentCompanyCode.text().trimmed(), IntDate2Str4(20240101)) +
+                                       vxtest::destructiveGateQuestion()))
+        << qPrintable(boxes.texts().join(u'|'));
     EXPECT_EQ(documents().size(), 12u);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Banko/kasos dokumentų ištrynimas (UAB Bandymas)"));
 
     run(f, 20240331);
     EXPECT_EQ(shown(), QStringList{});
-    EXPECT_EQ(f.StatusText(), QStringLiteral("Bankas/kasa ištrinti sėkmingai."));
+    EXPECT_EQ(f.StatusText(), QStringLiteral("Bankas/kasa ištrinti sėkmingai. Ištrinta dokumentų: 6."));
     std::set<Doc> left;
     for (const char k : std::string("CRPUBD"))
         left.emplace(k, std::string(1, k) + "2");
@@ -202,7 +216,7 @@ TEST_F(MoneyPurge, TheTickedKindsUpToTheDate)
     tick(f, "RB");
     run(f, 20240331);
     EXPECT_EQ(shown(), QStringList{});
-    EXPECT_EQ(f.StatusText(), QStringLiteral("Mokėjimo nurodymai ištrinti sėkmingai."));
+    EXPECT_EQ(f.StatusText(), QStringLiteral("Mokėjimo nurodymai ištrinti sėkmingai. Ištrinta dokumentų: 2."));
     std::set<Doc> expected = documents();
     EXPECT_FALSE(expected.contains({'R', "R1"}));
     EXPECT_FALSE(expected.contains({'B', "B1"}));
@@ -213,7 +227,7 @@ TEST_F(MoneyPurge, TheTickedKindsUpToTheDate)
     expected.erase({'C', "C1"});
     expected.erase({'U', "U1"});
     EXPECT_EQ(documents(), expected);
-    EXPECT_EQ(f.StatusText(), QStringLiteral("Gauti pinigų priėmimo kvitai ištrinti sėkmingai."));
+    EXPECT_EQ(f.StatusText(), QStringLiteral("Gauti pinigų priėmimo kvitai ištrinti sėkmingai. Ištrinta dokumentų: 2."));
 
     boxes.clear();
     tick(f, "UR");

@@ -226,7 +226,7 @@ TEST_F(RebuildForm, ARunOverTheInvoicesRewritesThemAndShowsTheResult)
                            QStringLiteral("Sąskaitos:\nPerskaityta įrašų: 2 iš 2 užregistruotų, eilučių: 2 iš 2.\n"
                                           "Išsaugota įrašų: 2, eilučių: 2.\nAnkstesni duomenys palikti faile ") +
                                CompanyFolder + vx::KeptStoreName() + u'.'}));
-    EXPECT_EQ(boxes.texts().count(vxtest::destructiveGateQuestion()), 1);
+    EXPECT_EQ(boxes.texts().filter(vxtest::destructiveGateQuestion()).size(), 1);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Atstatome duomenis (UAB Bandymas)"));
     EXPECT_EQ(f.StatusLineText(7), QStringLiteral("Restauravimas užbaigtas. Atstatyta 2 įrašų, 2 įrašų eilučių, "));
     EXPECT_EQ(f.StatusLineText(2), QStringLiteral("Užregistruota: 2, užrašyta: 2"));

@@ -79,18 +79,29 @@ protected:
 TEST_P(StatusForm, TheRowsAreFilledOnceTheWindowShowsAndAMissingAssetFileIsMadeEmpty)
 {
     open();
-    const QStringList labels{"–", "General", "DB", "ORŽ sąskaitos", "Valiutų kursai", "ORŽ įrašai", "ORŽ įrašai",
-                             "Žurnalai", "Ataskaitos", "Ataskaitos", "Stand.operacijos", "Atsargos", "Atsargos",
-                             "Bankai", "Ilgalaikis turtas", "Ilgalaikis turtas", "Klientai", "Sąskaitos", "Sąskaitos",
-                             "Banko/kasos dok.", "Atsiskaitymai", "Atsiskaitymai", "Gabenimo važt.", "Skolos",
-                             "Skolos", "Užrašai", "Įsigijimo sąsk.", "Įsigijimo sąsk.", "Atskaitymai", "Darbuotojai",
-                             "Pareigybės", "Avansų žiniar.", "Avansų žiniar.", "Atlyginimų žin.", "Atlyginimų žin.",
-                             "Išmokos"};
+    // A header file and its line file share their label, each with its part.
+    const QStringList labels{"–", "General", "DB", "ORŽ sąskaitos", "Valiutų kursai", "ORŽ įrašai (antraštės)",
+                             "ORŽ įrašai (eilutės)", "Žurnalai", "Ataskaitos (antraštės)", "Ataskaitos (eilutės)",
+                             "Stand.operacijos", "Atsargos (antraštės)", "Atsargos (eilutės)", "Bankai",
+                             "Ilgalaikis turtas (antraštės)", "Ilgalaikis turtas (eilutės)", "Klientai",
+                             "Sąskaitos (antraštės)", "Sąskaitos (eilutės)", "Banko/kasos dok.",
+                             "Atsiskaitymai (antraštės)", "Atsiskaitymai (eilutės)", "Gabenimo važt.",
+                             "Skolos (antraštės)", "Skolos (eilutės)", "Užrašai", "Įsigijimo sąsk. (antraštės)",
+                             "Įsigijimo sąsk. (eilutės)", "Atskaitymai", "Darbuotojai", "Pareigybės",
+                             "Avansų žiniar. (antraštės)", "Avansų žiniar. (eilutės)", "Atlyginimų žin. (antraštės)",
+                             "Atlyginimų žin. (eilutės)", "Išmokos"};
     EXPECT_EQ(column(1), labels);
     QStringList groups(36, QStringLiteral("Data"));
     groups[0] = QStringLiteral("Sys");
     groups[2] = groups[4] = QStringLiteral("General");
     EXPECT_EQ(column(0), groups);
+    // The columns have their headings, and each label names its file in its hint.
+    QStringList heads;
+    for (int c = 0; c < 4; ++c)
+        if (const auto* head = form->findChild<QLabel*>(QStringLiteral("lHead%1").arg(c)))
+            heads << head->text();
+    EXPECT_EQ(heads, (QStringList{"Grupė", "Duomenys", "Įrašų", "Versija"}));
+    EXPECT_EQ(form->Rows.at(5).Label->toolTip(), QStringLiteral("vexaGLTH.DB"));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Būvis"));
     EXPECT_EQ(form->Button(bbiSAVE)->toolTip(), QStringLiteral("Tęsti"));
     EXPECT_TRUE(form->Button(bbiSAVE)->isEnabled());

@@ -26,7 +26,7 @@ inline QString destructiveGateQuestion()
 inline QStringList shownBesideGate(const MessageBoxRecorder& aBoxes)
 {
     QStringList t = aBoxes.texts();
-    t.removeAll(destructiveGateQuestion());
+    t.removeIf([](const QString& aText) { return aText.endsWith(destructiveGateQuestion()); });
     return t;
 }
 
