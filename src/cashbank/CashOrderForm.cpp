@@ -202,7 +202,7 @@ void TCashOrderForm::buildControls()
     g->addWidget(xMemo1, row, 1, 1, 4);
     ++row;
 
-    elCtrlAcct = MoneyEdit("elCtrlAcct", vx::tagFilled, 10, true, expense ? 0 : -1);
+    elCtrlAcct = MoneyEdit("elCtrlAcct", vx::tagFilled, 10, true, 0);
     elCtrlAcct->setToolTip(QStringLiteral("Debituojama kontrolinė sąskaita"));
     g->addWidget(label(QStringLiteral("Kontrolinė sąskaita")), row, 0);
     g->addWidget(elCtrlAcct, row, 1);
@@ -246,10 +246,9 @@ void TCashOrderForm::wireControls()
 {
     connect(elPersonName->RightButton(), &QAction::triggered, this, [this] { OpenOrderList(5); });
     connect(elPersonCode->RightButton(), &QAction::triggered, this, [this] { sbPersonClick(); });
-    if (kind_ == Kind::Expense)
-        connect(elCtrlAcct->RightButton(), &QAction::triggered, this, [this] { sbAcctClick(elCtrlAcct); });
-    else
-        elCtrlAcct->installEventFilter(this);
+    // The chart opens on a request, the button or F5, in every kind of order: opened by a
+    // click into the field it lay over the form the user had come to type in.
+    connect(elCtrlAcct->RightButton(), &QAction::triggered, this, [this] { sbAcctClick(elCtrlAcct); });
     if (kind_ != Kind::Receipt)
         connect(elPersonCode, &QLineEdit::textChanged, this, [this] { ePersonCodeChange(); });
     const auto command = [this](TsbName b, auto aRun) {
@@ -571,13 +570,6 @@ void TCashOrderForm::WMDbChanged(const TWindowMessage& m)
     TMoneyOrderForm::WMDbChanged(m);
     if ((m.WParam & 0xFF) == dbGNRL)
         fillStaffNames();
-}
-
-bool TCashOrderForm::eventFilter(QObject* watched, QEvent* e)
-{
-    if (watched == elCtrlAcct && e->type() == QEvent::MouseButtonPress && ldMode != ldLOOKUP)
-        sbAcctClick(elCtrlAcct);
-    return TMoneyOrderForm::eventFilter(watched, e);
 }
 
 // ---- The lists inside the form -----------------------------------------------------------

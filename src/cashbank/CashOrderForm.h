@@ -88,7 +88,6 @@ protected:
     void WMDbChanged(const TWindowMessage& m) override;
     void RegistrationEnded() override;
     QString OrderLinksText(const vx::MoneyLinkFiles& aFiles) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void buildControls();

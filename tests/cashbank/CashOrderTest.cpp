@@ -574,6 +574,46 @@ TEST_F(CashOrders, PickedAccountFillsOnlyWithADetailAccount)
     vxtest::closeWindows([&](QWidget& w) { return &w != f.get() && w.parentWidget() == &main_; });
 }
 
+// In every kind of order the chart of accounts opens on the control account's button, not
+// on a click into the field (where it lay over the form the user came to type in).
+TEST_F(CashOrders, TheChartOpensOnTheAccountsButtonNotOnAClickIntoIt)
+{
+    const auto windowsBesideTheForm = [this](QWidget* aForm) {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != aForm && w->parentWidget() == &main_ && w->isVisible())
+                ++n;
+        return n;
+    };
+    const auto check = [&](TCashOrderForm* f) {
+        f->show();
+        f->AddStart();
+        QTest::mouseClick(f->elCtrlAcct, Qt::LeftButton, {}, QPoint(4, f->elCtrlAcct->height() / 2));
+        QApplication::processEvents();
+        EXPECT_EQ(windowsBesideTheForm(f), 0);
+        EXPECT_TRUE(f->elCtrlAcct->RightButton()->isVisible());
+        f->elCtrlAcct->RightButton()->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(windowsBesideTheForm(f), 1);
+        vxtest::closeWindows([&](QWidget& w) { return &w != f && w.parentWidget() == &main_; });
+    };
+    {
+        SCOPED_TRACE("KPO");
+        std::unique_ptr<TKPOForm> f(open<TKPOForm>());
+        check(f.get());
+    }
+    {
+        SCOPED_TRACE("PPK");
+        std::unique_ptr<TPPKForm> f(open<TPPKForm>());
+        check(f.get());
+    }
+    {
+        SCOPED_TRACE("KIO");
+        std::unique_ptr<TKIOForm> f(open<TKIOForm>());
+        check(f.get());
+    }
+}
+
 TEST_F(CashOrders, LinkedFormsReportThroughTheirKindAndTag)
 {
     std::unique_ptr<TKIOForm> f(open<TKIOForm>());
