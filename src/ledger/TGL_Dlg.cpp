@@ -196,7 +196,9 @@ void TGLForm::buildControls()
 
     sgTrans = new QTableWidget(kRows, ColumnCount, box);
     sgTrans->setObjectName(QStringLiteral("sgTrans"));
-    sgTrans->horizontalHeader()->hide();
+    // The columns are named: which one takes the debit is not left to guessing.
+    sgTrans->setHorizontalHeaderLabels({QStringLiteral("Sąskaita"), QStringLiteral("Pavadinimas"),
+                                        QStringLiteral("Debetas"), QStringLiteral("Kreditas")});
     sgTrans->verticalHeader()->hide();
     sgTrans->setSelectionMode(QAbstractItemView::SingleSelection);
     sgTrans->setEditTriggers(QAbstractItemView::NoEditTriggers);

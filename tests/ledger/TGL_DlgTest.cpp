@@ -30,6 +30,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QHeaderView>
 #include <gtest/gtest.h>
 #include <tuple>
 #include <vector>
@@ -125,6 +126,17 @@ TEST_F(TGLFormTest, NewEntryTypedSavedAndShown)
     EXPECT_EQ(form->eHeaderNo->text(), QString::number(form->CurGlTh().HeaderNo));
     EXPECT_EQ(company.lines().size(), 3u);
     EXPECT_EQ(vxtest::fieldCopy(company.journal("BENDR").LastTrans[0]), 5);
+}
+
+// The line grid names its columns, so that the debit one is seen, not guessed.
+TEST_F(TGLFormTest, TheLineGridNamesItsColumns)
+{
+    QStringList headings;
+    for (int c = 0; c < TGLForm::ColumnCount; ++c)
+        headings << (form->sgTrans->horizontalHeaderItem(c) ? form->sgTrans->horizontalHeaderItem(c)->text() : QString());
+    EXPECT_EQ(headings, (QStringList{QStringLiteral("Sąskaita"), QStringLiteral("Pavadinimas"), QStringLiteral("Debetas"),
+                                     QStringLiteral("Kreditas")}));
+    EXPECT_FALSE(form->sgTrans->horizontalHeader()->isHidden());
 }
 
 TEST_F(TGLFormTest, ValidationErrorFocusesItsCell)
