@@ -191,7 +191,7 @@ void vx::lendNoticesTo(QWidget* aOwner, QWidget* aModal)
         return;
     QList<QPointer<QMessageBox>> notices;
     for (QMessageBox* notice : aOwner->findChildren<QMessageBox*>(Qt::FindDirectChildrenOnly))
-        if (notice->isVisible() && !notice->isModal())
+        if (notice->isVisible() && (!notice->isModal() || notice->property(kNoticeProperty).toBool()))
             notices << notice;
     if (notices.isEmpty())
         return;

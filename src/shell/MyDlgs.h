@@ -60,9 +60,11 @@ void showMessageBox(const QString& caption, const QString& message);
 // active window, else the program's first visible top-level window; none before any.
 // A box parented to it stays in front of it and is answerable.
 QWidget* messageOwner();
-// Lends the notices (non-modal message boxes) open over `aOwner` to `aModal`, a window
-// about to be shown modally, which would leave them behind it and unanswerable; they go
-// back to `aOwner` when `aModal` hides.
+// The property that marks a modal notice: a box shown without waiting for its answer.
+inline constexpr char kNoticeProperty[] = "vxNotice";
+// Lends the notices (non-modal boxes and marked ones) open over `aOwner` to `aModal`, a window about to be shown modally,
+// which would leave them behind it and unanswerable; they go back to `aOwner` when
+// `aModal` hides.
 void lendNoticesTo(QWidget* aOwner, QWidget* aModal);
 
 // The forms behind CustomMessageDialog and ChooseControlAccount, built but not shown.

@@ -80,9 +80,12 @@ void warnWhenNoPrinter(const QStringList& printerNames, QWidget* aOwner)
     if (answerMessageBox({caption, text, QStringLiteral("info"), {mrOk}}))
         return;
     // Owned by the main window: it goes with it, and never keeps the program running alone.
+    // The start goes on without waiting for it, but it stays in front of every window the
+    // start opens until it is read: a window opened after it no longer hides it.
     auto* box = new QMessageBox(QMessageBox::NoIcon, caption, text + QStringLiteral("  "), QMessageBox::Ok, aOwner);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setModal(false);
+    box->setProperty(kNoticeProperty, true);
+    box->setWindowModality(Qt::ApplicationModal);
     box->show();
     box->raise();
     box->activateWindow();

@@ -50,7 +50,9 @@ TEST(StartUpSteps, RealNoPrinterWarningDoesNotWait)
             w->inherits("QMessageBox"))
             box = w;
     ASSERT_NE(box, nullptr);
-    EXPECT_FALSE(box->isModal());
+    // Shown without waiting (the call is back), and in front of what the start opens next.
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), box);
     box->close();
 }
 

@@ -69,7 +69,12 @@ TEST_F(WindowOrder, PrinterNoticeGoesWithTheMainWindowAndOntoAModalOne)
     QPointer<QMessageBox> notice = main->findChild<QMessageBox*>();
     ASSERT_TRUE(notice);
     EXPECT_TRUE(notice->isVisible());
-    EXPECT_FALSE(notice->isModal());
+    // It waits for no answer, yet a window the start opens after it does not hide it.
+    EXPECT_TRUE(notice->isModal());
+    auto* journal = new QWidget(main, Qt::Window);
+    journal->show();
+    EXPECT_EQ(QApplication::activeModalWidget(), notice.data());
+    journal->hide();
 
     // A modal window shown over the main one takes the open notice along, in front of it,
     // and gives it back when it closes.
