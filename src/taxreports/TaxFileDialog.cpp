@@ -4,12 +4,15 @@
 #include "cashbank/StatementXml.h"
 #include "cashbank/XmlTree.h"
 #include "data/Data_Utl.h"
+#include "data/Gnrl_Dat.h"
+#include "data/Gnrl_Utl.h"
 #include "data/Inv_Dat.h"
 #include "data/Vexa_DB.h"
 #include "ledger/LedgerReportForm.h"
 #include "purchases/DocBrowserRows.h"
 #include "purchases/InvoiceChecks.h"
 #include "data/MyErrors.h"
+#include "data/SystemClock.h"
 #include "shell/Comps.h"
 #include "shell/ExceptionReport.h"
 #include "shell/Lookup.h"
@@ -134,6 +137,19 @@ QString withXmlExtension(const QString& aPath)
     const QString name = info.fileName();
     const int dot = int(name.lastIndexOf(QLatin1Char('.')));
     return aPath.left(aPath.size() - name.size()) + (dot < 0 ? name : name.left(dot)) + QStringLiteral(".XML");
+}
+
+std::array<int32_t, 2> taxWindowPeriod(bool aPrevious)
+{
+    const QDate today = currentDate();
+    uint8_t p = PeriodOfDate((today.year() * 100 + today.month()) * 100 + today.day());
+    if (aPrevious && p > 1)
+        --p;
+    else if (p == 0)
+        p = uint8_t(PeriodDates.NPeriods);
+    std::array<int32_t, 2> window{};
+    PeriodBounds(p, window[0], window[1]);
+    return window;
 }
 
 QString xmlPathOf(QLineEdit* aPath)

@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -65,6 +67,10 @@ TaxFileBox addTaxFileBox(QWidget* aDialog, QVBoxLayout* aLayout, int aIdLength, 
 // The folder of aPath chosen anew (aTitle) while the dialog's aBox waits: aPath keeps its
 // file name in the chosen folder; a cancel or the same folder changes nothing.
 void chooseTaxFileFolder(QWidget* aDialog, QWidget* aBox, bool& aChoosing, QLineEdit* aPath, const QString& aTitle);
+// The bounds of the accounting period a tax file's window starts on: today's (aPrevious: the
+// one before it, unless today's is the first), or the last one when today lies outside the
+// open years.
+std::array<int32_t, 2> taxWindowPeriod(bool aPrevious);
 // aPath with its extension, if any, replaced by ".XML".
 QString withXmlExtension(const QString& aPath);
 // The path edit's file with the ".XML" extension, written back into the edit; empty stays

@@ -58,21 +58,6 @@ const bool iSafSendFormRegistered =
 
 int32_t dateOf(const TDemoDate* aEdit) { return DateTime2IntDate(aEdit->Date()); }
 
-// The accounting period the windows start on: the one before today's, today's first one, or
-// the last one when today lies outside the open years.
-std::array<int32_t, 2> defaultWindow()
-{
-    const QDate today = vx::currentDate();
-    uint8_t p = PeriodOfDate((today.year() * 100 + today.month()) * 100 + today.day());
-    if (p > 1)
-        --p;
-    else if (p == 0)
-        p = uint8_t(PeriodDates.NPeriods);
-    std::array<int32_t, 2> window{};
-    PeriodBounds(p, window[0], window[1]);
-    return window;
-}
-
 void tintEdit(QLineEdit* aEdit, bool aWrong)
 {
     vx::setRoleColour(aEdit, QPalette::Base, aWrong ? kDateErrorColor : QApplication::palette().base().color());
@@ -321,7 +306,8 @@ void TiSAFSendForm::setDefaults()
 {
     TVexaBtrieve& purchases = *Btr(dbPCHD);
     TVexaBtrieve& invoices = *Btr(dbINVC);
-    const auto window = defaultWindow();
+    // The windows start on the period before today's.
+    const auto window = vx::taxWindowPeriod(true);
     dating_ = true;
     for (TDemoDate* d : {dtPrchFrDate, dtPrchFrRcptDate, dtInvcFrDate})
         d->setDate(IntDate2DateTime(window[0]));

@@ -47,18 +47,6 @@ const bool iVazSendFormRegistered =
 
 int32_t ivazDateOfEdit(const TDemoDate* aEdit) { return DateTime2IntDate(aEdit->Date()); }
 
-// Today's accounting period, or the last one when today lies outside the open years.
-std::array<int32_t, 2> ivazDefaultWindow()
-{
-    const QDate today = vx::currentDate();
-    uint8_t p = PeriodOfDate((today.year() * 100 + today.month()) * 100 + today.day());
-    if (p == 0)
-        p = uint8_t(PeriodDates.NPeriods);
-    std::array<int32_t, 2> window{};
-    PeriodBounds(p, window[0], window[1]);
-    return window;
-}
-
 }  // namespace
 
 QString iVazDateOf(int32_t aDate) { return IntDate2Str(aDate).remove(QLatin1Char('.')); }
@@ -199,7 +187,7 @@ void TiVAZSendForm::buildControls()
 
 void TiVAZSendForm::setDefaults()
 {
-    const auto window = ivazDefaultWindow();
+    const auto window = vx::taxWindowPeriod(false);
     dtInvcFrDate->setDate(IntDate2DateTime(window[0]));
     dtInvcToDate->setDate(IntDate2DateTime(window[1]));
     setIssuedRanges();
