@@ -12,6 +12,7 @@
 #include <QtGlobal>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QIODevice;
 
@@ -40,6 +41,30 @@ struct TaxSchemaFault {
 // How far a check got: aDone bytes of aTotal, now and then. What it raises (a stop) ends the
 // check there and passes through.
 using TaxCheckProgress = std::function<void(qint64 aDone, qint64 aTotal)>;
+
+// One bar over a tax file's write and its check, in thousandths: the writer's documents
+// (aDone of aTotal) fill its first nine tenths, the check's tail after the write the rest.
+class TaxFileBar {
+public:
+    explicit TaxFileBar(TaxCheckProgress aBar) : bar_(std::move(aBar)) {}
+    void written(qint64 aDone, qint64 aTotal) const
+    {
+        if (bar_ && aTotal > 0)
+            bar_(kWritten * aDone / aTotal, kWhole);
+    }
+    TaxCheckProgress checking() const
+    {
+        return [bar = bar_](qint64 aDone, qint64 aTotal) {
+            if (bar)
+                bar(kWritten + (aTotal > 0 ? (kWhole - kWritten) * aDone / aTotal : 0), kWhole);
+        };
+    }
+
+private:
+    static constexpr qint64 kWhole = 1000;
+    static constexpr qint64 kWritten = 900;
+    TaxCheckProgress bar_;
+};
 
 // The schema's bytes from the resources; raises ETaxFileError for a name not shipped.
 QByteArray taxFileSchema(const QString& aSchema);

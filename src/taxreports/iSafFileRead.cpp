@@ -249,9 +249,9 @@ iSafFileContent readISafFile(const QString& aPath, qint64 aLimit, const iSafRead
     return content;
 }
 
-void checkISafSchema(const QString& aPath)
+void checkISafSchema(const QString& aPath, const vx::TaxCheckProgress& aProgress)
 {
-    if (const std::optional<vx::TaxSchemaFault> fault = vx::taxFileSchemaFault(aPath, vx::iSafSchema)) {
+    if (const std::optional<vx::TaxSchemaFault> fault = vx::taxFileSchemaFault(aPath, vx::iSafSchema, aProgress)) {
         const QString invoice = fault->Document.isEmpty() ? QString()
                                                           : QStringLiteral("sąskaita „%1“: ").arg(fault->Document);
         refuseISafFile(QFileInfo(aPath).fileName(), fault->Line, invoice + fault->Text);

@@ -7,6 +7,7 @@
 // any namespace; an absent element reads as one without text. Any thread.
 #include "cashbank/StatementXml.h"
 #include "data/VxError.h"
+#include "taxreports/TaxFileCheck.h"
 
 #include <QString>
 #include <cstdint>
@@ -61,5 +62,6 @@ iSafFileContent readISafFile(const QString& aPath, qint64 aLimit = iSafReadLimit
                              const iSafReadProgress& aProgress = {});
 iSafFileContent readISafBytes(const QByteArray& aXml, const QString& aName);
 // A file to import checked against the i.SAF schema: one the schema refuses raises
-// EiSafFileError naming the line, the invoice and the reason.
-void checkISafSchema(const QString& aPath);
+// EiSafFileError naming the line, the invoice and the reason. aProgress hears the check's
+// reads; what it raises (a stop) ends the check there.
+void checkISafSchema(const QString& aPath, const vx::TaxCheckProgress& aProgress = {});

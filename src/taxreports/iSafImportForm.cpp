@@ -487,7 +487,9 @@ void TiSAFImportForm::runImport(const QString& aStart, const QString& aNone, con
             checking.progressStep = [this] { ProgressStep(1); };
             checking.stopRequested = [this] { return !inProgress; };
             const QString path = documentPath_;
-            vx::runBesideWork(checking, kWait, [&path](vx::BesideWork&) { checkISafSchema(path); });
+            vx::runBesideWork(checking, kWait, [&path](vx::BesideWork& aWork) {
+                checkISafSchema(path, [&aWork](qint64 aDone, qint64 aTotal) { aWork.report(aDone, aTotal); });
+            });
             ProgressStart(kWait, int(std::max<size_t>(1, invoices)));
         }
         const int count = aRun(document, hooks);

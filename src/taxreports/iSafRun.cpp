@@ -183,7 +183,11 @@ iSafRunResult runISaf(const iSafRunFiles& aFiles, const iSafRequest& aRequest, c
     // The file is written and checked beside the window; a stop before it takes its name leaves none.
     if (!aPath.isEmpty())
         vx::runBesideWork(
-            aHooks, {}, [&](vx::BesideWork& aWork) { writer.write(aPath, [&] { aWork.checkStop(); }); },
+            aHooks, {},
+            [&](vx::BesideWork& aWork) {
+                writer.write(aPath, [&] { aWork.checkStop(); },
+                             [&](qint64 aDone, qint64 aTotal) { aWork.report(aDone, aTotal); });
+            },
             vx::BesideEnd::StandsOnceDone);
     iSafRunResult result;
     result.Issued = writer.issuedCount();

@@ -368,7 +368,7 @@ void writeMasters(QXmlStreamWriter& w, const QString& aList, const QString& aEnt
 
 }  // namespace
 
-void TiSafWriter::writeTo(QIODevice& aOut)
+void TiSafWriter::writeTo(QIODevice& aOut, const vx::TaxCheckProgress& aWritten)
 {
     finish();
     QXmlStreamWriter w(&aOut);
@@ -406,10 +406,14 @@ void TiSafWriter::writeTo(QIODevice& aOut)
         writeMasters(w, QStringLiteral("Suppliers"), QStringLiteral("Supplier"), QStringLiteral("SupplierID"), doc_.Suppliers);
     w.writeEndElement();
 
+    const qint64 documents = qint64(purchases ? doc_.Purchases.size() : 0) + qint64(sales ? doc_.Sales.size() : 0);
+    qint64 written = 0;
     const auto writeInvoices = [&](const QString& aList, const QString& aInfo, const QString& aIdName,
                                    const std::vector<iSafInvoice>& aInvoices, bool aReceived) {
         w.writeStartElement(aList);
         for (const iSafInvoice& inv : aInvoices) {
+            if (aWritten)
+                aWritten(written++, documents);
             w.writeStartElement(QStringLiteral("Invoice"));
             w.writeTextElement(QStringLiteral("InvoiceNo"), inv.Number);
             w.writeStartElement(aInfo);
@@ -459,9 +463,14 @@ void TiSafWriter::writeTo(QIODevice& aOut)
         throw ETaxFileError(QStringLiteral("Nepavyko įrašyti i.SAF rinkmenos."));
 }
 
-void TiSafWriter::write(const QString& aPath, const std::function<void()>& aBeforeCommit)
+void TiSafWriter::write(const QString& aPath, const std::function<void()>& aBeforeCommit,
+                        const vx::TaxCheckProgress& aProgress)
 {
-    vx::writeCheckedTaxFile(aPath, vx::iSafSchema, [&](QIODevice& aOut) { writeTo(aOut); }, aBeforeCommit);
+    const vx::TaxFileBar bar(aProgress);
+    vx::writeCheckedTaxFile(
+        aPath, vx::iSafSchema,
+        [&](QIODevice& aOut) { writeTo(aOut, [&](qint64 aDone, qint64 aTotal) { bar.written(aDone, aTotal); }); },
+        aBeforeCommit, bar.checking());
 }
 
 QByteArray TiSafWriter::bytes()

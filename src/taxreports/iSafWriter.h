@@ -7,6 +7,7 @@
 // the schema check: the file appears whole and valid, or not at all. UI thread only (the
 // record manager, the loaded settings).
 #include "ledger/VatCodes.h"
+#include "taxreports/TaxFileCheck.h"
 #include "taxreports/iSafVatCode.h"
 
 #include <QString>
@@ -92,7 +93,10 @@ public:
     void addReceived(const purchase_header_record_type& aPurchase);
 
     // The file at aPath, checked against the schema; nothing is left there on an error.
-    void write(const QString& aPath, const std::function<void()>& aBeforeCommit = {});
+    // aProgress hears how far the write and its check got (vx::TaxFileBar); what it raises (a
+    // stop) ends the write there.
+    void write(const QString& aPath, const std::function<void()>& aBeforeCommit = {},
+               const vx::TaxCheckProgress& aProgress = {});
     // The file's bytes, unchecked (the data type and the sides as write() gives them).
     QByteArray bytes();
 
@@ -109,7 +113,8 @@ public:
 private:
     struct Impl;
     void finish();
-    void writeTo(class QIODevice& aOut);
+    // aWritten: the documents written so far of all, before each.
+    void writeTo(class QIODevice& aOut, const vx::TaxCheckProgress& aWritten = {});
 
     iSafSelection sel_;
     iSafFiles files_;

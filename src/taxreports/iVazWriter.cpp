@@ -263,7 +263,7 @@ void TiVazWriter::add(const invoice_header_record_type& h)
     doc_.Waybills.push_back(std::move(b));
 }
 
-void TiVazWriter::writeTo(QIODevice& aOut) const
+void TiVazWriter::writeTo(QIODevice& aOut, const vx::TaxCheckProgress& aWritten) const
 {
     QXmlStreamWriter w(&aOut);
     w.setAutoFormatting(false);
@@ -282,7 +282,10 @@ void TiVazWriter::writeTo(QIODevice& aOut) const
 
     if (!doc_.Waybills.empty()) {
         w.writeStartElement(QStringLiteral("TransportDocuments"));
+        qint64 written = 0;
         for (const iVazWaybill& b : doc_.Waybills) {
+            if (aWritten)
+                aWritten(written++, qint64(doc_.Waybills.size()));
             w.writeStartElement(QStringLiteral("TransportDocument"));
             w.writeStartElement(QStringLiteral("TransportDocumentUID"));
             w.writeTextElement(QStringLiteral("LocalTransportDocumentUID"), b.Number);
@@ -347,9 +350,14 @@ void TiVazWriter::writeTo(QIODevice& aOut) const
         throw ETaxFileError(QStringLiteral("Nepavyko įrašyti i.VAZ rinkmenos."));
 }
 
-void TiVazWriter::write(const QString& aPath, const std::function<void()>& aBeforeCommit) const
+void TiVazWriter::write(const QString& aPath, const std::function<void()>& aBeforeCommit,
+                        const vx::TaxCheckProgress& aProgress) const
 {
-    vx::writeCheckedTaxFile(aPath, vx::iVazSchema, [&](QIODevice& aOut) { writeTo(aOut); }, aBeforeCommit);
+    const vx::TaxFileBar bar(aProgress);
+    vx::writeCheckedTaxFile(
+        aPath, vx::iVazSchema,
+        [&](QIODevice& aOut) { writeTo(aOut, [&](qint64 aDone, qint64 aTotal) { bar.written(aDone, aTotal); }); },
+        aBeforeCommit, bar.checking());
 }
 
 QByteArray TiVazWriter::bytes() const
@@ -388,7 +396,11 @@ int runIVaz(const iVazFiles& aFiles, const iVazRequest& aRequest, const QString&
     // The file is written and checked beside the window; a stop before it takes its name leaves none.
     if (!aPath.isEmpty())
         vx::runBesideWork(
-            aHooks, {}, [&](vx::BesideWork& aWork) { writer.write(aPath, [&] { aWork.checkStop(); }); },
+            aHooks, {},
+            [&](vx::BesideWork& aWork) {
+                writer.write(aPath, [&] { aWork.checkStop(); },
+                             [&](qint64 aDone, qint64 aTotal) { aWork.report(aDone, aTotal); });
+            },
             vx::BesideEnd::StandsOnceDone);
     return writer.count();
 }

@@ -7,6 +7,8 @@
 // its checks before a byte is written; the file is then streamed through the schema check
 // and appears whole and valid, or not at all. Nothing is written to the data files. UI
 // thread only (the record manager, the loaded settings).
+#include "taxreports/TaxFileCheck.h"
+
 #include <QDate>
 #include <QString>
 #include <QTime>
@@ -95,7 +97,10 @@ public:
     void add(const invoice_header_record_type& aInvoice);
 
     // The file at aPath, checked against the schema; nothing is left there on an error.
-    void write(const QString& aPath, const std::function<void()>& aBeforeCommit = {}) const;
+    // aProgress hears how far the write and its check got (vx::TaxFileBar); what it raises (a
+    // stop) ends the write there.
+    void write(const QString& aPath, const std::function<void()>& aBeforeCommit = {},
+               const vx::TaxCheckProgress& aProgress = {}) const;
     QByteArray bytes() const;
 
     int count() const { return int(doc_.Waybills.size()); }
@@ -103,7 +108,8 @@ public:
     iVazDocument& document() { return doc_; }
 
 private:
-    void writeTo(QIODevice& aOut) const;
+    // aWritten: the waybills written so far of all, before each.
+    void writeTo(QIODevice& aOut, const vx::TaxCheckProgress& aWritten = {}) const;
 
     iVazFiles files_;
     iVazDocument doc_;

@@ -38,6 +38,20 @@ protected:
             return QString::number(e.ErrorCode()) + u' ' + e.message();
         }
     }
+    // An older file of the name, and whether it alone stands there as it was.
+    void putOlderFile()
+    {
+        QFile older(path());
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+        older.write("older");
+    }
+    void expectOlderFileKept()
+    {
+        EXPECT_EQ(folderFiles(), QStringList{QFileInfo(path()).fileName()});
+        QFile kept(path());
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("older"));
+    }
 };
 
 QString headerText(const QDomDocument& aDoc, const QString& aPath)
@@ -442,10 +456,7 @@ TEST_F(SaftFile, TradeAccountsAndAccountablePersonCards)
 
 TEST_F(SaftFile, AFailureLeavesNothingAndAnOlderFileStays)
 {
-    QFile older(path());
-    ASSERT_TRUE(older.open(QIODevice::WriteOnly));
-    older.write("older");
-    older.close();
+    putOlderFile();
     SaftSections sections;
     sections.Payments = [](SaftRun&, SaftXml& aXml) {
         aXml.open(QStringLiteral("Payments"));
@@ -453,10 +464,7 @@ TEST_F(SaftFile, AFailureLeavesNothingAndAnOlderFileStays)
         throw EVexadorException(1087, QStringLiteral("Mokėjimas"));
     };
     EXPECT_EQ(refusal(sections), QStringLiteral("1087 <Mokėjimas> laukas turi būti užpildytas."));
-    EXPECT_EQ(folderFiles(), QStringList{QFileInfo(path()).fileName()});
-    QFile kept(path());
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), QByteArray("older"));
+    expectOlderFileKept();
 }
 
 TEST_F(SaftFile, AFailedReadAnywhereLeavesNoFile)
@@ -531,10 +539,7 @@ TEST_F(SaftFile, EntriesAfterTheAccountsAreCheckedAndAddNoAccount)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.refusal) + (c.choice.Divided ? " (ledger alone)" : " (whole file)"));
-        QFile older(path());
-        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
-        older.write("older");
-        older.close();
+        putOlderFile();
         SaftSections sections;
         sections.GeneralLedgerEntries = c.entries;
         try {
@@ -543,9 +548,25 @@ TEST_F(SaftFile, EntriesAfterTheAccountsAreCheckedAndAddNoAccount)
         } catch (const ETaxFileError& e) {
             EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.refusal))) << e.message().toStdString();
         }
-        EXPECT_EQ(folderFiles(), QStringList{QFileInfo(path()).fileName()});
-        QFile kept(path());
-        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-        EXPECT_EQ(kept.readAll(), QByteArray("older"));
+        expectOlderFileKept();
     }
+}
+
+// The check's tail after the write shows on a bar of its own and hears a stop: the run ends
+// there with the older file kept.
+TEST_F(SaftFile, AStopDuringTheCheckKeepsTheOlderFile)
+{
+    putOlderFile();
+    QString title;
+    vx::RunHooks hooks;
+    hooks.progressStart = [&](int, const QString& aTitle) { title = aTitle; };
+    hooks.stopRequested = [&] { return title == QStringLiteral("Tikrinama pagal schemą->"); };
+    const std::unique_ptr<SaftRun> r = run();
+    EXPECT_THROW(WriteSaftFile(*r, {}, {}, path(), {}, hooks), vx::RunStopped);
+    expectOlderFileKept();
+    // Unstopped, the same run writes its file.
+    hooks.stopRequested = {};
+    WriteSaftFile(*run(), {}, {}, path(), {}, hooks);
+    EXPECT_EQ(title, QStringLiteral("Tikrinama pagal schemą->"));
+    EXPECT_EQ(vxtest::schemaErrors(path(), vx::SaftSchema), QString());
 }

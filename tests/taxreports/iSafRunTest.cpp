@@ -329,4 +329,30 @@ TEST_F(iSafRunTest, AFailedReadAnywhereLeavesNoFile)
     EXPECT_GT(failed, 8);
 }
 
+// Beside the window the bar goes through the write and its check to its end, not only its
+// first step.
+TEST_F(iSafRunTest, TheBarGoesThroughTheWrite)
+{
+    for (const char* n : {"S-1", "S-2", "S-3"}) {
+        addSale(n, "PIRK", 20240115, "S21", money(21), money(121));
+        addSaleLine(n, 1, "S21", 'P', 10000, 2100);
+    }
+    const QString out = install.spool() + QStringLiteral("/iSAF_MES2401111234.XML");
+    // The steps of the bar shown last: the write's beside the window.
+    int maximum = 0;
+    int steps = 0;
+    vx::RunHooks hooks;
+    hooks.progressStart = [&](int aMaximum, const QString&) {
+        maximum = aMaximum;
+        steps = 0;
+    };
+    hooks.progressStep = [&] { ++steps; };
+    hooks.stopRequested = [] { return false; };
+    const iSafRunResult r = runISaf({&file(dbINVC), &file(dbPCHD), files()}, january(), out, hooks);
+    EXPECT_EQ(r.Issued, 3);
+    EXPECT_EQ(vxtest::schemaErrors(out, vx::iSafSchema), QString());
+    EXPECT_EQ(maximum, 1000);
+    EXPECT_EQ(steps, 1000);
+}
+
 }  // namespace

@@ -13,9 +13,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -383,6 +386,40 @@ TEST_F(iVazWriterTest, AFailedReadAnywhereLeavesNoFile)
         },
         [&] { EXPECT_TRUE(spoolFiles().isEmpty()) << qPrintable(spoolFiles().join(' ')); });
     EXPECT_GT(failed, 5);
+    EXPECT_EQ(vxtest::schemaErrors(out(), vx::iVazSchema), QString());
+}
+
+// The write tells its progress before each waybill, the check's after the write, up to the
+// whole; a stop the progress raises in the check leaves the older file.
+TEST_F(iVazWriterTest, TheWriteAndItsCheckShowTheirProgressAndStop)
+{
+    for (const char* n : {"VZ-0001", "VZ-0002", "VZ-0003", "VZ-0004"}) {
+        addWaybill(waybill(n, "SIUNT", "PIRK", {"VEZ", "AUTO", "", ""}));
+        addLine(n, 1, 1, 0, "vnt", "Spinta");
+    }
+    TiVazWriter w(ivazFiles(), QDate(2024, 2, 1), QTime(8, 30));
+    for (const QByteArray& r : records(dbINVC))
+        w.add(*reinterpret_cast<const invoice_header_record_type*>(r.constData()));
+    ASSERT_EQ(w.count(), 4);
+    std::vector<qint64> reports;
+    w.write(out(), {}, [&](qint64 aDone, qint64 aTotal) {
+        EXPECT_EQ(aTotal, 1000);
+        reports.push_back(aDone);
+    });
+    ASSERT_GE(reports.size(), 6u);
+    EXPECT_EQ(std::vector<qint64>(reports.begin(), reports.begin() + 4), (std::vector<qint64>{0, 225, 450, 675}));
+    EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+    EXPECT_GE(reports[4], 900);
+    EXPECT_EQ(reports.back(), 1000);
+
+    struct Stop {};
+    EXPECT_THROW(w.write(out(), {},
+                         [](qint64 aDone, qint64) {
+                             if (aDone >= 900)
+                                 throw Stop{};
+                         }),
+                 Stop);
+    EXPECT_EQ(spoolFiles(), QStringList{QFileInfo(out()).fileName()});
     EXPECT_EQ(vxtest::schemaErrors(out(), vx::iVazSchema), QString());
 }
 
