@@ -43,9 +43,10 @@ QString TFixedAssetsForm::PrintForm(QObject* Sender, const QString& aTemplate)
     if (list) {
         // A list's template picked here lists this card with its figures, as the report
         // by template would at the working date.
-        const vx::RunHooks hooks{.progressStart = [this](int aMaximum, const QString& aTitle) { ProgressStart(aTitle, aMaximum); },
-                                 .progressStep = [this] { ProgressStep(1); },
-                                 .progressStop = [this] { ProgressStop(); }};
+        vx::RunHooks hooks;
+        hooks.progressStart = [this](int aMaximum, const QString& aTitle) { ProgressStart(aTitle, aMaximum); };
+        hooks.progressStep = [this] { ProgressStep(1); };
+        hooks.progressStop = [this] { ProgressStop(); };
         if (vx::fa::fillAssetTemplate(book, vx::fa::cardRequest(CurFaHd(), TodayDate),
                                       {*Btr(dbFAHD), *Btr(dbFALN), *Btr(dbACCT), *Btr(dbCUST)}, hooks) == 0) {
             ShowInfo(EVexadorException(1097).message());
