@@ -676,21 +676,21 @@ Counts readCounts(Cursor& cur, bool forWrite) {
     return n;
 }
 
-// Brings the distinct count of key k up to date with its pending changes. An image now has
-// entries when the store holds one; it had some before when it lost entries here, or when
-// the store holds more than it gained.
+// Brings the distinct count of key k up to date with its pending changes. An image that lost
+// entries here had some before, and has some now when the store holds one; an image that
+// gained has some now, and had some before when the store holds more than it gained. One
+// statement asks both: whether an entry lies past the first max(net, 0), stepped over in the
+// index without counting them.
 void settleDistinct(const std::string& table, Counts& n, size_t k) {
     if (k >= n.pending.size() || n.pending[k].empty()) return;
-    Stmt& s = n.conn->prepare("SELECT count(*) FROM (SELECT 1 FROM " + table + " WHERE " + keyImageColumn(k) +
-                              "=?1 LIMIT ?2) AS entries");
+    Stmt& s = n.conn->prepare("SELECT 1 FROM " + table + " WHERE " + keyImageColumn(k) + "=?1 LIMIT 1 OFFSET ?2");
     int64_t delta = 0;
     for (const auto& [image, net] : n.pending[k]) {
         if (net == 0) continue;
         Using u{s};
-        s.bindStatic(1, image).bind(2, std::max<int64_t>(net, 0) + 1);
-        s.step(CallKind::Read);
-        const int64_t now = s.int64(0);
-        delta += int64_t(now > 0) - int64_t(net < 0 || now > net);
+        s.bindStatic(1, image).bind(2, std::max<int64_t>(net, 0));
+        const bool beyond = s.step(CallKind::Read);
+        delta += net < 0 ? int64_t(beyond) - 1 : 1 - int64_t(beyond);
     }
     n.distinct[k] += delta;
     n.pending[k].clear();
