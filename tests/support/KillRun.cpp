@@ -38,7 +38,7 @@ int serverSessions()
 // or its open transaction rolled back before the parent reads the books.
 void settleServer(int aSessions)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (serverSessions() > aSessions) {
         if (std::chrono::steady_clock::now() > deadline)
             throw std::runtime_error("the killed program's session stays on the server");

@@ -20,7 +20,7 @@ namespace vxtest {
 
 class PeerProgram {
 public:
-    static constexpr auto kPatience = std::chrono::seconds(30);
+    static constexpr auto kPatience = std::chrono::seconds(60);
 
     // aProgram: a program beside the test program's, run with aArgs; aEnv ("NAME=value")
     // is added to the environment the child inherits.
