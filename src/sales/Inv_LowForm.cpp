@@ -3,6 +3,8 @@
 // messages and closing.
 #include "sales/Inv_LowForm.h"
 
+#include "data/Msg_Dat.h"
+
 #include "data/DUtils.h"
 #include "data/Data_Utl.h"
 #include "data/DocStatus.h"
@@ -422,8 +424,11 @@ void TInvcFormLow::buildAdd(QWidget* aParent)
     elDelivery = codeEdit(body, "elDelivery", 0);
     sDeliveryName = new QLabel(body);
     const char* names[] = {"elAdd2", "elAdd3", "elAdd4"};
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         elAdd[std::size_t(i)] = codeEdit(body, names[i], 0);
+        sAddNote[std::size_t(i)] = new QLabel(body);
+        sAddNote[std::size_t(i)]->setObjectName(QStringLiteral("sAddNote%1").arg(i + 2));
+    }
     rzeOrderNumber = new QLineEdit(body);
     rzeOrderNumber->setObjectName(QStringLiteral("rzeOrderNumber"));
     rzeOrderNumber->setMaxLength(20);
@@ -433,17 +438,25 @@ void TInvcFormLow::buildAdd(QWidget* aParent)
     g->addWidget(label(QStringLiteral("Prekių (paslaugų) vežėjas")), 0, 0);
     g->addWidget(elTransporter, 0, 1);
     g->addWidget(sTransporterName, 0, 2, 1, 3);
+    // The waybill's three notes: codes of the notes list, each note's first line beside it.
+    const QString noteLabels[] = {QStringLiteral("Transporto priemonė (užrašo kodas)"),
+                                  QStringLiteral("Iškrovimo vieta (užrašo kodas)"),
+                                  QStringLiteral("Pakrovimo vieta (užrašo kodas)")};
     for (int i = 0; i < 3; ++i) {
-        g->addWidget(label(QString::number(i + 2)), 1, 2 * i, Qt::AlignRight);
-        g->addWidget(elAdd[std::size_t(i)], 1, 2 * i + 1);
+        QLabel* caption = label(noteLabels[i]);
+        caption->setBuddy(elAdd[std::size_t(i)]);
+        elAdd[std::size_t(i)]->setToolTip(QStringLiteral("Užrašo kodas; sąrašas – mygtukas dešinėje"));
+        g->addWidget(caption, 1 + i, 0);
+        g->addWidget(elAdd[std::size_t(i)], 1 + i, 1);
+        g->addWidget(sAddNote[std::size_t(i)], 1 + i, 2, 1, 3);
     }
-    g->addWidget(label(QStringLiteral("Prekių pristatymo vieta")), 2, 0);
-    g->addWidget(elDelivery, 2, 1);
-    g->addWidget(sDeliveryName, 2, 2, 1, 3);
-    g->addWidget(label(QStringLiteral("Užsakymo numeris")), 3, 0);
-    g->addWidget(rzeOrderNumber, 3, 1);
-    g->addWidget(label(QStringLiteral("Užsakymo data")), 3, 2);
-    g->addWidget(imOrderDate, 3, 3);
+    g->addWidget(label(QStringLiteral("Prekių pristatymo vieta")), 4, 0);
+    g->addWidget(elDelivery, 4, 1);
+    g->addWidget(sDeliveryName, 4, 2, 1, 3);
+    g->addWidget(label(QStringLiteral("Užsakymo numeris")), 5, 0);
+    g->addWidget(rzeOrderNumber, 5, 1);
+    g->addWidget(label(QStringLiteral("Užsakymo data")), 5, 2);
+    g->addWidget(imOrderDate, 5, 3);
     g->setColumnStretch(5, 1);
     dtEdiSoftOrderDate = new TDemoDate(imOrderDate);
     if (TMyDateTimePicker* p = dtEdiSoftOrderDate->GetControl()) {
@@ -458,10 +471,12 @@ void TInvcFormLow::buildAdd(QWidget* aParent)
     connect(sbAdd, &QToolButton::clicked, this, [this] { sbAddClick(); });
     connect(elTransporter, &QLineEdit::textChanged, this, [this] { eTransporterChange(); });
     connect(elDelivery, &QLineEdit::textChanged, this, [this] { elDeliveryChange(); });
-    for (TLookupEdit* e : elAdd) {
-        connect(e, &QLineEdit::textChanged, this, [this] {
+    for (std::size_t i = 0; i < elAdd.size(); ++i) {
+        TLookupEdit* e = elAdd[i];
+        connect(e, &QLineEdit::textChanged, this, [this, i] {
             if (!showing_)
                 Modified();
+            showAddNote(i);
         });
         connect(e->RightButton(), &QAction::triggered, this, [this, e] { sbMessageClick(e); });
     }
@@ -838,6 +853,27 @@ void TInvcFormLow::showNamedCustomer(TLookupEdit* aEdit, QLabel* aName, bool aLo
     } else {
         vx::setFieldColour(aEdit, windowColour());
         aName->clear();
+    }
+}
+
+void TInvcFormLow::showAddNote(std::size_t aIndex)
+{
+    TLookupEdit* edit = elAdd[aIndex];
+    QLabel* note = sAddNote[aIndex];
+    TVexaBtrieve* notes = TLookupForm::Btr(dbMSG);
+    const QString code = edit->text().trimmed();
+    if (!notes || code.isEmpty()) {
+        note->clear();
+        vx::setFieldColour(edit, windowColour());
+        return;
+    }
+    if (vx::findByCode(*notes, keys::MSG::Code, String2Kbl(code))) {
+        vx::setFieldColour(edit, windowColour());
+        note->setText(vx::rec<message_record_type>(*notes).Description[0].text());
+    } else {
+        // A car number typed here is no note: say so where the user looks.
+        vx::setFieldColour(edit, vx::storedColour(kErrorShade));
+        note->setText(QStringLiteral("Nėra tokio užrašo"));
     }
 }
 

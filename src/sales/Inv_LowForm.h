@@ -109,6 +109,8 @@ public:
     void ePayeeCodeChange(QObject* Sender = nullptr);
     void eTransporterChange();
     void elDeliveryChange();
+    // The note of a waybill code beside it; a code of no note is marked.
+    void showAddNote(std::size_t aIndex);
     void cbTaxChange(QObject* Sender);
     void eDiscountChange();
     void eExtraTaxChange();
@@ -225,7 +227,8 @@ public:
     QToolButton* sbAdd = nullptr;
     TLookupEdit* elTransporter = nullptr;
     QLabel* sTransporterName = nullptr;
-    std::array<TLookupEdit*, 3> elAdd{};  // elAdd2, elAdd3, elAdd4
+    std::array<TLookupEdit*, 3> elAdd{};  // elAdd2, elAdd3, elAdd4: the waybill's note codes
+    std::array<QLabel*, 3> sAddNote{};    // each note's first line
     TLookupEdit* elDelivery = nullptr;
     QLabel* sDeliveryName = nullptr;
     QLineEdit* rzeOrderNumber = nullptr;

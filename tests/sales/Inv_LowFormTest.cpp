@@ -524,3 +524,37 @@ TEST_F(InvoiceForm, ScreenshotOfAnIssuedInvoice)
 }
 
 }  // namespace
+
+// The waybill's note codes are named as what they hold, each with its note's first line
+// beside it; a vehicle number typed in place of a code is marked as no note.
+TEST_F(InvoiceForm, RegressTheWaybillsNoteCodesSayWhatTheyHoldAndShowTheirNote)
+{
+    message_record_type note{};
+    note.Code.setRaw("AUTO1");
+    note.Warning = 'N';
+    note.Description[0].setText(QStringLiteral("ABC123 Volvo FH"));
+    insert(dbMSG, note);
+    const int32_t at = addInvoice({.Code = "A-1"}, {{"", 1, 500}});
+    TInvcForm* f = showing(at);
+    const char* const captions[] = {"Transporto priemonė (užrašo kodas)", "Iškrovimo vieta (užrašo kodas)",
+                                    "Pakrovimo vieta (užrašo kodas)"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        bool found = false;
+        for (const QLabel* l : f->gbAdd->findChildren<QLabel*>())
+            found = found || (l->text() == QString::fromUtf8(captions[i]) && l->buddy() == f->elAdd[i]);
+        EXPECT_TRUE(found) << captions[i];
+    }
+    const struct {
+        const char* typed;
+        const char* shown;
+    } cases[] = {{"AUTO1", "ABC123 Volvo FH"}, {"ABC123", "Nėra tokio užrašo"}, {"", ""}};
+    for (const auto& c : cases) {
+        f->elAdd[0]->setText(QString::fromLatin1(c.typed));
+        EXPECT_EQ(f->sAddNote[0]->text(), QString::fromUtf8(c.shown)) << c.typed;
+    }
+    f->elAdd[0]->setText(QStringLiteral("AUTO1"));
+    f->show();
+    if (f->AddFolded())
+        f->sbAddClick();
+    f->gbAdd->grab().save(QStringLiteral(QT_TESTCASE_BUILDDIR "/../invoice-waybill-notes.png"));
+}
