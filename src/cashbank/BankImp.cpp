@@ -489,8 +489,21 @@ void TBankImportForm::gbCheckArchiveClick() { updateExecute(); }
 
 void TBankImportForm::updateExecute()
 {
+    const bool ready = ExecuteEnabled();
     if (QToolButton* run = Button(bbiCOPY))
-        run->setEnabled(ExecuteEnabled());
+        run->setEnabled(ready);
+    // A statement read and ready waits only on the backup: the grey Execute says so.
+    const bool waitsOnBackup = !ready && !reading_ && postable_ && bankImportList.Count() > 0;
+    if (waitsOnBackup)
+        ShowNote(BackupNotice());
+    else if (Note() == BackupNotice())
+        ShowNote(QString());
+}
+
+QString TBankImportForm::BackupNotice()
+{
+    return QStringLiteral("Vykdyti negalima, kol nepažymėta „Atsarginė kopija yra: Taip“: pirma padarykite "
+                          "duomenų atsarginę kopiją.");
 }
 
 bool TBankImportForm::ExecuteEnabled() const

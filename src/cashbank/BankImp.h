@@ -75,6 +75,8 @@ public:
     // The status line shown now.
     QString StatusText() const;
     bool ExecuteEnabled() const;
+    // What the grey Execute says while only the backup's confirmation is missing.
+    static QString BackupNotice();
     bool PrintEnabled() const;
 
     QGroupBox* GroupBox1 = nullptr;

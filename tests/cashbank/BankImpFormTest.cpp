@@ -294,6 +294,23 @@ TEST_F(BankImpFormTest, ARefusedFileShowsItsMessageOnceAndNoTree)
     }
 }
 
+// A read statement waits only on the backup's confirmation: the grey Execute says so in
+// the status line, and the words go once it is confirmed.
+TEST_F(BankImpFormTest, AGreyExecuteSaysItWaitsOnTheBackup)
+{
+    TBankImportForm& d = open();
+    EXPECT_TRUE(d.Note().isEmpty()) << "nothing read, nothing to say";
+    read({fee()});
+    EXPECT_FALSE(d.Button(bbiCOPY)->isEnabled());
+    EXPECT_EQ(d.Note(), QStringLiteral("Vykdyti negalima, kol nepažymėta „Atsarginė kopija yra: Taip“: pirma "
+                                       "padarykite duomenų atsarginę kopiją."));
+    d.rbArchiveYes->setChecked(true);
+    EXPECT_TRUE(d.Button(bbiCOPY)->isEnabled());
+    EXPECT_TRUE(d.Note().isEmpty());
+    d.rbArchiveNo->setChecked(true);
+    EXPECT_EQ(d.Note(), TBankImportForm::BackupNotice());
+}
+
 // A statement long enough that its reading reports its progress while it goes.
 QString longStatement(BankCompany& aBank, const StEntry& aEntry)
 {
