@@ -143,6 +143,7 @@ void TGLForm::buildControls()
     eJournal->setObjectName(QStringLiteral("eJournal"));
     eJournal->setMaxLength(10);
     eJournal->setMaximumWidth(100);
+    eJournal->setToolTip(QStringLiteral("Žurnalo kodas; įrašius naują kodą, išsaugant sukuriamas naujas žurnalas"));
     lNumber = label(QString());
     lNumber->setObjectName(QStringLiteral("lNumber"));
     lNumber->setMinimumWidth(50);
@@ -896,6 +897,19 @@ void TGLForm::eJournalChange()
         setKindRadio(jkGENERAL, true);
     }
     eJournal->setPalette(pal);
+    // A code no journal has yet is no mistake: the save makes that journal. Said at once,
+    // so that nobody looks for a way to add one in the journals' list.
+    const QString code = eJournal->text().trimmed();
+    const QString note = !journal && !code.isEmpty() ? NewJournalNotice(code) : QString();
+    if (!note.isEmpty() || (!journalNote_.isEmpty() && Note() == journalNote_))
+        ShowNote(note);
+    journalNote_ = note;
+}
+
+QString TGLForm::NewJournalNotice(const QString& aCode)
+{
+    return QStringLiteral("Žurnalo „%1“ dar nėra: išsaugojus įrašą jis bus sukurtas (rūšį pasirinkite žemiau).")
+        .arg(aCode);
 }
 
 bool TGLForm::event(QEvent* e)

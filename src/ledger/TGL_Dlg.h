@@ -68,6 +68,8 @@ public:
     void sbDbJournalClick();
     void dtDateChange();
     void eJournalChange();
+    // What a typed code of no journal yet tells: the save makes that journal.
+    static QString NewJournalNotice(const QString& aCode);
 
     // Cell text of the grid.
     QString Cell(int aCol, int aRow) const;
@@ -101,6 +103,7 @@ protected:
     bool FormKeyDown(QKeyEvent* e) override;
 
 private:
+    QString journalNote_;  // the new-journal words the status line shows
     void sizeColumns();
     void buildControls();
     void showHeader(bool aCheckYear);

@@ -222,6 +222,22 @@ TEST_F(TGLFormTest, JournalBrowserLeavesOutSystemJournals)
     EXPECT_TRUE(form->rgKind[2]->isChecked());
 }
 
+// A typed code of no journal yet is told at once to make that journal with the save; a
+// code of a journal takes the words away.
+TEST_F(TGLFormTest, ACodeOfNoJournalYetSaysTheSaveMakesIt)
+{
+    company.addJournal({"BENDR", 'B', {4}});
+    form->AddStart();
+    form->eJournal->setFocus();
+    form->eJournal->selectAll();
+    QTest::keyClicks(form->eJournal, QStringLiteral("NAUJ"));
+    EXPECT_EQ(form->Note(), QStringLiteral("Žurnalo „NAUJ“ dar nėra: išsaugojus įrašą jis bus sukurtas (rūšį "
+                                           "pasirinkite žemiau)."));
+    form->eJournal->selectAll();
+    QTest::keyClicks(form->eJournal, QStringLiteral("BENDR"));
+    EXPECT_TRUE(form->Note().isEmpty());
+}
+
 TEST_F(TGLFormTest, LeavingTheJournalBrowserKeepsTheTypedEntry)
 {
     company.addJournal({"BENDR", 'B', {4}});
