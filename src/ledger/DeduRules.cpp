@@ -105,6 +105,14 @@ void checkDeduFormulas(const QStringList& aRows, const DeductionVariables& aVari
 
 QString VatRateFormula(double aRate) { return QStringLiteral("A0*%1%").arg(aRate); }
 
+QString VatLine1Form(const QString& aGroup)
+{
+    const int index = aGroup.isEmpty() ? 0 : iSafVatCodeIndex(aGroup);
+    if (index == 0 || iSafVatCodeList[index - 1].Rate < 0)
+        return {};
+    return VatRateFormula(iSafVatCodeList[index - 1].Rate);
+}
+
 void checkVatClassifier(const QString& aGroup, const QString& aLine1)
 {
     if (aGroup.isEmpty())

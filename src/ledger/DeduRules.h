@@ -49,6 +49,9 @@ void checkDeduFormulas(const QStringList& aRows, const DeductionVariables& aVari
 void checkVatClassifier(const QString& aGroup, const QString& aLine1);
 // The first formula line a VAT code of aRate percent takes: "A0*21%" (the amount times the rate).
 QString VatRateFormula(double aRate);
+// The first formula line the classifier code aGroup asks for ("A0*21%"); empty for a group
+// of no rate or none of the classifier.
+QString VatLine1Form(const QString& aGroup);
 
 // "A" + one or two digits numbered j with aLow <= j <= aHigh become "A" + (j + aDelta).
 QString renumberLineRefs(const QString& aText, int aLow, int aHigh, int aDelta);

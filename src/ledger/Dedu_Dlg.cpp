@@ -39,18 +39,27 @@ const bool deduFormRegistered = registerDialogClass<TDeduForm>(QStringLiteral("T
 // close asks while the cell is still open; the form takes the open text before it reads.
 class DeduFormulaDelegate : public QStyledItemDelegate {
 public:
-    DeduFormulaDelegate(QObject* aParent, std::function<void()> aTyped)
-        : QStyledItemDelegate(aParent), typed_(std::move(aTyped))
+    DeduFormulaDelegate(QObject* aParent, std::function<void()> aTyped, std::function<QString(int)> aForm)
+        : QStyledItemDelegate(aParent), typed_(std::move(aTyped)), form_(std::move(aForm))
     {
     }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto* line = qobject_cast<QLineEdit*>(editor))
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
             connect(line, &QLineEdit::textEdited, this, [this] { typed_(); });
+            line->setPlaceholderText(form_(index.row()));  // the form the line's check wants
+        }
+        openRow_ = index.row();
         open_ = editor;
         return editor;
+    }
+    // The open editor's form again, after the group it depends on changed.
+    void refreshForm()
+    {
+        if (auto* line = qobject_cast<QLineEdit*>(open_.data()))
+            line->setPlaceholderText(form_(openRow_));
     }
     void commitOpen()
     {
@@ -60,7 +69,9 @@ public:
 
 private:
     std::function<void()> typed_;
+    std::function<QString(int)> form_;
     mutable QPointer<QWidget> open_;
+    mutable int openRow_ = -1;
 };
 
 }  // namespace
@@ -164,11 +175,15 @@ void TDeduForm::buildControls()
         keys << QStringLiteral("A%1=").arg(i);
     veFormulas->setVerticalHeaderLabels(keys);
     veFormulas->setCornerButtonEnabled(false);
-    formulaDelegate_ = new DeduFormulaDelegate(veFormulas, [this] {
-        if (ldMode != ldLOOKUP)
-            markChanged();
-    });
+    formulaDelegate_ = new DeduFormulaDelegate(
+        veFormulas,
+        [this] {
+            if (ldMode != ldLOOKUP)
+                markChanged();
+        },
+        [this](int aRow) { return aRow == 0 ? vx::VatLine1Form(eLookupGroup->text().trimmed()) : QString(); });
     veFormulas->setItemDelegate(formulaDelegate_);
+    connect(eLookupGroup, &QLineEdit::textChanged, this, [this] { static_cast<DeduFormulaDelegate*>(formulaDelegate_)->refreshForm(); });
     for (int i = 0; i < vx::DeduLineCount; ++i) {
         auto* item = new QTableWidgetItem;
         if (i == vx::DeduLineCount - 1)

@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
@@ -371,6 +372,35 @@ TEST_F(CardsTest, TheStandardTransactionSearchListByCodeAndByName)
 // A formula typed into a cell opened by one click: Save lights with the first key, and a
 // Save clicked while the cell is still open stores the typed text (the button takes no focus,
 // so the cell is not closed by it).
+// The first formula line's editor shows the form its classifier group asks for, so that a
+// rate is not typed as a bare number; a group of no rate and the other lines show none.
+TEST_F(CardsTest, TheFirstFormulaLineShowsTheFormItsGroupAsks)
+{
+    const struct {
+        const char* group;
+        int row;
+        const char* form;
+    } cases[] = {{"PVM1", 0, "A0*21%"}, {"PVM2", 0, "A0*9%"}, {"PVM5", 0, ""}, {"", 0, ""}, {"PVM1", 1, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.group) + " " + std::to_string(c.row));
+        auto* card = open<TDeduForm>();
+        card->show();
+        card->EditStart();
+        card->eLookupGroup->setText(QString::fromLatin1(c.group));
+        QTableWidget* grid = card->veFormulas;
+        grid->setCurrentCell(c.row, 0);
+        grid->editItem(grid->item(c.row, 0));
+        QLineEdit* editor = nullptr;  // the one over the row's cell
+        for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible() && e->geometry().intersects(grid->visualItemRect(grid->item(c.row, 0))))
+                editor = e;
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->placeholderText(), QString::fromLatin1(c.form));
+        card->ChangesPending = false;
+        delete card;
+    }
+}
+
 TEST_F(CardsTest, RegressAFormulaTypedAfterOneClickLightsSaveAndIsSaved)
 {
     const struct {
