@@ -100,8 +100,6 @@ vx::PickPlace TPrchFormLow::browserPlace(bool aTotalsToo)
 
 // ---- products --------------------------------------------------------------------------------
 
-bool TPrchFormLow::ProductLookupOpen() const { return LookupFromProduct && productPicker_.Open(); }
-
 void TPrchFormLow::sbProductClick(QObject* Sender)
 {
     TVexaBtrieve* cards = Btr(dbPDHD);
@@ -109,31 +107,14 @@ void TPrchFormLow::sbProductClick(QObject* Sender)
     if (!cards || ProductLookupOpen() || PurchaseLookupOpen() || row < 0 || !editing())
         return;
     oldSel = selRect;
-    const QString code = sgLines->Cells(0, row), store = sgLines->Cells(1, row);
-    // The list reads the text segment by segment: a short code is padded to its segment.
-    QString key;
-    if (Sender == sbProdCode) {
-        pKeyNo = 2;
-        key = code.left(14).leftJustified(14, QChar(0)) + store;
-    } else if (Sender == sbProdStore) {
-        pKeyNo = 3;
-        key = store.left(10).leftJustified(10, QChar(0)) + code;
-    } else if (Sender == sbProdName) {
-        pKeyNo = 4;
-        key = sgLines->Cells(2, row);
-    } else {
+    vx::PickRequest r =
+        productRequest(Sender, cards, {sgLines->Cells(0, row), sgLines->Cells(1, row), sgLines->Cells(2, row)});
+    if (!r.File)
         return;
-    }
     const std::vector<Column> columns = productColumns(pKeyNo);
-    vx::PickRequest r;
-    r.File = cards;
-    r.Key = TKeyNumber(uint8_t(pKeyNo));
-    r.Start = key;
-    r.Columns = {captionsOf(columns), widthsOf(columns, (gb ? gb->width() : width()) - 4, 573),
-                 [this](const void*, TLookupItem& aItem) { LookupFromProductSetData(aItem); }};
-    r.Accept = [this](const void*) { return LookupFromProductCheckData(); };
+    r.Columns.Captions = captionsOf(columns);
+    r.Columns.Widths = widthsOf(columns, (gb ? gb->width() : width()) - 4, 573);
     r.PickedAt = [this](int32_t aPosition, TKeyNumber aKey) { productPicked(aPosition, aKey); };
-    r.Cancelled = [this] { sgLines->setFocus(); };
     productPicker_.Start(browserPlace(false), "LookupFromProductCard", r);
     if (ProductLookupOpen())
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -185,8 +166,6 @@ bool TPrchFormLow::LookupFromProductCheckData()
     return static_cast<const product_header_record_type*>(Btr(dbPDHD)->Data())->Assembly != 'T';
 }
 
-void TPrchFormLow::LookupFromProductDblClick() { productPicker_.DblClick(); }
-
 // One line only: a purchase line is one card, the list's marks are not taken.
 void TPrchFormLow::productPicked(int32_t aPosition, TKeyNumber aKey)
 {
@@ -211,10 +190,6 @@ void TPrchFormLow::productPicked(int32_t aPosition, TKeyNumber aKey)
     if (ChangesPending)
         Modified();
 }
-
-void TPrchFormLow::LookupFromProductCancelClick() { LookupFromProductEnd(); }
-
-void TPrchFormLow::LookupFromProductEnd() { productPicker_.End(); }
 
 // ---- purchases -------------------------------------------------------------------------------
 
@@ -250,11 +225,7 @@ void TPrchFormLow::LookupStart(TKeyNumber aKeyNum, const QString& aKey)
                  [this](const void*, TLookupItem& aItem) { LookupInvSetData(aItem); }};
     r.PickedAt = [this](int32_t aPosition, TKeyNumber aKey) {
         afterPurchaseList();
-        if (aPosition == 0)
-            return;
-        ldBtr->SetKeyNumber(aKey);
-        if (ShowRecordAt(aPosition))
-            SetNavButtons();
+        showPickedDocument(aPosition, aKey);
     };
     r.Cancelled = [this] { afterPurchaseList(); };
     purchasePicker_.Start(browserPlace(true), "LookupInv", r);

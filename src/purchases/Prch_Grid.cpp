@@ -113,27 +113,8 @@ void TPrchFormLow::buildGrid()
             aBrush = Qt::white;
         aAlign = aCol >= 4 && aCol <= 6 ? caMiddleRight : caMiddleLeft;
     };
-    connect(sgLines, &QTableWidget::currentCellChanged, this, [this](int row, int col, int prevRow, int prevCol) {
-        if (row < 0 || col < 0 || showing_)
-            return;
-        if (!sgLinesSelectCell(col, row)) {
-            const QSignalBlocker block(sgLines);
-            if (prevRow >= 0 && prevCol >= 0 && editing())
-                sgLines->setCurrentCell(prevRow, prevCol);
-            else
-                sgLines->setCurrentItem(nullptr);
-            sgLines->clearSelection();
-        }
-    });
-    connect(sgLines, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (!showing_ && editing())
-            sgLinesSetEditText(item->column(), item->row(), item->text());
-    });
+    wireLineGrid(false);
     connect(cbItemTax, &QComboBox::currentTextChanged, this, [this] { cbTaxChange(cbItemTax); });
-    connect(sbProdCode, &QToolButton::clicked, this, [this] { sbProductClick(sbProdCode); });
-    connect(sbProdStore, &QToolButton::clicked, this, [this] { sbProductClick(sbProdStore); });
-    connect(sbProdName, &QToolButton::clicked, this, [this] { sbProductClick(sbProdName); });
-    connect(sbCalc, &QToolButton::clicked, this, [this] { sbCalcClick(sbCalc); });
 }
 
 // ---- column layout ---------------------------------------------------------------------------
@@ -218,12 +199,10 @@ void TPrchFormLow::SetDataLines()
 
 // ---- cells -----------------------------------------------------------------------------------
 
-vx::LineGridButtons TPrchFormLow::lineButtons() const { return {sbProdCode, sbProdStore, sbProdName, sbCalc}; }
-
 void TPrchFormLow::setSearchButtons(int aCol)
 {
     cbItemTax->hide();
-    lineButtons().enableFor(aCol, kPriceCol);
+    TDocFormLow::setSearchButtons(aCol);
 }
 
 void TPrchFormLow::openItemTaxBox(int aCol, int aRow)
@@ -253,31 +232,18 @@ bool TPrchFormLow::sgLinesSelectCell(int aCol, int aRow)
     return true;
 }
 
-void TPrchFormLow::sgLinesEnter()
+void TPrchFormLow::cellEntered(int aCol, int aRow)
 {
-    if (!editing())
-        return;
-    if (QToolButton* del = Button(bbiDELETE))
-        del->setEnabled(true);
-    const int row = sgLines->currentRow(), col = sgLines->currentColumn();
-    selRect = QRect(col, row, 1, 1);
-    setSearchButtons(col);
-    if (col == kTaxCol && row >= 0)
-        openItemTaxBox(col, row);
-    sgLines->viewport()->update();
+    setSearchButtons(aCol);
+    if (aCol == kTaxCol && aRow >= 0)
+        openItemTaxBox(aCol, aRow);
 }
 
-void TPrchFormLow::sgLinesExit()
+void TPrchFormLow::linesLeft()
 {
-    oldSel = QRect(sgLines->currentColumn(), sgLines->currentRow(), 1, 1);
-    if (QToolButton* del = Button(bbiDELETE))
-        if (editing())
-            del->setEnabled(false);
-    selRect = QRect(-1, -1, 0, 0);
-    lineButtons().disable();
+    if (!cbItemTax->isVisible())
+        sgLinesExit();
 }
-
-void TPrchFormLow::sgLinesSetEditText(int aCol, int aRow, const QString& aText) { GetDataLine(aCol, aRow, aText); }
 
 QChar TPrchFormLow::sgLinesKeyPress(QChar aKey) const
 {
@@ -303,13 +269,8 @@ bool TPrchFormLow::sgLinesKeyDown(int aKey, Qt::KeyboardModifiers aShift)
         sgLines->setCurrentCell(row, kPriceCol);
         return true;
     }
-    if (aKey == Qt::Key_F5 && !shift) {
-        // F5 presses the search button of the chosen column.
-        QToolButton* search = lineButtons().enabledSearch();
-        if (search)
-            sbProductClick(search);
-        return search != nullptr;
-    }
+    if (aKey == Qt::Key_F5 && !shift)
+        return pressLineSearch();
     if (aKey == Qt::Key_F2 && shift && col == kPriceCol && row >= 0) {
         const QString before = sgLines->Cells(col, row);
         vx::RateFileRecords rates(*Btr(dbRATE));
@@ -323,11 +284,6 @@ bool TPrchFormLow::sgLinesKeyDown(int aKey, Qt::KeyboardModifiers aShift)
         return true;
     }
     return false;
-}
-
-bool TPrchFormLow::Calculator(double& aValue)
-{
-    return vx::calculate(this, aValue, calculator);
 }
 
 void TPrchFormLow::cbItemTaxChange()
@@ -434,20 +390,8 @@ bool TPrchFormLow::focusNextPrevChild(bool aNext)
 bool TPrchFormLow::eventFilter(QObject* aWatched, QEvent* e)
 {
     if (aWatched == sgLines) {
-        switch (e->type()) {
-        case QEvent::FocusIn: sgLinesEnter(); break;
-        case QEvent::FocusOut:
-            if (!cbItemTax->isVisible())
-                sgLinesExit();
-            break;
-        case QEvent::KeyPress: {
-            auto* k = static_cast<QKeyEvent*>(e);
-            if (sgLinesKeyDown(k->key(), k->modifiers()))
-                return true;
-            break;
-        }
-        default: break;
-        }
+        if (lineGridEvent(e))
+            return true;
     } else if (aWatched == cbItemTax && e->type() == QEvent::FocusOut) {
         cbItemTaxExit();
     } else if (purchaseColumnHeader(pn, sp).dragged(aWatched, e, [this](int aSplitter) { SplitterMoved(aSplitter); })) {

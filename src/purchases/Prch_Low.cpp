@@ -68,7 +68,7 @@ QLineEdit* shownEdit(QWidget* parent, const char* name, int width = 0)
 QString TPrchFormLow::Caption() { return QStringLiteral("Įsigijimo sąskaita"); }
 
 TPrchFormLow::TPrchFormLow(QWidget* aOwner, const QString& aName)
-    : TCustForm(aOwner, aName,
+    : TDocFormLow(aOwner, aName,
                 {bbiFIRST, bbiPREV, bbiADD, bbiCOPY, bbiEDIT, bbiSAVE, bbiREG_GL, bbiDR_CR, bbiON_ACC, bbiDELETE,
                  bbiNEXT, bbiLAST, bbiEXCEL, bbiEXCEL_FORM, bbiADOBE, bbiPDF, bbiCANCEL, _bbiEXIT})
 {
@@ -95,19 +95,6 @@ purchase_header_record_type& TPrchFormLow::CurPcHd() const
     TVexaBtrieve* f = Btr(dbPCHD);
     return f ? *static_cast<purchase_header_record_type*>(f->Data()) : (none = {});
 }
-
-void TPrchFormLow::Modified()
-{
-    if (!editing())
-        return;
-    ChangesPending = true;
-    if (QToolButton* save = Button(bbiSAVE))
-        save->setEnabled(true);
-}
-
-void TPrchFormLow::Shade(QWidget* aControl, bool aError) { vx::setFieldColour(aControl, aError ? vx::kErrorColour : windowColor()); }
-
-void TPrchFormLow::GetDataLine(int, int, const QString&) { Modified(); }
 
 // ---- controls ----------------------------------------------------------------------------
 
@@ -415,12 +402,9 @@ void TPrchFormLow::FillTaxLists()
                 items << d.Code.text();
         }
     }
+    setTaxItems(items);
     const bool was = showing_;
     showing_ = true;
-    const QString text = cbTax->currentText();
-    cbTax->clear();
-    cbTax->addItems(items);
-    cbTax->setCurrentText(text);
     const QString itemText = cbItemTax ? cbItemTax->currentText() : QString();
     if (cbItemTax) {
         cbItemTax->clear();
@@ -430,21 +414,10 @@ void TPrchFormLow::FillTaxLists()
     showing_ = was;
 }
 
-void TPrchFormLow::Clear()
+void TPrchFormLow::freeLines()
 {
-    const bool was = showing_;
-    showing_ = true;
-    TCustForm::Clear();
-    oldCode = {};
-    if (sgLines)
-        for (int r = 0; r < sgLines->rowCount(); ++r)
-            for (int c = 0; c < sgLines->columnCount(); ++c)
-                sgLines->setCells(c, r, QString());
     if (lnList)
         lnList->FreeAll();
-    if (statusText)
-        statusText->clear();
-    showing_ = was;
 }
 
 // ---- showing a purchase --------------------------------------------------------------------
@@ -687,12 +660,6 @@ void TPrchFormLow::eExtraAmountChange()
     RecalcTotal();
 }
 
-void TPrchFormLow::rgStatusClick()
-{
-    if (!showing_)
-        Modified();
-}
-
 void TPrchFormLow::aeAmountChange()
 {
     int32_t errorPos = 0;
@@ -759,18 +726,8 @@ void TPrchFormLow::SetMode(ld_mode_type aMode)
         // Tag 1: the customer search writes the code back.
         vx::setControlTag(elFromCode, 1);
         vx::setControlTag(elSoldToCode, 1);
-        sgLines->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                 QAbstractItemView::AnyKeyPressed);
-        selRect = QRect(-1, -1, 0, 0);
-        sbCalc->setVisible(true);
-        gbStatus->setStyleSheet(QStringLiteral("QGroupBox { background: palette(alternate-base); }"));
-    } else {
-        sgLines->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        sgLines->setCurrentIndex(QModelIndex());  // leaves the editor
-        sgLines->clearFocus();
-        sbCalc->setVisible(false);
-        gbStatus->setStyleSheet(QString());
     }
+    setLinesEditable(!browse, QString());
     niDueDays->setEnabled(!browse);
     for (QAbstractButton* b : rgStatus->buttons())
         b->setEnabled(!browse);
@@ -800,21 +757,8 @@ void TPrchFormLow::WMDbChanged(const TWindowMessage& m)
 {
     TCustForm::WMDbChanged(m);
     const auto kind = static_cast<uint8_t>(m.WParam & 0xFF);
-    const int tag = int(m.LParam & 0xFFFF);
     switch (kind) {
     case dbCUST: eCustomerCodeChange(elFromCode); break;
-    case dbGLTH:
-        if (glForm && tag == (vx::controlTag(glForm) & 0xFFFF))
-            opDone = true;
-        break;
-    case dbDCHD:
-        if (dcForm && tag == (vx::controlTag(dcForm) & 0xFFFF))
-            opDone = true;
-        break;
-    case dbOAHD:
-        if (oaForm && tag == (vx::controlTag(oaForm) & 0xFFFF))
-            opDone = true;
-        break;
     case dbWDED:
         FillTaxLists();
         cbTaxChange(cbTax);
@@ -826,34 +770,6 @@ void TPrchFormLow::WMDbChanged(const TWindowMessage& m)
         break;
     default: break;
     }
-}
-
-bool TPrchFormLow::event(QEvent* e)
-{
-    const int type = int(e->type());
-    if (type == WM_DBCANCELED || type == WM_DBCLOSED) {
-        const bool handled = TCustForm::event(e);
-        const auto* m = static_cast<const TWindowMessage*>(e);
-        const auto kind = static_cast<uint8_t>(m->WParam & 0xFF);
-        const int tag = int(m->LParam & 0xFFFF);
-        const bool ours = (kind == dbGLTH && glForm && tag == (vx::controlTag(glForm) & 0xFFFF)) ||
-                          (kind == dbDCHD && dcForm && tag == (vx::controlTag(dcForm) & 0xFFFF)) ||
-                          (kind == dbOAHD && oaForm && tag == (vx::controlTag(oaForm) & 0xFFFF));
-        if (ours)
-            (type == WM_DBCANCELED ? opCanceled : opDestroyed) = true;
-        return handled;
-    }
-    return TCustForm::event(e);
-}
-
-bool TPrchFormLow::FormClose()
-{
-    // A registration form still open waits for its answer: the dialog stays.
-    if (glForm || dcForm || oaForm)
-        return false;
-    if (!TCustForm::FormClose())
-        return false;
-    if (lnList)
-        lnList->FreeAll();
-    return true;
+    if (linkedForm(m))
+        opDone = true;
 }

@@ -13,37 +13,26 @@
 #include "data/DrCr_Dat.h"
 #include "data/Prch_Dat.h"
 #include "purchases/PrchLines.h"
-#include "ledger/CustForm.h"
+#include "ledger/DocFormLow.h"
 #include "ledger/TaxCodes.h"  // NonPayableTaxGroups
 #include "shell/LineGrid.h"
 
-#include <QPointer>
-#include <QRect>
 #include <QByteArray>
 #include <QString>
 #include <array>
-#include <functional>
 #include <map>
 #include <utility>
 #include <memory>
 
 class QButtonGroup;
-class QComboBox;
 class QFrame;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QRadioButton;
-class QSpinBox;
-class QToolButton;
 class TDemoDate;
-class TEmiStringGrid;
 class TLookupEdit;
-class TLookupListView;
 class TVexaBtrieve;
 class TxComboBox;
 struct TLookupItem;
-struct on_account_line_record_type;
 struct product_header_record_type;
 
 // The working totals the totals code writes and the save copies into the header.
@@ -127,27 +116,20 @@ int purchaseKindIndex(char aKind);
 
 }  // namespace vx
 
-class TPrchFormLow : public TCustForm {
+class TPrchFormLow : public TDocFormLow {
     Q_OBJECT
 public:
     // The dialog's caption, before the document's number.
     static QString Caption();
-    // The line grid's price, sum and tax columns.
-    static constexpr int kPriceCol = 5;
-    static constexpr int kSumCol = 6;
+    // The line grid's tax column.
     static constexpr int kTaxCol = 7;
 
     // A refused documents password closes the dialog right after creation.
     explicit TPrchFormLow(QWidget* aOwner, const QString& aName = QStringLiteral("TPrchFormLow"));
     ~TPrchFormLow() override;
 
-    // The operations of the descendants, in this order; GetDataLine's base marks a change.
-    virtual void LookupFromProductSetLine() = 0;
-    virtual void GetDataLine(int aCol, int aRow, const QString& aText);
-    virtual void LinkedGlTrans() = 0;
-    virtual void LinkedDrCr() = 0;
+    // The operation of the descendants besides the shared ones.
     virtual void LinkedOA() = 0;
-    virtual void PrintForm(QObject* Sender, const QString& aTemplate) = 0;
     virtual void SelectLine(int aRow) = 0;
     // Totals, VAT and unit costs from lnList, cbTax and the three adjustment edits, into the
     // lines and tmpPrch, and shown; neither saves nor marks a change.
@@ -160,7 +142,6 @@ public:
     virtual bool Offers(TsbName) const { return false; }
 
     void CreateForm() override;
-    void Clear() override;
     void SetData() override;
     void SetMode(ld_mode_type aMode) override;
     void EditCancel() override;
@@ -175,7 +156,6 @@ public:
     void ePayeeCodeChange(QObject* Sender = nullptr);
     void cbTaxChange(QObject* Sender);
     void eExtraAmountChange();
-    void rgStatusClick();
     void aeAmountChange();
     void dtDateChange();
     void dtRcptDateChange();
@@ -184,32 +164,22 @@ public:
     void ShiftF2Click(QObject* Sender);
 
     // The grid (Prch_Grid.cpp).
-    bool sgLinesSelectCell(int aCol, int aRow);
-    void sgLinesEnter();
-    void sgLinesExit();
-    void sgLinesSetEditText(int aCol, int aRow, const QString& aText);
+    bool sgLinesSelectCell(int aCol, int aRow) override;
     // Tab, Shift+Tab and Shift+F2 before the grid's own handling; true when consumed.
-    bool sgLinesKeyDown(int aKey, Qt::KeyboardModifiers aShift);
+    bool sgLinesKeyDown(int aKey, Qt::KeyboardModifiers aShift) override;
     QChar sgLinesKeyPress(QChar aKey) const;
     void cbItemTaxExit();
     void cbItemTaxChange();
-    void sbCalcClick(QObject* Sender);
-    // The calculator dialog on aValue (units); true on OK. Tests answer it through `calculator`.
-    bool Calculator(double& aValue);
-    std::function<bool(double&)> calculator;
+    void sbCalcClick(QObject* Sender) override;
     // The dialog-key rule for Tab: true when consumed.
     bool DialogKey(int aKey, Qt::KeyboardModifiers aShift);
     // The next-control rule: the control to go to from aFrom, nullptr for the usual move.
     QWidget* NextControl(QWidget* aFrom, bool aForward);
 
     // The product browser (Prch_Browse.cpp).
-    void sbProductClick(QObject* Sender);
-    void LookupFromProductSetData(TLookupItem& aItem);
-    bool LookupFromProductCheckData();
-    void LookupFromProductDblClick();
-    void LookupFromProductCancelClick();
-    void LookupFromProductEnd();
-    bool ProductLookupOpen() const;
+    void sbProductClick(QObject* Sender) override;
+    void LookupFromProductSetData(TLookupItem& aItem) override;
+    bool LookupFromProductCheckData() override;
     // The purchase browser.
     void sbLookupClick(QObject* Sender);
     void LookupInvSetData(TLookupItem& aItem);
@@ -222,26 +192,12 @@ public:
     void RestoreColumnWidths();
 
     purchase_header_record_type& CurPcHd() const;
-    void Modified();  // a change while adding or editing: pending and Save enabled
-    // The dialogs' error shade (0xE0E0FA) on a control, or its window colour again.
-    void Shade(QWidget* aControl, bool aError);
-    bool editing() const { return ldMode == ldADD || ldMode == ldEDIT; }
 
     std::unique_ptr<TPrchCollection> lnList;
     purchase_detail_class_type* P = nullptr;
     tmp_prch_record_type tmpPrch{};
-    long_code_type oldCode{};
     purchase_header_record_type oldPrch{};
-    QPointer<QWidget> glForm;
-    QPointer<QWidget> dcForm;
-    QPointer<QWidget> oaForm;
-    bool opDone = false;
-    bool opCanceled = false;
-    bool opDestroyed = false;
     lnk_drcr_type debtType = drcrVEND;
-    QRect oldSel{-1, -1, 0, 0};   // left column, top row; width/height 1 per cell
-    QRect selRect{-1, -1, 0, 0};
-    int pKeyNo = 2;
     int pcKeyNo = 3;
     int hGap1 = 0, hGap2 = 0, wGap2 = 0;
     std::array<QFrame*, 7> sp{};
@@ -252,52 +208,33 @@ public:
     QWidget* gbHeader = nullptr;
     QWidget* gbGrid = nullptr;
     QWidget* gbTotals = nullptr;
-    QWidget* gridHeader = nullptr;
-    TxComboBox* cbNO = nullptr;
-    QToolButton* sbNo = nullptr;
-    QToolButton* sbDate = nullptr;
     QLabel* lDate = nullptr;
     QLabel* lRcptDate = nullptr;
-    TDemoDate* dtDate = nullptr;
     TDemoDate* dtRcptDate = nullptr;
     TLookupEdit* elFromCode = nullptr;
     TLookupEdit* elSoldToCode = nullptr;
     std::array<QLabel*, 6> sFrom{};    // name, register, VAT code, address, bank account, bank name
     std::array<QLabel*, 6> sSoldTo{};
     QButtonGroup* rgInvType = nullptr;
-    QButtonGroup* rgStatus = nullptr;
-    QGroupBox* gbInvType = nullptr;
-    QGroupBox* gbStatus = nullptr;
-    TEmiStringGrid* sgLines = nullptr;
-    QToolButton* sbProdCode = nullptr;
-    QToolButton* sbProdStore = nullptr;
-    QToolButton* sbProdName = nullptr;
-    QToolButton* sbCalc = nullptr;
     TxComboBox* cbItemTax = nullptr;
-    QLineEdit* aeSume = nullptr;
     QLineEdit* eExtraAmount = nullptr;
     QLineEdit* aeTotalCorrected = nullptr;
     QLineEdit* eDiscTakenIntoCost = nullptr;
-    TxComboBox* cbTax = nullptr;
-    QLineEdit* aeTaxAmount = nullptr;
-    TLookupEdit* eExtraTax = nullptr;
-    QLineEdit* aeAmount = nullptr;
     QLineEdit* aePayed = nullptr;
-    QSpinBox* niDueDays = nullptr;
     QLineEdit* aePayDue = nullptr;
-    QLineEdit* eCurrency = nullptr;
-    QLabel* statusText = nullptr;  // the first status pane
-    TLookupListView* LookupInv = nullptr;
-    TLookupListView* LookupFromProduct = nullptr;
     std::unique_ptr<vx::PurchaseRegNos> regNos;  // the purchase browser's, for one browse
 
 protected:
     // A grid cell written without reading it back into its line.
     void SetCellQuietly(int aCol, int aRow, const QString& aText);
     void WMDbChanged(const TWindowMessage& m) override;
-    bool event(QEvent* e) override;
-    bool FormClose() override;
     bool eventFilter(QObject* aWatched, QEvent* e) override;
+    void freeLines() override;
+    void setSearchButtons(int aCol) override;
+    // The tax column's box opens over its cell.
+    void cellEntered(int aCol, int aRow) override;
+    // Focus going to that box stays in the lines.
+    void linesLeft() override;
     // The next-control rule for Enter and Tab moves, and the tax-code box's Tab.
     bool focusNextPrevChild(bool aNext) override;
 
@@ -309,8 +246,6 @@ private:
     void buildBrowsers();
     void layOutColumnHeader();
     void fitColumnsToPanels();
-    vx::LineGridButtons lineButtons() const;
-    void setSearchButtons(int aCol);
     void openItemTaxBox(int aCol, int aRow);
     vx::PickPlace browserPlace(bool aTotalsToo);
     void productPicked(int32_t aPosition, TKeyNumber aKey);
@@ -319,7 +254,5 @@ private:
     void showParty(TLookupEdit* aEdit, const r255_doc_customer_record_type& aStored, std::array<QLabel*, 6>& aFields,
                    bool aBuyer);
 
-    bool showing_ = false;  // SetData fills the controls
     vx::RecordPicker purchasePicker_{*this, LookupInv, vx::keptList};
-    vx::RecordPicker productPicker_{*this, LookupFromProduct, vx::keptList};
 };

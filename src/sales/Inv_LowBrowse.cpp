@@ -111,8 +111,6 @@ bool TInvcFormLow::anyLookupOpen() const { return ProductLookupOpen() || Invoice
 
 // ---- products ----------------------------------------------------------------------------
 
-bool TInvcFormLow::ProductLookupOpen() const { return LookupFromProduct && productPicker_.Open(); }
-
 void TInvcFormLow::sbProductClick(QObject* Sender)
 {
     TVexaBtrieve* cards = TLookupForm::Btr(dbPDHD);
@@ -130,30 +128,14 @@ void TInvcFormLow::sbProductClick(QObject* Sender)
     std::array<QString, 3> start = cells(row);
     if (start[0].isEmpty() && start[1].isEmpty() && start[2].isEmpty() && row > 0)
         start = cells(row - 1);
-    QString key;
-    if (Sender == sbProdCode) {
-        pKeyNo = 2;
-        key = start[0].left(14).leftJustified(14, QChar(0)) + start[1];
-    } else if (Sender == sbProdStore) {
-        pKeyNo = 3;
-        key = start[1].left(10).leftJustified(10, QChar(0)) + start[0];
-    } else if (Sender == sbProdName) {
-        pKeyNo = 4;
-        key = start[2];
-    } else {
+    vx::PickRequest r = productRequest(Sender, cards, start);
+    if (!r.File)
         return;
-    }
     const std::vector<Column> columns = productColumns(pKeyNo);
-    vx::PickRequest r;
-    r.File = cards;
-    r.Key = TKeyNumber(uint8_t(pKeyNo));
-    r.Start = key;
-    r.Columns = {captionsOf(columns), {}, [this](const void*, TLookupItem& aItem) { LookupFromProductSetData(aItem); }};
+    r.Columns.Captions = captionsOf(columns);
     for (const Column& c : columns)
         r.Columns.Widths << c.Width;
-    r.Accept = [this](const void*) { return LookupFromProductCheckData(); };
     r.PickedMany = [this](const std::vector<int32_t>& aPositions, TKeyNumber aKey) { productsPicked(aPositions, aKey); };
-    r.Cancelled = [this] { sgLines->setFocus(); };
     productPicker_.Start(browserPlace(false), "LookupFromProduct", r);
     // Cards without stock are left out: an empty list must say so, or it looks like no cards.
     if (LookupFromProduct->RecList().empty() && vx::byteAt(DefaultInvoice, vx::gnrl::NullQuantitiesAt) != 'T')
@@ -201,8 +183,6 @@ bool TInvcFormLow::LookupFromProductCheckData()
     return vx::byteAt(DefaultInvoice, vx::gnrl::NullQuantitiesAt) == 'T' || offeredUnits(c) > 0;
 }
 
-void TInvcFormLow::LookupFromProductDblClick() { productPicker_.DblClick(); }
-
 // Each card picked fills a line from the row the list was opened on down.
 void TInvcFormLow::productsPicked(const std::vector<int32_t>& aPositions, TKeyNumber aKey)
 {
@@ -232,10 +212,6 @@ void TInvcFormLow::productsPicked(const std::vector<int32_t>& aPositions, TKeyNu
     if (ChangesPending)
         Modified();
 }
-
-void TInvcFormLow::LookupFromProductCancelClick() { LookupFromProductEnd(); }
-
-void TInvcFormLow::LookupFromProductEnd() { productPicker_.End(); }
 
 // ---- invoices ----------------------------------------------------------------------------
 
@@ -269,13 +245,7 @@ void TInvcFormLow::LookupStart(TKeyNumber aKeyNum, const QString& aKey)
     r.Columns = {captionsOf(columns), {}, [this](const void*, TLookupItem& aItem) { LookupInvSetData(aItem); }};
     for (const Column& c : columns)
         r.Columns.Widths << contentsRect().width() * c.Width / 784;
-    r.PickedAt = [this](int32_t aPosition, TKeyNumber aKey) {
-        if (aPosition == 0)
-            return;
-        ldBtr->SetKeyNumber(aKey);
-        if (ShowRecordAt(aPosition))
-            SetNavButtons();
-    };
+    r.PickedAt = [this](int32_t aPosition, TKeyNumber aKey) { showPickedDocument(aPosition, aKey); };
     r.Cancelled = [this] {
         if (ldDataRef != 0)
             RereadPosition();

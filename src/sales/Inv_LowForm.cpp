@@ -117,7 +117,7 @@ private:
 }  // namespace
 
 TInvcFormLow::TInvcFormLow(QWidget* aOwner, const QString& aName)
-    : TCustForm(aOwner, aName,
+    : TDocFormLow(aOwner, aName,
                 {bbiFIRST, bbiPREV, bbiADD, bbiCOPY, bbiEDIT, bbiALT_EDIT, bbiSAVE, bbiREG_GL, bbiDR_CR, bbiDELETE,
                  bbiNEXT, bbiLAST, bbiEXCEL, bbiEXCEL_FORM, bbiADOBE, bbiPDF, bbiCANCEL, bbiSEND, bbiVIADA, _bbiEXIT}),
       model([this](db_type aDb) -> TVexaBtrieve& {
@@ -182,22 +182,6 @@ invoice_header_record_type& TInvcFormLow::CurInvc() const
     static invoice_header_record_type none{};
     TVexaBtrieve* f = TLookupForm::Btr(dbINVC);
     return f ? *static_cast<invoice_header_record_type*>(f->Data()) : (none = {});
-}
-
-void TInvcFormLow::Modified()
-{
-    if (!editing())
-        return;
-    ChangesPending = true;
-    if (QToolButton* save = Button(bbiSAVE))
-        save->setEnabled(true);
-}
-
-void TInvcFormLow::GetDataLine(int, int, const QString&) { Modified(); }
-
-void TInvcFormLow::Shade(QWidget* aControl, bool aError)
-{
-    vx::setFieldColour(aControl, aError ? vx::storedColour(kErrorShade) : windowColour());
 }
 
 // ---- boxes -------------------------------------------------------------------------------
@@ -558,30 +542,10 @@ void TInvcFormLow::FillTaxCodes()
             if (salesVatMode(d.Mode))
                 items << d.Code.text();
         }
-    const bool was = showing_;
-    showing_ = true;
-    const QString text = cbTax->currentText();
-    cbTax->clear();
-    cbTax->addItems(items);
-    cbTax->setCurrentText(text);
-    showing_ = was;
+    setTaxItems(items);
 }
 
-void TInvcFormLow::Clear()
-{
-    const bool was = showing_;
-    showing_ = true;
-    TCustForm::Clear();
-    oldCode = {};
-    if (sgLines)
-        for (int r = 0; r < sgLines->rowCount(); ++r)
-            for (int c = 0; c < sgLines->columnCount(); ++c)
-                sgLines->setCells(c, r, QString());
-    lnList.FreeAll();
-    if (statusText)
-        statusText->clear();
-    showing_ = was;
-}
+void TInvcFormLow::freeLines() { lnList.FreeAll(); }
 
 // ---- the model ---------------------------------------------------------------------------
 
@@ -949,12 +913,6 @@ void TInvcFormLow::dtDateChange()
     }
 }
 
-void TInvcFormLow::rgStatusClick()
-{
-    if (!showing_)
-        Modified();
-}
-
 bool TInvcFormLow::AddFolded() const
 {
     const QWidget* body = gbAdd->findChild<QWidget*>(QStringLiteral("gbAddBody"));
@@ -992,19 +950,8 @@ void TInvcFormLow::SetMode(ld_mode_type aMode)
     // Its tag names the customer search by code, which the mode change leaves enabled as it
     // was: the place is typed while adding or editing only.
     elDelivery->setEnabled(!browse);
-    if (!browse) {
-        sgLines->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                 QAbstractItemView::AnyKeyPressed);
-        selRect = QRect(-1, -1, 0, 0);
-        sbCalc->setVisible(true);
-        gbStatus->setStyleSheet(QStringLiteral("QGroupBox { background: palette(alternate-base); }"));
-    } else {
-        sgLines->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        sgLines->setCurrentIndex(QModelIndex());
-        sgLines->clearFocus();
-        sbCalc->setVisible(false);
-        gbStatus->setStyleSheet(QStringLiteral("QGroupBox { background: palette(mid); }"));
-    }
+    // The invoice's status box is shaded while browsing too, the purchase's is not.
+    setLinesEditable(!browse, QStringLiteral("QGroupBox { background: palette(mid); }"));
     niDueDays->setEnabled(!browse);
     for (QAbstractButton* b : rzrgInvType->buttons())
         b->setEnabled(!browse);
@@ -1117,14 +1064,6 @@ void TInvcFormLow::ShiftF2Click(QObject* Sender)
         PrintForm(Sender, file);
 }
 
-bool TInvcFormLow::linkedForm(const TWindowMessage& m) const
-{
-    const auto kind = static_cast<uint8_t>(m.WParam & 0xFF);
-    const int tag = int(m.LParam & 0xFFFF);
-    return (kind == dbGLTH && glForm && tag == (vx::controlTag(glForm) & 0xFFFF)) ||
-           (kind == dbDCHD && dcForm && tag == (vx::controlTag(dcForm) & 0xFFFF));
-}
-
 void TInvcFormLow::WMDbChanged(const TWindowMessage& m)
 {
     TCustForm::WMDbChanged(m);
@@ -1135,18 +1074,6 @@ void TInvcFormLow::WMDbChanged(const TWindowMessage& m)
         FillTaxCodes();
     if (linkedForm(m))
         opDone = true;
-}
-
-bool TInvcFormLow::event(QEvent* e)
-{
-    const int type = int(e->type());
-    if (type == WM_DBCANCELED || type == WM_DBCLOSED) {
-        const bool handled = TCustForm::event(e);
-        if (linkedForm(*static_cast<const TWindowMessage*>(e)))
-            (type == WM_DBCANCELED ? opCanceled : opDestroyed) = true;
-        return handled;
-    }
-    return TCustForm::event(e);
 }
 
 bool TInvcFormLow::FormKeyDown(QKeyEvent* e)
@@ -1168,17 +1095,6 @@ bool TInvcFormLow::FormKeyDown(QKeyEvent* e)
         return true;
     }
     return TCustForm::FormKeyDown(e);
-}
-
-bool TInvcFormLow::FormClose()
-{
-    // A linked journal or debt form still waits for its answer: the dialog stays.
-    if (glForm || dcForm)
-        return false;
-    if (!TCustForm::FormClose())
-        return false;
-    lnList.FreeAll();
-    return true;
 }
 
 void TInvcFormLow::Size() { TCustForm::Size(); }

@@ -9,7 +9,7 @@
 // the invoice the stock routines work on. The terminal import drives a form that is never
 // shown through Create, SetDataLines, RecalcTax, RecalcTotal and the party handlers. UI
 // thread only.
-#include "ledger/CustForm.h"
+#include "ledger/DocFormLow.h"
 #include "sales/Inv_Low.h"
 #include "shell/LineGrid.h"
 #include "stock/InvoiceStockForm.h"
@@ -17,7 +17,6 @@
 
 #include <QColor>
 #include <QPointer>
-#include <QRect>
 #include <QString>
 #include <array>
 #include <functional>
@@ -28,10 +27,8 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QSpinBox;
 class QToolButton;
 class TDemoDate;
-class TEmiStringGrid;
 class TLookupEdit;
 class TLookupListView;
 class TxComboBox;
@@ -52,31 +49,23 @@ QColor storedColour(uint32_t aValue);
 
 }  // namespace vx
 
-class TInvcFormLow : public TCustForm, public vx::InvoiceStockForm {
+class TInvcFormLow : public TDocFormLow, public vx::InvoiceStockForm {
     Q_OBJECT
 public:
-    // The line grid's quantity, price and sum columns.
-    static constexpr int kQuantityCol = 4;
-    static constexpr int kPriceCol = 5;
-    static constexpr int kSumCol = 6;
 
     // A refused documents password closes the dialog right after creation.
+    // The line grid's quantity column.
+    static constexpr int kQuantityCol = 4;
+
     explicit TInvcFormLow(QWidget* aOwner, const QString& aName = QStringLiteral("TInvcFormLow"));
     ~TInvcFormLow() override;
 
-    // The operations of the descendants, in this order; GetDataLine's base marks a change.
-    virtual void LookupFromProductSetLine() = 0;
-    virtual void GetDataLine(int aCol, int aRow, const QString& aText);
-    virtual void LinkedGlTrans() = 0;
-    virtual void LinkedDrCr() = 0;
-    virtual void PrintForm(QObject* Sender, const QString& frmStr) = 0;
     void SelectLine(int32_t aRow) override = 0;
     // Whether the operation behind an output or link button exists yet; the buttons stay
     // disabled for those that do not.
     virtual bool Offers(TsbName b) const { return b == bbiSEND || b == bbiVIADA; }
 
     void CreateForm() override;
-    void Clear() override;
     void SetData() override;
     void SetMode(ld_mode_type aMode) override;
     void EditStart() override;
@@ -116,7 +105,6 @@ public:
     void eExtraTaxChange();
     void aeAmountChange();
     void dtDateChange();
-    void rgStatusClick();
     void sbAddClick();
     void FillTaxCodes();
     bool AddFolded() const;
@@ -124,31 +112,21 @@ public:
     std::function<QString()> pickTemplate;
 
     // The grid (Inv_LowGrid.cpp).
-    bool sgLinesSelectCell(int aCol, int aRow);
-    void sgLinesEnter();
-    void sgLinesExit();
-    void sgLinesSetEditText(int aCol, int aRow, const QString& aText);
+    bool sgLinesSelectCell(int aCol, int aRow) override;
     // Tab, Shift+Tab and Shift+F2 before the grid's own handling; true when consumed.
-    bool sgLinesKeyDown(int aKey, Qt::KeyboardModifiers aShift);
+    bool sgLinesKeyDown(int aKey, Qt::KeyboardModifiers aShift) override;
     QChar sgLinesKeyPress(QChar aKey) const;
-    void sbCalcClick(QObject* Sender);
-    // The calculator on aValue (units); true on OK. Tests answer it through `calculator`.
-    bool Calculator(double& aValue);
-    std::function<bool(double&)> calculator;
+    void sbCalcClick(QObject* Sender) override;
     void SplitterMoved(int aSplitter);
     void RestoreColumnWidths();
     int CellKind(int aCol, int aRow) const;
 
     // The browsers (Inv_LowBrowse.cpp).
     // The product list at the line's code, store or name; an empty one says why on the status line.
-    void sbProductClick(QObject* Sender);
+    void sbProductClick(QObject* Sender) override;
     static QString EmptyProductListNotice();
-    void LookupFromProductSetData(TLookupItem& aItem);
-    bool LookupFromProductCheckData();
-    void LookupFromProductDblClick();
-    void LookupFromProductCancelClick();
-    void LookupFromProductEnd();
-    bool ProductLookupOpen() const;
+    void LookupFromProductSetData(TLookupItem& aItem) override;
+    bool LookupFromProductCheckData() override;
     void sbLookupClick(QObject* Sender);
     void LookupInvSetData(TLookupItem& aItem);
     void LookupInvDblClick();
@@ -161,28 +139,15 @@ public:
     bool MessageLookupOpen() const;
 
     invoice_header_record_type& CurInvc() const;
-    void Modified();  // a change while adding or editing: pending and Save enabled
-    // A control in the error shade, or back in the window colour.
-    void Shade(QWidget* aControl, bool aError);
-    bool editing() const { return ldMode == ldADD || ldMode == ldEDIT; }
 
     vx::InvoiceModel model;
     TInvCollection& lnList = model.lnList;
     invoice_detail_class_type* P = nullptr;
-    long_code_type oldCode{};
     invoice_header_record_type oldInvc{};
     double oldCost = 0;
     char oldMode = 0;
-    QPointer<QWidget> glForm;
-    QPointer<QWidget> dcForm;
     bool altFlag = false;
     bool taxCodeFound = false;
-    bool opDone = false;
-    bool opCanceled = false;
-    bool opDestroyed = false;
-    QRect oldSel{-1, -1, 0, 0};  // left column, top row
-    QRect selRect{-1, -1, 0, 0};
-    int pKeyNo = 2;
     int sKeyNo = 1;
     int hGap1 = -1, hGap2 = -1;
     std::array<QFrame*, 6> sp{};
@@ -195,35 +160,14 @@ public:
     QGroupBox* gbLines = nullptr;
     QGroupBox* gbTotals = nullptr;
     QGroupBox* gbAdd = nullptr;
-    QWidget* gridHeader = nullptr;
-    TxComboBox* cbNO = nullptr;
-    QToolButton* sbNo = nullptr;
-    QToolButton* sbDate = nullptr;
-    TDemoDate* dtDate = nullptr;
-    QGroupBox* gbInvType = nullptr;
     QButtonGroup* rzrgInvType = nullptr;
     TLookupEdit* elCustomerCode = nullptr;
     TLookupEdit* elPayeeCode = nullptr;
     std::array<QLabel*, 6> sCustomer{};  // name, register, VAT code, address, bank account, bank name
     std::array<QLabel*, 6> sPayee{};
-    TEmiStringGrid* sgLines = nullptr;
-    QToolButton* sbProdCode = nullptr;
-    QToolButton* sbProdStore = nullptr;
-    QToolButton* sbProdName = nullptr;
-    QToolButton* sbCalc = nullptr;
-    QLineEdit* aeSume = nullptr;
     TLookupEdit* eDiscount = nullptr;
     QLineEdit* aeDiscountAmount = nullptr;
-    TxComboBox* cbTax = nullptr;
-    QLineEdit* aeTaxAmount = nullptr;
-    TLookupEdit* eExtraTax = nullptr;
-    QLineEdit* aeAmount = nullptr;
-    QLineEdit* eCurrency = nullptr;
     TxComboBox* cbPayed = nullptr;
-    QSpinBox* niDueDays = nullptr;
-    QGroupBox* gbStatus = nullptr;
-    QButtonGroup* rgStatus = nullptr;
-    QLabel* statusText = nullptr;  // the first status pane
     QToolButton* sbAdd = nullptr;
     TLookupEdit* elTransporter = nullptr;
     QLabel* sTransporterName = nullptr;
@@ -233,16 +177,13 @@ public:
     QLabel* sDeliveryName = nullptr;
     QLineEdit* rzeOrderNumber = nullptr;
     TDemoDate* dtEdiSoftOrderDate = nullptr;
-    TLookupListView* LookupInv = nullptr;
-    TLookupListView* LookupFromProduct = nullptr;
     TLookupListView* LookupFromMsg = nullptr;
 
 protected:
     void WMDbChanged(const TWindowMessage& m) override;
-    bool event(QEvent* e) override;
     bool FormKeyDown(QKeyEvent* e) override;
-    bool FormClose() override;
     bool eventFilter(QObject* aWatched, QEvent* e) override;
+    void freeLines() override;
 
 private:
     void buildHeader(QWidget* aParent);
@@ -253,8 +194,6 @@ private:
     void wireButtons();
     void layOutColumnHeader();
     void fitColumnsToPanels();
-    vx::LineGridButtons lineButtons() const;
-    void setSearchButtons(int aCol);
     void showParty(const PartyView& aView, TLookupEdit* aEdit, std::array<QLabel*, 6>& aFields);
     void showTotals();
     void syncModel();
@@ -262,12 +201,9 @@ private:
     vx::PickPlace browserPlace(bool aWholeBox) const;
     bool anyLookupOpen() const;
     void productsPicked(const std::vector<int32_t>& aPositions, TKeyNumber aKey);
-    bool linkedForm(const TWindowMessage& m) const;
 
-    bool showing_ = false;  // SetData fills the controls
     QPointer<QLineEdit> msgEdit_;
     bool msgModified_ = false;
     vx::RecordPicker invoicePicker_{*this, LookupInv, vx::keptList};
-    vx::RecordPicker productPicker_{*this, LookupFromProduct, vx::keptList};
     vx::RecordPicker notePicker_{*this, LookupFromMsg, vx::keptList};
 };

@@ -133,26 +133,7 @@ void TInvcFormLow::buildLines(QWidget* aParent)
             aFont.setBold(true);
         aAlign = aCol >= 4 ? caMiddleRight : caMiddleLeft;
     };
-    connect(sgLines, &QTableWidget::currentCellChanged, this, [this](int row, int col, int prevRow, int prevCol) {
-        if (row < 0 || col < 0 || showing_)
-            return;
-        if (!sgLinesSelectCell(col, row)) {
-            const QSignalBlocker block(sgLines);
-            if (prevRow >= 0 && prevCol >= 0 && editing() && sgLinesSelectCell(prevCol, prevRow))
-                sgLines->setCurrentCell(prevRow, prevCol);
-            else
-                sgLines->setCurrentItem(nullptr);
-            sgLines->clearSelection();
-        }
-    });
-    connect(sgLines, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (!showing_ && editing())
-            sgLinesSetEditText(item->column(), item->row(), item->text());
-    });
-    connect(sbProdCode, &QToolButton::clicked, this, [this] { sbProductClick(sbProdCode); });
-    connect(sbProdStore, &QToolButton::clicked, this, [this] { sbProductClick(sbProdStore); });
-    connect(sbProdName, &QToolButton::clicked, this, [this] { sbProductClick(sbProdName); });
-    connect(sbCalc, &QToolButton::clicked, this, [this] { sbCalcClick(sbCalc); });
+    wireLineGrid(true);
 }
 
 // ---- column layout -----------------------------------------------------------------------
@@ -222,13 +203,6 @@ void TInvcFormLow::SetDataLines()
 
 // ---- cells -------------------------------------------------------------------------------
 
-vx::LineGridButtons TInvcFormLow::lineButtons() const { return {sbProdCode, sbProdStore, sbProdName, sbCalc}; }
-
-void TInvcFormLow::setSearchButtons(int aCol)
-{
-    lineButtons().enableFor(aCol, kPriceCol);
-}
-
 bool TInvcFormLow::sgLinesSelectCell(int aCol, int aRow)
 {
     if (!editing() || aCol == kSumCol || aRow < lnList.FirstItem)
@@ -238,30 +212,6 @@ bool TInvcFormLow::sgLinesSelectCell(int aCol, int aRow)
     setSearchButtons(aCol);
     return true;
 }
-
-void TInvcFormLow::sgLinesEnter()
-{
-    if (!editing())
-        return;
-    if (QToolButton* del = Button(bbiDELETE))
-        del->setEnabled(true);
-    const int row = sgLines->currentRow(), col = sgLines->currentColumn();
-    selRect = QRect(col, row, 1, 1);
-    setSearchButtons(col);
-    sgLines->viewport()->update();
-}
-
-void TInvcFormLow::sgLinesExit()
-{
-    oldSel = QRect(sgLines->currentColumn(), sgLines->currentRow(), 1, 1);
-    if (editing())
-        if (QToolButton* del = Button(bbiDELETE))
-            del->setEnabled(false);
-    selRect = QRect(-1, -1, 0, 0);
-    lineButtons().disable();
-}
-
-void TInvcFormLow::sgLinesSetEditText(int aCol, int aRow, const QString& aText) { GetDataLine(aCol, aRow, aText); }
 
 QChar TInvcFormLow::sgLinesKeyPress(QChar aKey) const
 {
@@ -287,12 +237,8 @@ bool TInvcFormLow::sgLinesKeyDown(int aKey, Qt::KeyboardModifiers aShift)
         sgLines->setCurrentCell(to, kPriceCol);
         return true;
     }
-    if (aKey == Qt::Key_F5 && !shift) {
-        QToolButton* search = lineButtons().enabledSearch();
-        if (search)
-            sbProductClick(search);
-        return search != nullptr;
-    }
+    if (aKey == Qt::Key_F5 && !shift)
+        return pressLineSearch();
     if (aKey == Qt::Key_F2 && shift && col == kPriceCol && row >= 0) {
         const QString before = sgLines->Cells(col, row);
         double value = 0;
@@ -316,11 +262,6 @@ bool TInvcFormLow::sgLinesKeyDown(int aKey, Qt::KeyboardModifiers aShift)
     return false;
 }
 
-bool TInvcFormLow::Calculator(double& aValue)
-{
-    return vx::calculate(this, aValue, calculator);
-}
-
 void TInvcFormLow::sbCalcClick(QObject* Sender)
 {
     if (Sender == sbCalc) {
@@ -341,17 +282,8 @@ bool TInvcFormLow::eventFilter(QObject* aWatched, QEvent* e)
     if (!sgLines || !gridHeader)
         return TCustForm::eventFilter(aWatched, e);
     if (aWatched == sgLines) {
-        switch (e->type()) {
-        case QEvent::FocusIn: sgLinesEnter(); break;
-        case QEvent::FocusOut: sgLinesExit(); break;
-        case QEvent::KeyPress: {
-            auto* k = static_cast<QKeyEvent*>(e);
-            if (sgLinesKeyDown(k->key(), k->modifiers()))
-                return true;
-            break;
-        }
-        default: break;
-        }
+        if (lineGridEvent(e))
+            return true;
     } else if (aWatched == sgLines->viewport() && e->type() == QEvent::ChildPolished) {
         // The cell editor of a code or a store turns what is typed into upper case.
         auto* editor = qobject_cast<QLineEdit*>(static_cast<QChildEvent*>(e)->child());
