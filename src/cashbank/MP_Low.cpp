@@ -15,6 +15,7 @@
 #include "data/lBtrErr.h"
 #include "debts/DebtRegistration.h"
 #include "debts/DrCr_Dlg.h"
+#include "ledger/AccountPick.h"
 #include "ledger/Accounts.h"
 #include "ledger/GlLink.h"
 #include "ledger/LedgerRun.h"
@@ -187,33 +188,13 @@ void TMpLowForm::sbAcctClick(QObject* Sender)
 
 void TMpLowForm::accountPicked(int32_t aPosition)
 {
-    TLookupEdit* edit = accountAsker_;
-    TVexaBtrieve* acct = Btr(dbACCT);
-    if (!edit || aPosition == 0 || !acct)
-        return;
-    edit->setEnabled(false);
-    account_record_type a{};
-    bool found = false;
-    try {
-        TKeyBuff key{};
-        int32_t ref = aPosition;
-        acct->xGetRecord(keys::ACCT::Code, key, ref, &a);
-        found = acct->IsamOK;
-    } catch (const EBtrieveException& e) {
-        edit->setEnabled(true);
-        if (e.ErrorCode() != vxbtr::kInvalidAddress)
-            throw;
-        return;
-    }
     // A summary account is no account of a document line: the pick is ignored.
-    if (found && a.AccType == 'D') {
-        edit->setText(a.Code.text().trimmed());
-        edit->setModified(true);
+    const auto detail = [](const account_record_type& a) { return a.AccType == 'D'; };
+    if (vx::takeAccountAt(Btr(dbACCT), accountAsker_, aPosition, detail) == vx::AccountPick::Taken) {
         ChangesPending = true;
         if (QToolButton* save = Button(bbiSAVE))
             save->setEnabled(true);
     }
-    edit->setEnabled(true);
 }
 
 void TMpLowForm::WatchLinkedForm(QWidget* aForm, db_type aKind)
@@ -361,13 +342,9 @@ bool TMpLowForm::linkedFormReports(const TWindowMessage& m) const
 
 bool TMpLowForm::event(QEvent* e)
 {
-    const int type = int(e->type());
-    if (type == WM_DBPICKED) {
-        const auto* m = static_cast<const TWindowMessage*>(e);
-        if (accountAsker_ && (m->WParam & 0xFF) == dbACCT)
-            accountPicked(int32_t(m->LParam));
+    if (vx::chartPick(e, [this](int32_t aPosition) { accountPicked(aPosition); }))
         return true;
-    }
+    const int type = int(e->type());
     if (type == WM_DBCANCELED || type == WM_DBCLOSED) {
         const bool handled = TCustForm::event(e);
         if (linkedFormReports(*static_cast<const TWindowMessage*>(e))) {

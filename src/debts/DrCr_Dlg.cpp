@@ -19,6 +19,7 @@
 #include "debts/DrCrCard.h"
 #include "debts/DrCrLines.h"
 #include "debts/DrCrRows.h"
+#include "ledger/AccountPick.h"
 #include "ledger/Accounts.h"
 #include "ledger/Customer.h"
 #include "ledger/GlLink.h"
@@ -1217,42 +1218,14 @@ void TDrCrForm::sbAcctClick(TLookupEdit* aEdit)
 
 void TDrCrForm::accountPicked(int32_t aPosition)
 {
-    TLookupEdit* edit = accountAsker_;
-    TVexaBtrieve* acct = Btr(dbACCT);
-    if (!edit || aPosition == 0 || !acct)
-        return;
-    edit->setEnabled(false);
-    account_record_type a{};
-    bool sound = false;
-    try {
-        TKeyBuff key{};
-        int32_t ref = aPosition;
-        acct->xGetRecord(keys::First, key, ref, &a);
-        sound = acct->IsamOK && a.AccType == 'D' && cardGroup(a.Group);
-    } catch (const EBtrieveException& e) {
-        edit->setEnabled(true);
-        if (e.ErrorCode() != vxbtr::kInvalidAddress)
-            throw;
-        return;
-    }
-    if (sound) {
-        edit->setText(a.Code.text().trimmed());
-        edit->setModified(true);
-    }
-    edit->setEnabled(true);
-    AcctChange();
+    const auto detailOfCard = [](const account_record_type& a) { return a.AccType == 'D' && cardGroup(a.Group); };
+    if (vx::takeAccountAt(Btr(dbACCT), accountAsker_, aPosition, detailOfCard) != vx::AccountPick::None)
+        AcctChange();
 }
 
 bool TDrCrForm::event(QEvent* e)
 {
-    const int type = int(e->type());
-    if (type == WM_DBPICKED) {
-        const auto* m = static_cast<const TWindowMessage*>(e);
-        if ((m->WParam & 0xFF) == dbACCT)
-            accountPicked(int32_t(m->LParam));
-        return true;
-    }
-    return TCustForm::event(e);
+    return vx::chartPick(e, [this](int32_t aPosition) { accountPicked(aPosition); }) || TCustForm::event(e);
 }
 
 void TDrCrForm::WMDbChanged(const TWindowMessage& m)

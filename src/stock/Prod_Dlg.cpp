@@ -11,6 +11,7 @@
 #include "data/Utils.h"
 #include "data/Vexa_Dat.h"
 #include "data/lBtrErr.h"
+#include "ledger/AccountPick.h"
 #include "ledger/Accounts.h"
 #include "ledger/CountryList.h"
 #include "shell/ButtonImages.h"
@@ -920,29 +921,13 @@ void TProductForm::sbAcctClick(TLookupEdit* aEdit)
 void TProductForm::accountPicked(int32_t aPosition)
 {
     TLookupEdit* edit = Active;
-    TVexaBtrieve* acct = Btr(dbACCT);
-    if (!edit || aPosition == 0 || !acct)
-        return;
-    edit->setEnabled(false);
-    account_record_type a{};
-    try {
-        TKeyBuff key{};
-        int32_t ref = aPosition;
-        acct->xGetRecord(keys::First, key, ref, &a);
-    } catch (const EBtrieveException& e) {
-        edit->setEnabled(true);
-        if (e.ErrorCode() != vxbtr::kInvalidAddress)
-            throw;
-        return;
-    }
     const QString groups = edit == elCtrlAcct ? QStringLiteral("KTb") : edit == elRevenueAcct ? QStringLiteral("KPb")
                                                                                                 : QStringLiteral("Kbd");
-    if (acct->IsamOK && a.AccType == 'D' && groups.contains(QLatin1Char(a.Group))) {
-        edit->setText(a.Code.text().trimmed());
-        edit->setModified(true);
-    }
-    edit->setEnabled(true);
-    AcctChange();
+    const auto fits = [&groups](const account_record_type& a) {
+        return a.AccType == 'D' && groups.contains(QLatin1Char(a.Group));
+    };
+    if (vx::takeAccountAt(Btr(dbACCT), edit, aPosition, fits) != vx::AccountPick::None)
+        AcctChange();
 }
 
 void TProductForm::AcctChange() { markChanged(); }
@@ -958,13 +943,9 @@ bool TProductForm::eventFilter(QObject* watched, QEvent* e)
 
 bool TProductForm::event(QEvent* e)
 {
-    const int type = int(e->type());
-    if (type == WM_DBPICKED) {
-        const auto* m = static_cast<const TWindowMessage*>(e);
-        if ((m->WParam & 0xFF) == dbACCT)
-            accountPicked(int32_t(m->LParam));
+    if (vx::chartPick(e, [this](int32_t aPosition) { accountPicked(aPosition); }))
         return true;
-    }
+    const int type = int(e->type());
     if (type == WM_DBCANCELED || type == WM_DBCLOSED) {
         const bool handled = TLookupForm::event(e);
         const auto* m = static_cast<const TWindowMessage*>(e);
