@@ -429,7 +429,11 @@ void TBankImportForm::readFile(const QString& aPath, const vx::RunHooks& aHooks)
     custVATCode = reader.company().VATCode;
     custCode = reader.company().Code;
     ownrStr = result.Owner;
-    showTree(result.Tree);
+    try {
+        showTree(result.Tree, aHooks);
+    } catch (const vx::RunStopped&) {
+        // The statement stands read; only its picture is not made.
+    }
     RzPageControl1->setCurrentIndex(1);
     showRows();
     setPeriod(result.FirstDate, result.LastDate);
@@ -453,10 +457,10 @@ bool TBankImportForm::FormKeyDown(QKeyEvent* e)
     return TPookupForm::FormKeyDown(e);
 }
 
-void TBankImportForm::showTree(std::shared_ptr<const vx::statement::Element> aTree)
+void TBankImportForm::showTree(std::shared_ptr<const vx::statement::Element> aTree, const vx::RunHooks& aHooks)
 {
     const int level = std::max(0, rzrgShowXML->checkedId());
-    vx::ShowStatementTree(std::move(aTree), rztvXML, vx::XmlTreeExpand(level));
+    vx::ShowStatementTree(std::move(aTree), rztvXML, vx::XmlTreeExpand(level), aHooks);
 }
 
 void TBankImportForm::showRows()

@@ -1,13 +1,18 @@
 #include "cashbank/XmlTree.h"
 #include "data/WaitCursor.h"
+#include "shell/BesideRun.h"
 #include "shell/ButtonImages.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QThread>
 #include <QPointer>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <utility>
 
 #include "cashbank/StatementXml.h"
@@ -46,13 +51,15 @@ const Element* elementOf(const QTreeWidgetItem* aItem)
     return reinterpret_cast<const Element*>(aItem->data(0, kElementRole).value<quintptr>());
 }
 
-QTreeWidgetItem* makeRow(const Element& aElement, QTreeWidget* aTree, QTreeWidgetItem* aParent)
+// A row below aParent, else at the top of aTree, else in no view (plain data until it goes
+// into one, which any thread may make).
+QTreeWidgetItem* makeRow(const Element& aElement, QTreeWidget* aTree, QTreeWidgetItem* aParent, const QIcon& aIcon)
 {
     auto* item = aParent ? new QTreeWidgetItem(aParent) : new QTreeWidgetItem(aTree);
     item->setText(0, StatementNodeCaption(aElement));
     item->setData(0, kXmlImageIndexRole, int(QDomNode::ElementNode));
     item->setData(0, kElementRole, QVariant::fromValue(quintptr(&aElement)));
-    item->setIcon(0, iconOf(QDomNode::ElementNode));
+    item->setIcon(0, aIcon);
     const bool more = !aElement.Children.empty();
     item->setData(0, kRowsMadeRole, !more);
     item->setChildIndicatorPolicy(more ? QTreeWidgetItem::ShowIndicator
@@ -60,19 +67,19 @@ QTreeWidgetItem* makeRow(const Element& aElement, QTreeWidget* aTree, QTreeWidge
     return item;
 }
 
-void makeChildRows(QTreeWidgetItem* aItem)
+void makeChildRows(QTreeWidgetItem* aItem, const QIcon& aIcon)
 {
     if (aItem->data(0, kRowsMadeRole).toBool())
         return;
     aItem->setData(0, kRowsMadeRole, true);
     for (const auto& child : elementOf(aItem)->Children)
-        makeRow(*child, aItem->treeWidget(), aItem);
+        makeRow(*child, aItem->treeWidget(), aItem, aIcon);
 }
 
 // Makes the rows of aTop's descendants down to aDepth levels below it (the element tree is
 // as deep as the reader let it be), so that the view can open them at once: opening row by
-// row lays the view out again each time. Painting goes on meanwhile in a large document.
-void makeRowsTo(QTreeWidgetItem* aTop, int aDepth)
+// row lays the view out again each time. aEvery is called after each few thousand rows.
+void makeRowsTo(QTreeWidgetItem* aTop, int aDepth, const QIcon& aIcon, const std::function<void()>& aEvery)
 {
     std::vector<std::pair<QTreeWidgetItem*, int>> pending{{aTop, 0}};
     int made = 0;
@@ -81,13 +88,13 @@ void makeRowsTo(QTreeWidgetItem* aTop, int aDepth)
         pending.pop_back();
         if (level >= aDepth)
             continue;
-        makeChildRows(item);
+        makeChildRows(item, aIcon);
         made += item->childCount();
         for (int i = 0; i < item->childCount(); ++i)
             pending.emplace_back(item->child(i), level + 1);
         if (made > 5000) {
             made = 0;
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            aEvery();
         }
     }
 }
@@ -142,38 +149,56 @@ QString StatementNodeCaption(const Element& aElement)
     return aElement.Name;
 }
 
-void ShowStatementTree(std::shared_ptr<const Element> aRoot, QTreeWidget* aTree, XmlTreeExpand aExpand)
+void ShowStatementTree(std::shared_ptr<const Element> aRoot, QTreeWidget* aTree, XmlTreeExpand aExpand,
+                       const RunHooks& aHooks)
 {
     if (!aTree)
         return;
     const WaitCursor busy;
     // The rows go before the tree they point into.
     aTree->clear();
-    aTree->setProperty(kTreeProperty, QVariant::fromValue(StatementTreeRoot(aRoot)));
+    aTree->setProperty(kTreeProperty, QVariant::fromValue(StatementTreeRoot()));
     if (!aTree->property(kWiredProperty).toBool()) {
         aTree->setProperty(kWiredProperty, true);
-        QObject::connect(aTree, &QTreeWidget::itemExpanded, aTree, [](QTreeWidgetItem* item) { makeChildRows(item); });
+        QObject::connect(aTree, &QTreeWidget::itemExpanded, aTree,
+                         [](QTreeWidgetItem* item) { makeChildRows(item, iconOf(QDomNode::ElementNode)); });
     }
     if (!aRoot)
         return;
     QPointer<QTreeWidget> tree(aTree);
-    QTreeWidgetItem* top = makeRow(*aRoot, aTree, nullptr);
     // The document element is level 0; a level's rows open to show the next one.
     const int depth = aExpand == XmlTreeExpand::None     ? -1
                       : aExpand == XmlTreeExpand::Level1 ? 1
                       : aExpand == XmlTreeExpand::Level2 ? 2
                                                          : std::numeric_limits<int>::max();
+    // The rows are made apart from the view, beside the window when the hooks let the run go
+    // there (a stop leaves the view empty); on the window's thread painting goes on meanwhile.
+    // The icon comes from the window's thread: a style is not to be asked from another.
+    const QIcon icon = iconOf(QDomNode::ElementNode);
+    std::unique_ptr<QTreeWidgetItem> top = runBeside<std::unique_ptr<QTreeWidgetItem>>(
+        aHooks, {}, [&](BesideWork& aWork) {
+            std::unique_ptr<QTreeWidgetItem> made(makeRow(*aRoot, nullptr, nullptr, icon));
+            // Rows down to the level below the last one shown, so that each shown row knows it opens.
+            if (depth >= 0)
+                makeRowsTo(made.get(), depth == std::numeric_limits<int>::max() ? depth : depth + 1, icon, [&] {
+                    aWork.checkStop();
+                    if (QThread::currentThread() == qApp->thread())
+                        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                });
+            return made;
+        });
+    if (!tree)
+        return;
+    aTree->setProperty(kTreeProperty, QVariant::fromValue(StatementTreeRoot(aRoot)));
+    aTree->addTopLevelItem(top.get());
+    QTreeWidgetItem* shown = top.release();
     if (depth >= 0) {
-        // Rows down to the level below the last one shown, so that each shown row knows it opens.
-        makeRowsTo(top, depth == std::numeric_limits<int>::max() ? depth : depth + 1);
-        if (!tree)
-            return;
         if (aExpand == XmlTreeExpand::All)
             aTree->expandAll();
         else
             aTree->expandToDepth(depth);
     }
-    aTree->scrollToItem(top);
+    aTree->scrollToItem(shown);
 }
 
 void ShowXmlFile(const QString& aPath, QTreeWidget* aTree, XmlTreeExpand aExpand, const statement::XmlFileRules& aRules)

@@ -8,6 +8,8 @@
 // text shows name = "text", one marked xsi:nil="true" as if it held that text; rows below a
 // node are made when it is first opened, so a large file shows at once; the view keeps the
 // tree it shows alive.
+#include "shell/Run.h"
+
 #include <QDomDocument>
 #include <QDomNode>
 #include <QString>
@@ -41,8 +43,11 @@ QDomNode TreeNodeXml(const QDomDocument& aDocument, const QTreeWidgetItem* aNode
 enum class XmlTreeExpand { None, Level1, Level2, All };
 
 // Clears aTree and shows aRoot (nothing for none), opened down to aExpand's level (the
-// document element is level 0); the first node is scrolled into view.
-void ShowStatementTree(std::shared_ptr<const statement::Element> aRoot, QTreeWidget* aTree, XmlTreeExpand aExpand);
+// document element is level 0); the first node is scrolled into view. Under hooks that can
+// show or stop a run the rows are made beside the window (vx::runBeside) and only put into the
+// view on its thread; a stop raises RunStopped with the view left empty.
+void ShowStatementTree(std::shared_ptr<const statement::Element> aRoot, QTreeWidget* aTree, XmlTreeExpand aExpand,
+                       const RunHooks& aHooks = {});
 // A file the program wrote (a tax file), read back into the same view: the rows below a
 // node are made when it is first opened, from the file's element tree, so no second copy of
 // the document as a DOM is kept. A file that cannot be read raises EXmlFileError naming it in

@@ -194,12 +194,13 @@ bool showWrittenXml(TLookupForm& aDialog, QWidget* aBox, const QString& aPath, Q
         DialogRun run(aDialog, aBox);
         try {
             const statement::XmlFileRules rules = taxFileXmlRules(aWords);
+            const RunHooks hooks = run.hooks(QStringLiteral("minutėlę..."));
             std::shared_ptr<const statement::Element> root = runBeside<std::shared_ptr<const statement::Element>>(
-                run.hooks(QStringLiteral("minutėlę...")), {}, [&](BesideWork& aWork) {
+                hooks, {}, [&](BesideWork& aWork) {
                     return std::shared_ptr<const statement::Element>(statement::loadFile(
                         aPath, rules, [&](qint64 aDone, qint64 aTotal) { aWork.report(aDone, aTotal); }));
                 });
-            ShowStatementTree(std::move(root), aTree, XmlTreeExpand::All);
+            ShowStatementTree(std::move(root), aTree, XmlTreeExpand::All, hooks);
             aTree->setFocus();
         } catch (const RunStopped&) {
             // The file stands written; only its picture is not made.

@@ -15,6 +15,7 @@
 #include "data/MyErrors.h"
 #include "data/Passwords.h"
 #include "shell/AccessGate.h"
+#include "shell/BesideRun.h"
 #include "shell/Comps.h"
 #include "shell/Report.h"
 #include "shell/mmDropDownPanel.h"
@@ -29,6 +30,7 @@
 #include <QTimer>
 #include <QButtonGroup>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QToolButton>
@@ -252,6 +254,43 @@ TEST_F(BankImpFormTest, XmlTreeAtEachExpansionLevel)
     vx::ShowStatementTree(nullptr, &tree, vx::XmlTreeExpand::All);
     EXPECT_EQ(tree.topLevelItemCount(), 0);
     EXPECT_TRUE(held.expired());
+}
+
+// Under a run's hooks the rows are made beside the window: the same rows at every level, and a
+// stop while the work is there leaves the view empty.
+TEST_F(BankImpFormTest, XmlTreeRowsMadeBesideTheWindow)
+{
+    QByteArray xml = "<Document><Stmt><Id>S1</Id>";
+    for (int i = 0; i < 3000; ++i)
+        xml += "<Ntry><Amt Ccy=\"EUR\">" + QByteArray::number(i) + ".50</Amt><Sts>BOOK</Sts></Ntry>";
+    std::shared_ptr<const vx::statement::Element> root =
+        vx::statement::loadBytes(xml + "</Stmt></Document>", QStringLiteral("medis.xml"));
+    vx::RunHooks hooks;
+    hooks.progressStart = [](int, const QString&) {};
+    hooks.stopRequested = [] { return false; };
+    for (vx::XmlTreeExpand level :
+         {vx::XmlTreeExpand::None, vx::XmlTreeExpand::Level1, vx::XmlTreeExpand::Level2, vx::XmlTreeExpand::All}) {
+        SCOPED_TRACE(int(level));
+        QTreeWidget here, beside;
+        vx::ShowStatementTree(root, &here, level);
+        vx::ShowStatementTree(root, &beside, level, hooks);
+        ASSERT_EQ(beside.topLevelItemCount(), 1);
+        EXPECT_EQ(bifTree(beside.topLevelItem(0)), bifTree(here.topLevelItem(0)));
+        EXPECT_EQ(beside.topLevelItem(0)->isExpanded(), level != vx::XmlTreeExpand::None);
+    }
+
+    vx::holdBesideWorkUntilStopped(true);
+    const auto released = qScopeGuard([] { vx::holdBesideWorkUntilStopped(false); });
+    bool asked = false;
+    hooks.stopRequested = [&] { return asked; };
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] { asked = asked || vx::besideWorkIsHeld(); });
+    watch.start();
+    QTreeWidget stopped;
+    EXPECT_THROW(vx::ShowStatementTree(root, &stopped, vx::XmlTreeExpand::All, hooks), vx::RunStopped);
+    EXPECT_TRUE(asked) << "the rows were made beside the window";
+    EXPECT_EQ(stopped.topLevelItemCount(), 0);
 }
 
 TEST_F(BankImpFormTest, ReadingShowsTreeRowsAndPeriod)
