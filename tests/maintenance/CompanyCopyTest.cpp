@@ -3,7 +3,8 @@
 // a data-set copy replaces exactly its tables, "Likučius" = "Ne" zeroes exactly the balances,
 // documents copied without the journal lose exactly their links, "Viską" brings the books,
 // the settings and the folder's files; one store under two names is refused; a run failing at
-// any write, or stopped by a close request, leaves the target as it was; the source is only read.
+// any write, or stopped by a close request, leaves the target as it was; the source is only read;
+// a one-file set comes from a company whose other tables are damaged.
 #include "maintenance/CompanyCopy.h"
 
 #include "data/Acct_Dat.h"
@@ -16,6 +17,7 @@
 #include "data/MyErrors.h"
 #include "data/Vexa_DB.h"
 #include "data/lBtrieve.h"
+#include "maintenance/StoreDamage.h"
 #include "maintenance/StoreSettle.h"
 #include "support/FaultLoop.h"
 #include "support/PgServer.h"
@@ -441,6 +443,39 @@ TEST_P(CompanyCopy, ATableAnotherDialogHoldsOpenIsRefusedWithNothingCopied)
     }
     held.Close();
     EXPECT_EQ(dump(CompanyFolder, true), targetBefore);
+}
+
+// A data set of one file is read from its own table: a company whose other tables the store can
+// no longer read still gives its notes, and the target's other tables stay as they were.
+TEST(CompanyCopyFromDamage, AOneFileSetComesFromACompanyWhoseOtherTablesAreDamaged)
+{
+    vxtest::RunCompany company;
+    for (int i = 1; i <= 40; ++i) {
+        const QByteArray note(DbRecordLength[dbMSG], char(i));
+        company.insertRecord(dbMSG, note.constData());
+    }
+    company.addAccount({.Code = "2410", .Name = "Pirkėjų skolos"});
+    company.closeFiles();
+    const QString source = company.install.root() + QStringLiteral("/KITA/");
+    ASSERT_TRUE(QDir().mkpath(source));
+    vx::btrSnapshot(CompanyFolder, source);
+    const std::vector<QByteArray> notes = recordsOf(source, dbMSG);
+    ASSERT_EQ(notes.size(), 40u);
+    company.clearFile(dbMSG);
+    company.closeFiles();
+    const std::string accounts = byFile(dump(CompanyFolder))[lower(dbACCT)];
+
+    vxtest::damageLeavesAndRead(source, {QStringLiteral("vexaacct.db")});
+    QTemporaryDir whole;
+    EXPECT_ANY_THROW(vx::btrSnapshot(source, whole.path() + u'/')) << "the store still reads the damaged table";
+
+    vx::CompanyCopyRun run;
+    run.From = source;
+    run.To = CompanyFolder;
+    run.Files.include(dbMSG);
+    vx::CopyCompany(run);
+    EXPECT_EQ(recordsOf(CompanyFolder, dbMSG), notes);
+    EXPECT_EQ(byFile(dump(CompanyFolder))[lower(dbACCT)], accounts);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, CompanyCopy,
