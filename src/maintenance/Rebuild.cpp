@@ -92,8 +92,10 @@ TRebuildForm::TRebuildForm(QWidget* aOwner)
     ToolReady(vx::ToolSizing::Resizable, false);
     cbClick();
     if (onServer_)
-        ShowStatusLine(7, QStringLiteral("Serveryje laikomų įmonės duomenų restauruoti nereikia. Patikrinkite "
-                                         "žurnalus arba grąžinkite duomenis iš kopijos."));
+        ShowStatusLine(7, QStringLiteral("Serveryje laikomų įmonės duomenų restauruoti nereikia: serveris pats saugo "
+                                         "lenteles nepažeistas, o restauravimas taiso pažeistą saugyklos failą ir "
+                                         "senąjį palieka šalia naujojo. Patikrinkite žurnalus arba grąžinkite "
+                                         "duomenis iš kopijos."));
 }
 
 void TRebuildForm::cbClick()

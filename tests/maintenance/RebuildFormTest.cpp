@@ -270,7 +270,9 @@ TEST_F(RebuildOnServer, IsNotSalvagedAndSaysSo)
 {
     const std::string before = vxtest::companyDump(*this);
     TRebuildForm& f = open();
-    EXPECT_EQ(f.StatusLineText(7), QStringLiteral("Serveryje laikomų įmonės duomenų restauruoti nereikia. Patikrinkite "
+    EXPECT_EQ(f.StatusLineText(7), QStringLiteral("Serveryje laikomų įmonės duomenų restauruoti nereikia: serveris "
+                                                  "pats saugo lenteles nepažeistas, o restauravimas taiso pažeistą "
+                                                  "saugyklos failą ir senąjį palieka šalia naujojo. Patikrinkite "
                                                   "žurnalus arba grąžinkite duomenis iš kopijos."));
     click(f.cbPairs[0]);
     click(f.cbGL);
