@@ -285,6 +285,33 @@ TEST_F(KeyOnlyReads, ATableThatKeepsNoValuesIsReadAsBeforeAndItsCopyKeepsThem) {
               hex(rec.substr(4, 8)));
 }
 
+// The same table in a copy of the whole store: between two store files a table whose layout the
+// target's differs from is copied by its records, not taken over as it stands.
+TEST_F(KeyOnlyReads, ATableThatKeepsNoValuesComesWithTheWholeStoreAndItsCopyKeepsThem) {
+    koMakeTableOfBefore(dir);
+    changeUnweighedBytes();
+    TempFolder other;
+    char message[512] = {};
+    ASSERT_EQ(vxbtrieve_copy_store(dir.path().c_str(), other.path().c_str(), nullptr, nullptr, message, sizeof message),
+              0)
+        << message;
+    const std::string copy = other.file("vexaKEYS.DB");
+    koExpectTwins(copy);
+    File c(1), s(2);
+    ASSERT_EQ(c.open(copy), 0);
+    ASSERT_EQ(s.open(path), 0);
+    std::string rec, was;
+    for (uint32_t at = 1; at <= 40; ++at) {
+        ASSERT_EQ(c.direct(at, -1, rec), 0) << at;
+        ASSERT_EQ(s.direct(at, -1, was), 0) << at;
+        EXPECT_EQ(hex(rec), hex(was)) << at;
+    }
+    // The copy made the values its source did not keep.
+    ASSERT_EQ(c.direct(1, -1, rec), 0);
+    EXPECT_EQ(hex(storeValue(other, "SELECT v1 FROM r1 WHERE id=1", "SELECT encode(v1, 'hex') FROM r1 WHERE id=1")),
+              hex(rec.substr(4, 8)));
+}
+
 TEST_F(KeyOnlyReads, AStoreFileOfEitherFormIsTakenFromOutside) {
     if (onServer()) GTEST_SKIP() << "an outside store is always a store file";
     const std::string file = dir.file("vexador.sqlite");

@@ -20,6 +20,8 @@ constexpr size_t kBatchRows = 500;  // rows a read of the source brings at a tim
 // Parameters of one statement, below both stores' limits (SQLite's 32766, the server's 65535).
 constexpr size_t kMaxParameters = 30000;
 constexpr char kSqliteStoreFile[] = "vexador.sqlite";
+// The source's store file attached to the target's connection too (two store files).
+constexpr char kAlongside[] = "xsrc";
 
 using CopyProgress = void (*)(const char* file, long done, long total, void* ctx);
 
@@ -225,6 +227,8 @@ public:
         if (!isFile(from + "/" + kServerFileName) && !isFile(from + "/" + kSqliteStoreFile))
             fail(kFileNotFound, "Aplanke " + from + " nėra įmonės duomenų.");
         openSide(src_, from, "src");
+        from_ = src_.conn.get();
+        fromSchema_ = src_.schema;
         context_ = "Nepavyko perskaityti aplanko " + from + " duomenų";
         src_.conn->exec(src_.conn->beginRead(), CallKind::Snapshot, kFileInUse);
         if (!src_.conn->hasCatalogue(src_.schema)) fail(kFileNotFound, "Aplanke " + from + " nėra įmonės duomenų.");
@@ -235,6 +239,7 @@ public:
         openSide(dst_, to, "dst");
         if (src_.identity == dst_.identity)
             fail(kInvalidOperation, "Aplankai " + from + " ir " + to + " laiko duomenis toje pačioje saugykloje.");
+        if (!src_.server && !dst_.server) attachAlongside();
 
         context_ = "Nepavyko pradėti rašyti į aplanką " + to;
         // A new store file is made an empty store, as the engine's first create leaves it: a
@@ -245,7 +250,15 @@ public:
             if (!queue_->take(std::chrono::steady_clock::now() + std::chrono::milliseconds(busyTimeoutMs())))
                 throw StoreFailure{kFileInUse};
         }
-        dst_.conn->exec(dst_.conn->beginWrite(), CallKind::Other, kFileInUse);
+        if (from_ == dst_.conn.get()) {
+            // An immediate begin would take the source's write lock as well: the target's alone is
+            // taken, by a write that changes nothing.
+            dst_.conn->exec("BEGIN", CallKind::Other, kFileInUse);
+            dst_.conn->exec("DELETE FROM " + dst_.schema + ".vx_catalogue WHERE id IS NULL", CallKind::Other,
+                            kFileInUse);
+        } else {
+            dst_.conn->exec(dst_.conn->beginWrite(), CallKind::Other, kFileInUse);
+        }
         dst_.conn->lockStores({dst_.schema}, kFileInUse);
         dst_.conn->createCatalogue(dst_.schema);
         if (replacing_) {
@@ -257,8 +270,10 @@ public:
                                   "): kopijuojama tik į tuščią aplanką. Niekas nepakeista.");
 
         targetDated_ = dst_.conn->columns(dst_.schema, "vx_catalogue") == catalogueColumns();
-        int64_t lastFile = src_.conn->lastId(src_.schema, "vx_catalogue");
-        for (const CatalogueRow& f : files) {
+        // Read again inside the target's transaction: everything copied comes from one picture.
+        const std::vector<CatalogueRow> read = from_ == src_.conn.get() ? files : readCatalogue();
+        int64_t lastFile = from_->lastId(fromSchema_, "vx_catalogue");
+        for (const CatalogueRow& f : read) {
             copyFile(f);
             if (replacing_) killPoint("replace-copied");
             lastFile = std::max(lastFile, f.id);
@@ -302,13 +317,62 @@ public:
     int64_t records() const { return records_; }
 
 private:
+    // Between two store files the source is read through the target's connection as well, in the
+    // target's transaction, so that a table alike on both sides is copied by SQLite itself: its
+    // rows and each index in their order, where a copy row by row sorts every index anew. Its
+    // cache stays small: the copy reads each page once.
+    void attachAlongside() {
+        Stmt& attach = dst_.conn->prepare(std::string("ATTACH DATABASE ?1 AS ") + kAlongside);
+        attach.bindText(1, src_.storeFile);
+        attach.step(CallKind::Other, kFileInUse);
+        attach.reset();
+        attachSqlite(*dst_.conn, kAlongside, false);
+        sizeSqliteCache(*dst_.conn, kAlongside, true);
+        from_ = dst_.conn.get();
+        fromSchema_ = kAlongside;
+    }
+
+    // The table and its indexes as SQLite holds them, on one side.
+    std::string tableSql(Connection& conn, const std::string& schema, const std::string& table) {
+        Stmt& s = conn.prepare("SELECT group_concat(sql, ';') FROM (SELECT sql FROM " + schema +
+                               ".sqlite_master WHERE tbl_name=?1 AND sql IS NOT NULL ORDER BY name)");
+        s.bindText(1, table);
+        std::string sql;
+        if (s.step(CallKind::Read)) s.blobInto(0, sql);
+        s.reset();
+        return sql;
+    }
+
+    // The records of a table made alike on both sides, with its indexes, in one statement; false,
+    // the target's table left without indexes, where the source's differs (made by an older
+    // layout), which is then copied row by row.
+    bool copiedWhole(const std::string& table, const FileSpec& spec, int64_t& done) {
+        dst_.conn->createKeyIndexes(dst_.schema, table, spec);
+        if (tableSql(*from_, fromSchema_, table) == tableSql(*dst_.conn, dst_.schema, table)) {
+            dst_.conn->exec("INSERT INTO " + dst_.schema + "." + table + " SELECT * FROM " + fromSchema_ + "." + table,
+                            CallKind::Insert, kRecordInUse);
+            if (int16_t injected = faultFor(CallKind::Copy, kRecordInUse)) throw StoreFailure{injected};
+            done = count("SELECT count(*) FROM " + dst_.schema + "." + table);
+            return true;
+        }
+        std::vector<std::string> indexes;
+        Stmt& s = dst_.conn->prepare("SELECT name FROM " + dst_.schema +
+                                     ".sqlite_master WHERE type='index' AND tbl_name=?1");
+        s.bindText(1, table);
+        while (s.step(CallKind::Read)) indexes.push_back(s.blob(0));
+        s.reset();
+        for (const std::string& index : indexes)
+            dst_.conn->exec("DROP INDEX " + dst_.schema + "." + index, CallKind::Drop);
+        return false;
+    }
+
     std::vector<CatalogueRow> readCatalogue() {
         std::vector<CatalogueRow> files;
         // A store of layout 1 has no last-change column: its files' dates are unknown (0).
-        const bool dated = src_.conn->columns(src_.schema, "vx_catalogue") == catalogueColumns();
-        Stmt& s = src_.conn->prepare("SELECT id, name, spec, records, dist, owner, " +
-                                     std::string(dated ? "changed" : "0") + " FROM " + src_.schema +
-                                     ".vx_catalogue ORDER BY id");
+        const bool dated = from_->columns(fromSchema_, "vx_catalogue") == catalogueColumns();
+        Stmt& s = from_->prepare("SELECT id, name, spec, records, dist, owner, " +
+                                 std::string(dated ? "changed" : "0") + " FROM " + fromSchema_ +
+                                 ".vx_catalogue ORDER BY id");
         while (s.step(CallKind::Read)) {
             CatalogueRow f;
             f.id = s.int64(0);
@@ -363,20 +427,24 @@ private:
         const std::string table = "r" + std::to_string(f.id);
         dst_.conn->createRowTable(dst_.schema, table, f.parsed);
 
-        int64_t after = 0;
-        const int64_t done = copyRecordRows(*src_.conn, src_.schema + "." + table, *dst_.conn, dst_.schema + "." + table,
-                                            f.parsed, after, [&](int64_t n) { report(f, n); });
+        int64_t after = 0, done = 0;
+        const bool whole = from_ == dst_.conn.get() && copiedWhole(table, f.parsed, done);
+        if (whole)
+            report(f, done);
+        else
+            done = copyRecordRows(*from_, fromSchema_ + "." + table, *dst_.conn, dst_.schema + "." + table, f.parsed,
+                                  after, [&](int64_t n) { report(f, n); });
 
         if (done != f.records)
             fail(kNotBtrieveFile, "Aplanko " + src_.folder + " failo " + f.name + " kataloge nurodyta " +
                                       std::to_string(f.records) + " įrašų, o saugykloje jų yra " + std::to_string(done) +
                                       ": šaltinis pažeistas, niekas nenukopijuota.");
-        dst_.conn->createKeyIndexes(dst_.schema, table, f.parsed);
+        if (!whole) dst_.conn->createKeyIndexes(dst_.schema, table, f.parsed);
         const int64_t written = count("SELECT count(*) FROM " + dst_.schema + "." + table);
         if (written != done)
             fail(kIoError, "Į failą " + f.name + " įrašyta " + std::to_string(written) + " įrašų iš " +
                                std::to_string(done) + ": niekas nenukopijuota.");
-        dst_.conn->followId(dst_.schema, table, std::max(after, src_.conn->lastId(src_.schema, table)));
+        dst_.conn->followId(dst_.schema, table, std::max(after, from_->lastId(fromSchema_, table)));
         ++files_;
         records_ += done;
     }
@@ -389,6 +457,8 @@ private:
     void* ctx_;
     bool replacing_;
     Side src_, dst_;
+    Connection* from_ = nullptr;  // where the records are read: src_'s connection, or dst_'s alongside
+    std::string fromSchema_;
     std::unique_ptr<WriteQueue> queue_;
     bool targetDated_ = true;
     std::string context_;
