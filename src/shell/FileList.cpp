@@ -13,6 +13,8 @@ QTreeWidget* makeFileList(QWidget* aParent, FileSizeUnit aUnit, FileListWidth aW
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setHeaderLabels({QStringLiteral("Failas"), QStringLiteral("Data"),
                            aUnit == FileSizeUnit::Kilobytes ? QStringLiteral("Dydis,kB") : QStringLiteral("Dydis")});
+    // A path too long for its column loses its start: the file's name stays readable.
+    list->setTextElideMode(Qt::ElideLeft);
     if (aWidth == FileListWidth::NameStretched) {
         list->header()->setStretchLastSection(false);
         list->header()->setSectionResizeMode(0, QHeaderView::Stretch);

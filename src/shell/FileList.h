@@ -1,6 +1,7 @@
 #pragma once
 // The list of files a dialog offers or keeps ("lvFiles"): a row a file, with its full path,
-// its date and its size under the caption of its unit. The rows are the dialog's to fill.
+// its date and its size under the caption of its unit; a path too long for its column shows its
+// end, the file's name. The rows are the dialog's to fill.
 // UI thread only.
 class QTreeWidget;
 class QWidget;

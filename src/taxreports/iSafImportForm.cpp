@@ -144,7 +144,7 @@ void TiSAFImportForm::buildControls()
     connect(elPath->RightButton(), &QAction::triggered, this, [this] { sbPathClick(); });
     connect(elPath, &QLineEdit::textChanged, this, [this] { ePathChange(); });
     file->addWidget(elPath);
-    lvFiles = vx::makeFileList(gbFile, vx::FileSizeUnit::Kilobytes);
+    lvFiles = vx::makeFileList(gbFile, vx::FileSizeUnit::Kilobytes, vx::FileListWidth::NameStretched);
     connect(lvFiles, &QTreeWidget::itemClicked, this, [this] { lvFilesClick(); });
     file->addWidget(lvFiles, 1);
     left->addWidget(gbFile, 1);
@@ -258,7 +258,7 @@ void TiSAFImportForm::ePathChange()
 {
     lvFiles->clear();
     for (const iSafFileRow& f : ListXmlFiles(elPath->text()))
-        new QTreeWidgetItem(lvFiles, {f.Caption, f.Date, QString::number(f.SizeKb)});
+        (new QTreeWidgetItem(lvFiles, {f.Caption, f.Date, QString::number(f.SizeKb)}))->setToolTip(0, f.Caption);
     if (QToolButton* run = ExecuteButton())
         run->setEnabled(false);
     clearSummary();

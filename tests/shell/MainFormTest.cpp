@@ -159,6 +159,33 @@ TEST_F(MainFormTest, EveryActionStandsInItsMenuPlaces)
     EXPECT_FALSE(form.ribbonButton(QStringLiteral("Žinynai"), QString(), QStringLiteral("Klientai"))->isEnabled());
 }
 
+// The i.SAF imports stand beside the reporting, on its page and in its menu, not among the
+// branches' exchange.
+TEST_F(MainFormTest, RegressTheISafImportsStandWithTheReporting)
+{
+    TMainForm form;
+    const struct {
+        const char* action;
+        const char* button;
+        const char* item;
+    } cases[] = {{"iSAFImport", "Išrašytos sąsk.", "&Išrašytos sąskaitos"},
+                 {"iSAF2Purchases", "Gautos sąsk.", "&Gautos sąskaitos"}};
+    for (const auto& c : cases) {
+        const TActionEntry* entry = nullptr;
+        for (const TActionEntry& e : MainActionTable())
+            if (e.name == QLatin1String(c.action))
+                entry = &e;
+        ASSERT_TRUE(entry) << c.action;
+        EXPECT_EQ(entry->ribbonPlaces, (QList<QStringList>{{QStringLiteral("Atskaitomybė"), QStringLiteral("i.SAF įkėlimas"),
+                                                             QString::fromUtf8(c.button)}}))
+            << c.action;
+        EXPECT_TRUE(form.ribbonButton(QStringLiteral("Atskaitomybė"), QStringLiteral("i.SAF įkėlimas"), QString::fromUtf8(c.button)));
+        EXPECT_EQ(entry->menuPaths, (QList<QStringList>{{QStringLiteral("&Atskaitomybė"), QStringLiteral("i.SAF į&kėlimas"),
+                                                          QString::fromUtf8(c.item)}}))
+            << c.action;
+    }
+}
+
 TEST_F(MainFormTest, ActionsOpenRegisteredDialogsOwnedByTheMainWindow)
 {
     int created = 0;

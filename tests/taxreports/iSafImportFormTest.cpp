@@ -30,6 +30,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QHeaderView>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -226,6 +227,10 @@ TEST_F(iSafImportFormTest, TheFolderAndItsXmlFiles)
     EXPECT_EQ(f->elPath->text(), QDir::toNativeSeparators(dir.path()) + QDir::separator());
     ASSERT_EQ(f->lvFiles->topLevelItemCount(), 2);
     EXPECT_EQ(f->lvFiles->topLevelItem(0)->text(0), QDir(dir.path()).filePath(QStringLiteral("a.xml")));
+    // The name column takes the width the others leave, and a long path shows its end, the name.
+    EXPECT_EQ(f->lvFiles->textElideMode(), Qt::ElideLeft);
+    EXPECT_EQ(f->lvFiles->header()->sectionResizeMode(0), QHeaderView::Stretch);
+    EXPECT_EQ(f->lvFiles->topLevelItem(0)->toolTip(0), QDir(dir.path()).filePath(QStringLiteral("a.xml")));
     EXPECT_EQ(f->lvFiles->topLevelItem(1)->text(2), QStringLiteral("0"));
     // Cancelled, the folder stays.
     f->sbPathClick();
