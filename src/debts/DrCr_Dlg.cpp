@@ -13,6 +13,7 @@
 #include "data/MyErrors.h"
 #include "data/Prch_Dat.h"
 #include "data/lBtrErr.h"
+#include "debts/CardBoxes.h"
 #include "debts/CardJournal.h"
 #include "debts/DebtDocs.h"
 #include "debts/DebtGlProposal.h"
@@ -222,23 +223,10 @@ drcr_header_record_type& TDrCrForm::CurDcHd() const
 
 void TDrCrForm::buildControls()
 {
-    auto* box = new QWidget(this);
-    box->setObjectName(QStringLiteral("GroupBox1"));
-    auto* v = new QVBoxLayout(box);
-    v->setContentsMargins(4, 4, 4, 4);
-
-    gbHeader = new QGroupBox(box);
-    gbHeader->setObjectName(QStringLiteral("gbHeader"));
-    auto* g = new QGridLayout(gbHeader);
-    auto edit = [this](const char* name, int tag, int maxLength) {
-        auto* e = new TLookupEdit(gbHeader);
-        e->setObjectName(QLatin1String(name));
-        vx::setControlTag(e, tag);
-        e->setMaxLength(maxLength);
-        e->LeftButton()->setVisible(false);
-        e->RightButton()->setProperty("ImageIndex", 0);
-        return e;
-    };
+    QGridLayout* g = nullptr;
+    QVBoxLayout* v = vx::cardBox(this, gbHeader, g);
+    QWidget* box = v->parentWidget();
+    auto edit = [this](const char* name, int tag, int maxLength) { return vx::cardCodeEdit(gbHeader, name, tag, maxLength); };
     auto label = [this](const QString& text, const char* name = nullptr) {
         auto* l = new QLabel(text, gbHeader);
         if (name)
@@ -289,12 +277,8 @@ void TDrCrForm::buildControls()
     gbLines->setObjectName(QStringLiteral("gbLines"));
     auto* lv = new QVBoxLayout(gbLines);
     lv->setSpacing(0);
-    lbLines = new QListWidget(gbLines);
-    lbLines->setObjectName(QStringLiteral("lbLines"));
-    lbLines->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    lbLines->setSelectionMode(QAbstractItemView::SingleSelection);
+    lbLines = vx::cardLineList(gbLines);
     lbLines->setItemDelegate(new LineRowDelegate(this, lbLines));
-    lbLines->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     buildHeaderRow();
     lv->addWidget(lvHeader);
     lv->addWidget(lbLines, 1);

@@ -104,13 +104,7 @@ void TAdvanceForm::showSheet()
     const vx::AdvanceListText text = vx::advanceListText(Lines());
     sHeader1->setText(text.Header);
     sTotal->setText(text.Total);
-    const QSignalBlocker block(lbLines);
-    lbLines->clear();
-    lbLines->addItems(text.Rows);
-    if (iSel >= 0 && iSel < lbLines->count())
-        lbLines->setCurrentRow(iSel);
-    else
-        iSel = -1;
+    showRows(text.Rows);
 }
 
 void TAdvanceForm::SetData()
@@ -119,25 +113,19 @@ void TAdvanceForm::SetData()
         return;
     const advance_header_record_type h = header();
     showing_ = true;
-    oldPeriod = h.PeriodDate;
-    elPeriod->setText(h.PeriodDate ? vx::sheetPeriodText(h.PeriodDate) : QString());
-    dtPayDate->setDate(vx::pay::shownDate(h.PaymentDate));
-    vx::checkRadio(rgStatus, h.Status == 'I' ? 1 : 0);
+    showHeadFields(h.PeriodDate, h.PaymentDate, h.Status);
     showing_ = false;
     setLines(h.PeriodDate ? vx::readAdvanceLines(*Btr(dbAVLN), h.PeriodDate) : std::vector<advance_line_record_type>{},
              "ERROR in ADVANCE.SetData: item not inserted");
     registeredText();
-    const auto enable = [this](TsbName b, bool on) {
-        if (QToolButton* button = Button(b))
-            button->setEnabled(on);
-    };
     // No new advance sheet while the last pay sheet is still being prepared.
     TVexaBtrieve& wphd = *Btr(dbWPHD);
     wphd.SetKeyNumber(keys::WPHD::PeriodDate);
     const bool payPrepared =
         wphd.LastRecord() && static_cast<const wage_payment_header_record_type*>(wphd.Data())->Status == 'P';
     if (ldMode != ldLOOKUP) {
-        enable(bbiADD, !payPrepared && (iSel >= 0 || lnList_->Count() == 0));
+        if (QToolButton* add = Button(bbiADD))
+            add->setEnabled(!payPrepared && (iSel >= 0 || lnList_->Count() == 0));
         return;
     }
     TVexaBtrieve scan(dbAVHD);
@@ -145,13 +133,7 @@ void TAdvanceForm::SetData()
     scan.SetKeyNumber(keys::AVHD::PeriodDate);
     const bool add =
         !scan.LastRecord() || static_cast<const advance_header_record_type*>(scan.Data())->Status != 'P';
-    const bool shown = h.PeriodDate != 0;
-    enable(bbiADD, add && !payPrepared);
-    enable(bbiALT_EDIT, shown);
-    enable(bbiEDIT, shown && h.Status == 'P');
-    enable(bbiDELETE, shown && h.Status == 'P');
-    enable(bbiPRINT, shown && lnList_->Count() > 0);
-    enable(bbiREG_GL, h.TransNo != 0 || (shown && lnList_->Count() > 0 && h.Status != 'P'));
+    enableBrowseButtons(add && !payPrepared);
 }
 
 void TAdvanceForm::SetMode(ld_mode_type aMode)

@@ -168,15 +168,7 @@ void TPayRollForm::showSheet()
     sHeader1->setText(text.Header1);
     sHeader2->setText(text.Header2);
     sTotal->setText(text.Total);
-    {
-        const QSignalBlocker block(lbLines);
-        lbLines->clear();
-        lbLines->addItems(text.Rows);
-        if (iSel >= 0 && iSel < lbLines->count())
-            lbLines->setCurrentRow(iSel);
-        else
-            iSel = -1;
-    }
+    showRows(text.Rows);
     const add_ptax_totals_type totals = SumAddPTaxes(*lnList_);
     for (std::size_t i = 0; i < 4; ++i) {
         rzeAddPTax[i]->setText(totals[i].Code.text().trimmed());
@@ -190,10 +182,7 @@ void TPayRollForm::SetData()
         return;
     const wage_payment_header_record_type h = header();
     showing_ = true;
-    oldPeriod = h.PeriodDate;
-    elPeriod->setText(h.PeriodDate ? vx::sheetPeriodText(h.PeriodDate) : QString());
-    dtPayDate->setDate(vx::pay::shownDate(h.PaymentDate));
-    vx::checkRadio(rgStatus, h.Status == 'I' ? 1 : 0);
+    showHeadFields(h.PeriodDate, h.PaymentDate, h.Status);
     for (std::size_t i = 0; i < 4; ++i) {
         const wage_tax_record_type t = h.AddTaxes[i];
         elAddTax[i]->setText(t.Code.text().trimmed());
@@ -233,18 +222,7 @@ void TPayRollForm::SetData()
                                           : QStringLiteral("Naujo žiniaraščio pradėti negalima: paskutinis ") + why;
     if (!blocked.isEmpty() || Note().startsWith(QStringLiteral("Naujo žiniaraščio")))
         ShowNote(blocked);
-    const bool shown = h.PeriodDate != 0;
-    const auto enable = [this](TsbName b, bool on) {
-        if (QToolButton* button = Button(b))
-            button->setEnabled(on);
-    };
-    enable(bbiADD, add);
-    enable(bbiALT_EDIT, shown);
-    enable(bbiEDIT, shown && h.Status == 'P');
-    enable(bbiDELETE, shown && h.Status == 'P');
-    enable(bbiPRINT, shown && lnList_->Count() > 0);
-    enable(bbiALT_PRINT, shown && lnList_->Count() > 0);
-    enable(bbiREG_GL, h.TransNo != 0 || (shown && lnList_->Count() > 0 && h.Status != 'P'));
+    enableBrowseButtons(add);
 }
 
 // ---- Starting and editing a sheet --------------------------------------------------------

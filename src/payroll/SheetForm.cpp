@@ -1,6 +1,7 @@
 #include "payroll/SheetForm.h"
 
 #include "data/MyErrors.h"
+#include "data/PayValues.h"
 #include "data/Pers_Dat.h"
 #include "data/Vexa_DB.h"
 #include "ledger/CardRecords.h"
@@ -25,6 +26,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QToolButton>
 
 TSheetForm::TSheetForm(QWidget* aOwner, const QString& aName, sb_set_type aButtons)
@@ -166,6 +168,43 @@ std::int32_t TSheetForm::linkedEntry(std::int32_t aTransNo) const
     if (aTransNo > 0 && !vx::findEqual(*Btr(dbGLTH), keys::GLTH::HeaderNo, &aTransNo, sizeof aTransNo))
         return 0;
     return aTransNo;
+}
+
+void TSheetForm::showHeadFields(std::int32_t aPeriodDate, std::int32_t aPaymentDate, char aStatus)
+{
+    oldPeriod = aPeriodDate;
+    elPeriod->setText(aPeriodDate ? vx::sheetPeriodText(aPeriodDate) : QString());
+    dtPayDate->setDate(vx::pay::shownDate(aPaymentDate));
+    vx::checkRadio(rgStatus, aStatus == 'I' ? 1 : 0);
+}
+
+void TSheetForm::showRows(const QStringList& aRows)
+{
+    const QSignalBlocker block(lbLines);
+    lbLines->clear();
+    lbLines->addItems(aRows);
+    if (iSel >= 0 && iSel < lbLines->count())
+        lbLines->setCurrentRow(iSel);
+    else
+        iSel = -1;
+}
+
+void TSheetForm::enableBrowseButtons(bool aAdd)
+{
+    const SheetHead h = head();
+    const bool shown = h.PeriodDate != 0, lines = shown && lineCount() > 0;
+    const auto enable = [this](TsbName b, bool on) {
+        if (QToolButton* button = Button(b))
+            button->setEnabled(on);
+    };
+    enable(bbiADD, aAdd);
+    enable(bbiALT_EDIT, shown);
+    enable(bbiEDIT, shown && h.Status == 'P');
+    enable(bbiDELETE, shown && h.Status == 'P');
+    // The advance sheet has no second print: its button is none.
+    enable(bbiPRINT, lines);
+    enable(bbiALT_PRINT, lines);
+    enable(bbiREG_GL, h.TransNo != 0 || (lines && h.Status != 'P'));
 }
 
 void TSheetForm::registeredText()

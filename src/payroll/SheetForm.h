@@ -89,6 +89,13 @@ protected:
     void showLastSheet();
     void markChanged();
     void registeredText();
+    // A stored sheet's month, pay-out date and status shown (inside the caller's showing_).
+    void showHeadFields(std::int32_t aPeriodDate, std::int32_t aPaymentDate, char aStatus);
+    // The sheet's rows in the list, the chosen row kept while the list still has it.
+    void showRows(const QStringList& aRows);
+    // Browsing: Add as aAdd says; the shown sheet's edits while prepared, its prints with
+    // lines, its journal entry once linked or accrued.
+    void enableBrowseButtons(bool aAdd);
     // aTransNo, or 0 when its journal entry is gone.
     std::int32_t linkedEntry(std::int32_t aTransNo) const;
     void lineButtons();

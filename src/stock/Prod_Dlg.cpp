@@ -11,6 +11,7 @@
 #include "data/Utils.h"
 #include "data/Vexa_Dat.h"
 #include "data/lBtrErr.h"
+#include "debts/CardBoxes.h"
 #include "ledger/AccountPick.h"
 #include "ledger/Accounts.h"
 #include "ledger/CountryList.h"
@@ -178,23 +179,12 @@ product_header_record_type& TProductForm::CurPdHd() const
 
 void TProductForm::buildControls()
 {
-    auto* box = new QWidget(this);
-    box->setObjectName(QStringLiteral("GroupBox1"));
-    auto* v = new QVBoxLayout(box);
-    v->setContentsMargins(4, 4, 4, 4);
-
-    gbHeader = new QGroupBox(box);
-    gbHeader->setObjectName(QStringLiteral("gbHeader"));
-    auto* g = new QGridLayout(gbHeader);
+    QGridLayout* g = nullptr;
+    QVBoxLayout* v = vx::cardBox(this, gbHeader, g);
+    QWidget* box = v->parentWidget();
     g->setVerticalSpacing(2);
     const auto lookup = [this](const char* name, int tag, int maxLength) {
-        auto* e = new TLookupEdit(gbHeader);
-        e->setObjectName(QLatin1String(name));
-        vx::setControlTag(e, tag);
-        e->setMaxLength(maxLength);
-        e->LeftButton()->setVisible(false);
-        e->RightButton()->setProperty("ImageIndex", 0);
-        return e;
+        return vx::cardCodeEdit(gbHeader, name, tag, maxLength);
     };
     const auto edit = [this](const char* name, int maxLength) {
         auto* e = new QLineEdit(gbHeader);
@@ -317,12 +307,8 @@ void TProductForm::buildControls()
     gbLines->setObjectName(QStringLiteral("gbLines"));
     auto* lv = new QVBoxLayout(gbLines);
     lv->setContentsMargins(2, 2, 2, 2);
-    lbLines = new QListWidget(gbLines);
-    lbLines->setObjectName(QStringLiteral("lbLines"));
-    lbLines->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    lbLines->setSelectionMode(QAbstractItemView::SingleSelection);
+    lbLines = vx::cardLineList(gbLines);
     lbLines->setItemDelegate(new CardRowDelegate(this, lbLines));
-    lbLines->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     lbLines->setUniformItemSizes(true);
     lbLines->installEventFilter(this);
     lv->addWidget(lbLines, 1);
