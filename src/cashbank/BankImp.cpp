@@ -417,11 +417,11 @@ void TBankImportForm::readFile(const QString& aPath, const vx::RunHooks& aHooks)
         result = reader.read(aPath, elCustomerCode->text().trimmed(), bankImportList, aHooks);
         posted = vx::countPostedBefore(*Btr(dbBKPS), bankImportList);
     } catch (const vx::RunStopped&) {
-        showTree(nullptr);
+        showTree(nullptr, {});
         setStatus(kReadingStopped);
         return;
     } catch (const EBankStatementError& e) {
-        showTree(nullptr);
+        showTree(nullptr, {});
         ShowInfo(e.message());
         return;
     }

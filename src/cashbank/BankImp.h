@@ -128,7 +128,7 @@ private:
     void updateExecute();
     void updatePrint();
     void showRows();
-    void showTree(std::shared_ptr<const vx::statement::Element> aTree, const vx::RunHooks& aHooks = {});
+    void showTree(std::shared_ptr<const vx::statement::Element> aTree, const vx::RunHooks& aHooks);
     void readFile(const QString& aPath, const vx::RunHooks& aHooks);
     bool postable_ = false;
     vx::DialogRun* reading_ = nullptr;  // the reading of a file, while it goes
