@@ -4,6 +4,8 @@
 #include "data/FixedPoint.h"
 #include "data/Gnrl_Dat.h"
 #include "data/MCParser.h"
+
+#include <QRegularExpression>
 #include "data/MyErrors.h"
 #include "data/Utils.h"
 
@@ -159,4 +161,14 @@ int64_t FixedDepreciation(const DepreciationInputs& aInputs)
     const int32_t startMonth = aInputs.StartDate / 100 % 100;
     const int32_t nextMonth = startMonth == 12 ? (startYear + 1) * 10000 + 101 : startYear * 10000 + (startMonth + 1) * 100 + 1;
     return aInputs.RunDate < nextMonth ? aInputs.FirstSume : aInputs.MonthDepr;
+}
+
+bool IsDepreciationFormula(const deduction_record_type& aCode)
+{
+    static const QRegularExpression own(QStringLiteral("\\bB(0|[6-9]|1[0-5])\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    for (const wage_formula_string_type& line : aCode.Formulas)
+        if (own.match(line.text()).hasMatch())
+            return true;
+    return false;
 }

@@ -8,6 +8,7 @@
 // every way out. Results are not rounded to cents: callers round with RoundMoney(-2, 1).
 // UI thread only: the formula cells are one table for the program.
 #include "assets/FAssLines.h"
+#include "data/Dedu_Dat.h"
 #include "data/FAss_Dat.h"
 #include "data/Fld_Dat.h"
 
@@ -51,3 +52,7 @@ double DepreciationBeforeCallback(double x);
 // An asset without a formula: FirstSume in the start month, MonthDepr after it, 0 after
 // EndDate; a quarter takes the same amounts, not three times them.
 int64_t FixedDepreciation(const DepreciationInputs& aInputs);
+
+// Whether a tax and deduction code's lines compute depreciation: one of them names a variable
+// of the depreciation's own (B0, B6 to B15), which no VAT or payroll formula has.
+bool IsDepreciationFormula(const deduction_record_type& aCode);

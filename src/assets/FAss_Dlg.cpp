@@ -193,6 +193,9 @@ void TFixedAssetsForm::buildControls()
     elDBAcct = lookupEdit("elDBAcct", kCodeLength, vx::tagFilled, 0);
     elCRAcct = lookupEdit("elCRAcct", kCodeLength, vx::tagFilled, 0);
     elFormulaCode = lookupEdit("elFormulaCode", kCodeLength, vx::tagFilled, 0);
+    elFormulaCode->setToolTip(QStringLiteral("Nusidėvėjimo formulės kodas (mokesčių ir atskaitymų koduose), pvz. "
+                                             "B10/60: įsigijimo vertė (B10) per 60 mėn.; B12 sukauptas nusidėvėjimas, "
+                                             "B13 likvidacinė vertė"));
     elEndValue = lookupEdit("elEndValue", 20, vx::tagData, 4);
     elEndValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(elEndValue, &QLineEdit::textChanged, this, [this] { MoneyChange(elEndValue); });
@@ -1079,7 +1082,7 @@ void TFixedAssetsForm::LookupAssetEnd() { assetBrowser_.End(); }
 
 void TFixedAssetsForm::openPicker(db_type aDb, TKeyNumber aKey, const QStringList& aCaptions, const QList<int>& aWidths,
                                   const QString& aStart, std::function<void(TLookupItem&)> aFill,
-                                  std::function<void()> aPick)
+                                  std::function<void()> aPick, std::function<bool(const void* aRecord)> aAccept)
 {
     if (ldMode == ldLOOKUP || !Btr(aDb) || Picker || LookupAsset)
         return;
@@ -1087,6 +1090,7 @@ void TFixedAssetsForm::openPicker(db_type aDb, TKeyNumber aKey, const QStringLis
     r.File = Btr(aDb);
     r.Key = aKey;
     r.Start = aStart;
+    r.Accept = std::move(aAccept);
     r.Columns = {aCaptions, aWidths, [fill = std::move(aFill)](const void*, TLookupItem& item) { fill(item); }};
     r.Picked = [pick = std::move(aPick)](const void*) {
         if (pick)
@@ -1145,5 +1149,7 @@ void TFixedAssetsForm::FormulaLookup()
                    const auto& d = *static_cast<const deduction_record_type*>(Btr(dbWDED)->Data());
                    elFormulaCode->setText(d.Code.text());
                    markChanged();
-               });
+               },
+               // The depreciation formulas alone: the VAT and payroll codes share the file.
+               [](const void* aRecord) { return IsDepreciationFormula(*static_cast<const deduction_record_type*>(aRecord)); });
 }

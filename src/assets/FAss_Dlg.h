@@ -198,7 +198,8 @@ private:
     vx::PickPlace browserPlace();
     void assetSetData(TLookupItem& aItem) const;
     void openPicker(db_type aDb, TKeyNumber aKey, const QStringList& aCaptions, const QList<int>& aWidths,
-                    const QString& aStart, std::function<void(TLookupItem&)> aFill, std::function<void()> aPick);
+                    const QString& aStart, std::function<void(TLookupItem&)> aFill, std::function<void()> aPick,
+                    std::function<bool(const void* aRecord)> aAccept = {});
 
     vx::RecordPicker assetBrowser_{*this, LookupAsset};
     vx::RecordPicker picker_{*this, Picker};

@@ -8,6 +8,7 @@
 #include "assets/FAssCardFixture.h"
 
 #include "assets/FAssCardLines.h"
+#include "assets/FAssDepreciation.h"
 #include "data/DUtils.h"
 #include "data/Money.h"
 #include "data/MyErrors.h"
@@ -19,6 +20,7 @@
 #include "support/BtrieveWrites.h"
 #include "support/CloseWindows.h"
 #include "support/FaultLoop.h"
+#include "support/LookupText.h"
 #include "support/WhenShown.h"
 
 #include <QApplication>
@@ -729,3 +731,41 @@ TEST_F(FAssDlg, RefusedFixedAssetsPasswordClosesTheCard)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FAssFormulaKinds, ADepreciationFormulaNamesADepreciationVariable)
+{
+    const struct {
+        const char* line;
+        bool depreciation;
+    } cases[] = {{"B10/60", true},     {"(b10-B13)/36", true}, {"B0", true},        {"B15*2", true},
+                 {"A0*0,21", false},   {"B1+B5", false},        {"B16", false},     {"AB10", false},
+                 {"", false}};
+    for (const auto& c : cases) {
+        deduction_record_type d{};
+        d.Formulas[3].setText(QString::fromLatin1(c.line));
+        EXPECT_EQ(IsDepreciationFormula(d), c.depreciation) << c.line;
+    }
+}
+
+}  // namespace
+
+// The formula's list offers the depreciation formulas, not the VAT and payroll codes of the
+// same file, and the field says what it takes.
+TEST_F(FAssDlg, RegressTheFormulaListOffersTheDepreciationFormulasAlone)
+{
+    people.addTaxCode("PVM21", 'V', {"A0*0,21"});
+    people.addTaxCode("GPM", 'A', {"(A0-B1)*0,2"});
+    assets.addFormula("TIES2", {"(B10-B13)/36"});
+    TFixedAssetsForm* f = openOn("IT-2", true);
+    f->show();
+    EXPECT_TRUE(f->elFormulaCode->toolTip().contains(QStringLiteral("B10"))) << qPrintable(f->elFormulaCode->toolTip());
+    f->elFormulaCode->clear();
+    f->FormulaLookup();
+    ASSERT_TRUE(f->Picker);
+    QApplication::processEvents();
+    EXPECT_EQ(vxtest::lookupColumn(f->Picker, 0), (QStringList{"TIES", "TIES2"}));
+    f->PickerDblClick();
+    delete f;
+}
