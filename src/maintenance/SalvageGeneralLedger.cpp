@@ -1,5 +1,6 @@
 #include "maintenance/SalvageGeneralLedger.h"
 
+#include "maintenance/SalvageCount.h"
 #include "maintenance/SalvageStore.h"
 
 #include "data/BtrFiles.h"
@@ -33,15 +34,6 @@ namespace vx {
 namespace {
 
 constexpr int kGlOpenYears = 5;
-
-std::unique_ptr<TxBtrieve> openGlTable(const QString& aPath)
-{
-    auto file = std::make_unique<TxBtrieve>();
-    file->SetName(String2Kbl(aPath));
-    file->SetUseChunkOperation(false);
-    file->Open();
-    return file;
-}
 
 int32_t headerNoOfKey(const TKeyBuff& aKey)
 {
@@ -153,10 +145,10 @@ public:
 
     GlSalvageEnd run()
     {
-        headers_ = openGlTable(salvageTableName(folder_, "vexa", dbGLTH));
+        headers_ = salvageOpenTable(salvageTableName(folder_, "vexa", dbGLTH));
         // The number key walked apart from the records read by it, so that a read never moves
         // the walk (a damaged key may hold one number twice).
-        headerKeys_ = openGlTable(salvageTableName(folder_, "vexa", dbGLTH));
+        headerKeys_ = salvageOpenTable(salvageTableName(folder_, "vexa", dbGLTH));
         c_.RegisteredHeaders = headers_->RecordCount();
         if (c_.RegisteredHeaders == 0) {
             info(EVexadorException(1020, QStringLiteral("ORŽ įrašai")).message());
@@ -236,12 +228,6 @@ private:
     }
     bool stopAsked() const { return hooks_.StopRequested && hooks_.StopRequested(); }
 
-    static QString registered(int32_t aRegistered, const char* aWhat, int32_t aCount)
-    {
-        return QStringLiteral("Užregistruota: ") + QString::number(aRegistered) + QString::fromUtf8(aWhat) +
-               QString::number(aCount);
-    }
-
     const gl_trans_header_record_type& header() const
     {
         return *reinterpret_cast<const gl_trans_header_record_type*>(headerBuf_.data());
@@ -303,13 +289,13 @@ private:
                 const gl_trans_header_record_type h = header();
                 status(1, QStringLiteral("Skaitom ORŽ įrašus: ") + QString::number(h.HeaderNo));
                 ++c_.HeadersRead;
-                status(2, registered(c_.RegisteredHeaders, ", nuskaityta: ", c_.HeadersRead));
+                status(2, salvageRegistered(c_.RegisteredHeaders, ", nuskaityta: ", c_.HeadersRead));
                 const uint8_t year = GlYearIndex(h.TransDate);
                 // Numbers of years no longer open are not kept apart by year: they are not compared.
                 if (year >= kGlOpenYears || activity.emplace(list_.sortOf(h.Journal), year, h.TransNo).second) {
                     readLines(h.HeaderNo, [&](const trans_detail_record_type&) {
                         ++c_.LinesRead;
-                        status(4, registered(c_.RegisteredLines, ", nuskaityta: ", c_.LinesRead));
+                        status(4, salvageRegistered(c_.RegisteredLines, ", nuskaityta: ", c_.LinesRead));
                     });
                 } else {
                     c_.Duplicates = true;
@@ -362,7 +348,7 @@ private:
         if (!walkJournals(true, [&](const gl_journal_record_type& j) {
                 ++c_.JournalsRead;
                 status(5, QStringLiteral("Skaitom Registravimo žurnalus: ") + Code2String(j.Code));
-                status(6, registered(c_.RegisteredJournals, ", nuskaityta: ", c_.JournalsRead));
+                status(6, salvageRegistered(c_.RegisteredJournals, ", nuskaityta: ", c_.JournalsRead));
                 // A journal no entry uses is kept as it is by either rewrite, so it differs in nothing.
                 if (const gl_journal_record_type* item = list_.find(j.Code)) {
                     ++matched;
@@ -375,46 +361,36 @@ private:
             c_.JournalDifference = true;
     }
 
-    // One direction of the physical count; false when it ended on an error or the guard.
-    bool stepCount(bool aForward)
+    SalvageCountShow countShow()
     {
-        return salvageCountSteps(*headers_, aForward, c_.RegisteredHeaders, c_.Physical, [&] {
-            step();
-            gl_trans_header_record_type h;
-            std::memcpy(&h, headers_->Data(), sizeof h);
-            status(1, QStringLiteral("Skaitom ORŽ įrašus nuosekliai: ") + QString::number(h.HeaderNo));
-            status(2, registered(c_.RegisteredHeaders, ", nuskaityta: ", c_.Physical));
-        });
+        return {[this] { step(); }, [this](const QString& aWhere) { status(1, aWhere); },
+                [this](int32_t aCount) { status(2, salvageRegistered(c_.RegisteredHeaders, ", nuskaityta: ", aCount)); }};
     }
 
     void countPhysical()
     {
         startPass(false);
-        if (!stepCount(true))
-            stepCount(false);
-    }
-
-    bool keyCount(bool aForward)
-    {
-        const QString text = aForward ? QStringLiteral("Skaitom ORŽ įrašus nuosekliai pagal raktą: ")
-                                      : QStringLiteral("Skaitom ORŽ įrašus nuo galo pagal raktą: ");
-        return salvageKeys(*headerKeys_, keys::GLTH::HeaderNo, aForward, [&](const TKeyBuff& aKey) {
-                   step();
-                   status(1, text + QString::number(headerNoOfKey(aKey)));
-                   int32_t ref = 0;
-                   if (headerNumbered(headerNoOfKey(aKey), ref)) {
-                       ++c_.ByKey;
-                       status(2, registered(c_.RegisteredHeaders, ", nuskaityta: ", c_.ByKey));
-                   }
-                   return SalvageStep::Next;
-               }) == SalvageWalk::Whole;
+        salvageCountPhysical(*headers_, c_.RegisteredHeaders, c_.Physical, countShow(), [this](bool) {
+            gl_trans_header_record_type h;
+            std::memcpy(&h, headers_->Data(), sizeof h);
+            return QStringLiteral("Skaitom ORŽ įrašus nuosekliai: ") + QString::number(h.HeaderNo);
+        });
     }
 
     void countByKey()
     {
         startPass(false);
-        if (!keyCount(true))
-            keyCount(false);
+        salvageCountByKey(
+            *headerKeys_, keys::GLTH::HeaderNo, c_.ByKey, countShow(),
+            [](bool aForward, const TKeyBuff& aKey) {
+                return (aForward ? QStringLiteral("Skaitom ORŽ įrašus nuosekliai pagal raktą: ")
+                                 : QStringLiteral("Skaitom ORŽ įrašus nuo galo pagal raktą: ")) +
+                       QString::number(headerNoOfKey(aKey));
+            },
+            [this](const TKeyBuff& aKey) {
+                int32_t ref = 0;
+                return headerNumbered(headerNoOfKey(aKey), ref);
+            });
     }
 
     // The header numbered aNo into the buffer; false when there is none or it cannot be read.
@@ -457,7 +433,7 @@ private:
             int32_t ref = 0;
             if (headerNumbered(n, ref)) {
                 ++c_.Direct;
-                status(2, registered(c_.RegisteredHeaders, ", nuskaityta: ", c_.Direct));
+                status(2, salvageRegistered(c_.RegisteredHeaders, ", nuskaityta: ", c_.Direct));
             }
         }
     }
@@ -526,14 +502,14 @@ private:
         const int32_t newNo = reinterpret_cast<const gl_trans_header_record_type*>(newHeaders_->Data())->HeaderNo;
         newNumbers_.emplace(h.HeaderNo, newNo);
         ++c_.TransWritten;
-        status(2, registered(c_.RegisteredHeaders, ", užrašyta: ", c_.TransWritten));
+        status(2, salvageRegistered(c_.RegisteredHeaders, ", užrašyta: ", c_.TransWritten));
         for (trans_detail_record_type& l : details_) {
             l.No = 0;
             l.HeaderNo = newNo;
             std::memcpy(newLines_->Data(), &l, sizeof l);
             newLines_->InsertRecord();
             ++c_.LinesWritten;
-            status(4, registered(c_.RegisteredLines, ", užrašyta: ", c_.LinesWritten));
+            status(4, salvageRegistered(c_.RegisteredLines, ", užrašyta: ", c_.LinesWritten));
         }
         details_.clear();
         return GlCopied::Copied;
@@ -641,7 +617,7 @@ private:
             std::memcpy(newJournals_->Data(), &j, sizeof j);
             newJournals_->InsertRecord();
             ++c_.JournalsWritten;
-            status(6, registered(c_.RegisteredJournals, ", užrašyta: ", c_.JournalsWritten));
+            status(6, salvageRegistered(c_.RegisteredJournals, ", užrašyta: ", c_.JournalsWritten));
         }
     }
 
@@ -723,7 +699,7 @@ private:
         const TKeyDescription& field = DbIndDescr(aFile.Db)[size_t(KeySegmentIndex(aFile.Db, aFile.Key) - 1)].Specs;
         if (field.KeyLength != sizeof(int32_t))
             return;
-        const std::unique_ptr<TxBtrieve> doc = openGlTable(path);
+        const std::unique_ptr<TxBtrieve> doc = salvageOpenTable(path);
         const auto setLink = [&](int32_t aTo) {
             std::memcpy(static_cast<uint8_t*>(doc->Data()) + field.KeyPosition - 1, &aTo, sizeof aTo);
             doc->UpdateRecord();

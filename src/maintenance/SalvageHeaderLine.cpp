@@ -7,6 +7,7 @@
 #include "data/MyErrors.h"
 #include "data/Vexa_DB.h"
 #include "data/lBtrErr.h"
+#include "maintenance/SalvageCount.h"
 #include "maintenance/SalvageStore.h"
 #include "shell/Run.h"
 
@@ -20,9 +21,7 @@
 
 namespace vx {
 
-namespace {
-
-std::unique_ptr<TxBtrieve> openTable(const QString& aPath)
+std::unique_ptr<TxBtrieve> salvageOpenTable(const QString& aPath)
 {
     auto file = std::make_unique<TxBtrieve>();
     file->SetName(String2Kbl(aPath));
@@ -30,6 +29,8 @@ std::unique_ptr<TxBtrieve> openTable(const QString& aPath)
     file->Open();
     return file;
 }
+
+namespace {
 
 // One pair's salvage with its open tables and its texts.
 class PairSalvage {
@@ -42,13 +43,13 @@ public:
 
     SalvageEnd run()
     {
-        header_ = openTable(salvageTableName(folder_, "vexa", pair_.Header));
+        header_ = salvageOpenTable(salvageTableName(folder_, "vexa", pair_.Header));
         c_.RegisteredHeaders = header_->RecordCount();
         if (c_.RegisteredHeaders == 0) {
             info(EVexadorException(1020, pair_.Name).message());
             return SalvageEnd::Empty;
         }
-        line_ = openTable(salvageTableName(folder_, "vexa", pair_.Line));
+        line_ = salvageOpenTable(salvageTableName(folder_, "vexa", pair_.Line));
         c_.RegisteredLines = line_->RecordCount();
         headerRecord_.resize(header_->RecSize());
         lineRecord_.resize(line_->RecSize());
@@ -110,11 +111,6 @@ private:
         Key2String(aDb, aKey, aBuf, text);
         return text.trimmed();
     }
-    QString registered(int32_t aRegistered, const char* aWhat, int32_t aCount) const
-    {
-        return QStringLiteral("Užregistruota: ") + QString::number(aRegistered) + QString::fromUtf8(aWhat) +
-               QString::number(aCount);
-    }
 
     void startPass(bool aWithLines)
     {
@@ -167,10 +163,10 @@ private:
                 step();
                 status(1, QStringLiteral("Skaitom įrašus: ") + keyText(pair_.Header, pair_.HeaderKey, key));
                 ++c_.HeadersRead;
-                status(2, registered(c_.RegisteredHeaders, ", nuskaityta: ", c_.HeadersRead));
+                status(2, salvageRegistered(c_.RegisteredHeaders, ", nuskaityta: ", c_.HeadersRead));
                 walkLines(key, [&] {
                     ++c_.LinesRead;
-                    status(4, registered(c_.RegisteredLines, ", nuskaityta: ", c_.LinesRead));
+                    status(4, salvageRegistered(c_.RegisteredLines, ", nuskaityta: ", c_.LinesRead));
                 });
             } catch (const EBtrieveException&) {
                 return SalvageStep::Failed;
@@ -181,52 +177,45 @@ private:
             c_.ReadError = true;
     }
 
-    // One direction of the physical count; false when it ended on an error or the guard.
-    bool stepCount(bool aForward)
+    SalvageCountShow countShow()
     {
-        const char* text = aForward ? "Skaitom įrašus nuosekliai: " : "Skaitom įrašus nuo galo: ";
-        return salvageCountSteps(*header_, aForward, c_.RegisteredHeaders, c_.Physical, [&] {
-            step();
-            TKeyBuff key{};
-            Record2Key(pair_.Header, header_->Data(), pair_.HeaderKey, key);
-            status(1, QString::fromUtf8(text) + keyText(pair_.Header, pair_.HeaderKey, key));
-            status(2, registered(c_.RegisteredHeaders, ", nuskaityta: ", c_.Physical));
-        });
+        return {[this] { step(); }, [this](const QString& aWhere) { status(1, aWhere); },
+                [this](int32_t aCount) { status(2, salvageRegistered(c_.RegisteredHeaders, ", nuskaityta: ", aCount)); }};
     }
 
     void countPhysical()
     {
         startPass(false);
-        if (!stepCount(true))
-            stepCount(false);
-    }
-
-    bool keyCount(bool aForward)
-    {
-        const char* text = aForward ? "Skaitom įrašus nuosekliai pagal raktą: " : "Skaitom įrašus nuo galo pagal raktą: ";
-        int32_t ref = 0;
-        return salvageKeys(*header_, pair_.HeaderKey, aForward, [&](const TKeyBuff& aKey) {
-                   step();
-                   status(1, QString::fromUtf8(text) + keyText(pair_.Header, pair_.HeaderKey, aKey));
-                   try {
-                       TKeyBuff equal;
-                       std::memcpy(equal, aKey, sizeof equal);
-                       header_->FindRecord(pair_.HeaderKey, equal, ref, headerRecord_.data());
-                       if (header_->IsamOK) {
-                           ++c_.ByKey;
-                           status(2, registered(c_.RegisteredHeaders, ", nuskaityta: ", c_.ByKey));
-                       }
-                   } catch (const EBtrieveException&) {
-                   }
-                   return SalvageStep::Next;
-               }) == SalvageWalk::Whole;
+        salvageCountPhysical(*header_, c_.RegisteredHeaders, c_.Physical, countShow(), [this](bool aForward) {
+            TKeyBuff key{};
+            Record2Key(pair_.Header, header_->Data(), pair_.HeaderKey, key);
+            return (aForward ? QStringLiteral("Skaitom įrašus nuosekliai: ") : QStringLiteral("Skaitom įrašus nuo galo: ")) +
+                   keyText(pair_.Header, pair_.HeaderKey, key);
+        });
     }
 
     void countByKey()
     {
         startPass(false);
-        if (!keyCount(true))
-            keyCount(false);
+        salvageCountByKey(
+            *header_, pair_.HeaderKey, c_.ByKey, countShow(),
+            [this](bool aForward, const TKeyBuff& aKey) {
+                return (aForward ? QStringLiteral("Skaitom įrašus nuosekliai pagal raktą: ")
+                                 : QStringLiteral("Skaitom įrašus nuo galo pagal raktą: ")) +
+                       keyText(pair_.Header, pair_.HeaderKey, aKey);
+            },
+            [this](const TKeyBuff& aKey) {
+                // An unreadable header is no header the key leads to.
+                try {
+                    TKeyBuff equal;
+                    std::memcpy(equal, aKey, sizeof equal);
+                    int32_t ref = 0;
+                    header_->FindRecord(pair_.HeaderKey, equal, ref, headerRecord_.data());
+                    return header_->IsamOK;
+                } catch (const EBtrieveException&) {
+                    return false;
+                }
+            });
     }
 
     // The readable headers in address order, each with the readable lines whose line key
@@ -252,7 +241,7 @@ private:
             std::memcpy(newHeader_->Data(), h.Record.constData(), size_t(h.Record.size()));
             newHeader_->InsertRecord();
             ++c_.HeadersWritten;
-            status(2, registered(c_.RegisteredHeaders, ", užrašyta: ", c_.HeadersWritten));
+            status(2, salvageRegistered(c_.RegisteredHeaders, ", užrašyta: ", c_.HeadersWritten));
             const auto own = byHeader.find(QByteArray(reinterpret_cast<const char*>(key), prefix_));
             if (own == byHeader.end())
                 continue;
@@ -264,7 +253,7 @@ private:
                 newLine_->InsertRecord();
                 ++c_.LinesWritten;
                 ++withHeader;
-                status(4, registered(c_.RegisteredLines, ", užrašyta: ", c_.LinesWritten));
+                status(4, salvageRegistered(c_.RegisteredLines, ", užrašyta: ", c_.LinesWritten));
             }
         }
         c_.LinesWithoutHeader = int32_t(aLines.size()) - withHeader;

@@ -100,6 +100,8 @@ SalvageWalk salvageKeys(TxBtrieve& aFile, TKeyNumber aKey, bool aForward,
 
 // The catalogue's name of aDb's table with aPrefix ("vexa", "new", "old") in aFolder.
 QString salvageTableName(const QString& aFolder, const char* aPrefix, db_type aDb);
+// The table at aPath opened for a salvage's reads, record by record.
+std::unique_ptr<TxBtrieve> salvageOpenTable(const QString& aPath);
 
 // One pair: the check, the question, the counts, the copy and the exchange.
 SalvageEnd SalvageHeaderLineFiles(const QString& aFolder, const SalvagePair& aPair, const SalvageHooks& aHooks,

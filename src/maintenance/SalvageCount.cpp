@@ -1,0 +1,46 @@
+#include "maintenance/SalvageCount.h"
+
+#include "maintenance/SalvageHeaderLine.h"
+
+namespace vx {
+
+void salvageCountPhysical(TxBtrieve& aFile, int32_t aRegistered, int32_t& aPhysical, const SalvageCountShow& aShow,
+                          const std::function<QString(bool aForward)>& aWhere)
+{
+    for (const bool forward : {true, false}) {
+        const bool whole = salvageCountSteps(aFile, forward, aRegistered, aPhysical, [&] {
+            aShow.Step();
+            aShow.Where(aWhere(forward));
+            aShow.Count(aPhysical);
+        });
+        if (whole)
+            return;
+    }
+}
+
+void salvageCountByKey(TxBtrieve& aKeys, TKeyNumber aKey, int32_t& aByKey, const SalvageCountShow& aShow,
+                       const std::function<QString(bool aForward, const TKeyBuff& aValue)>& aWhere,
+                       const std::function<bool(const TKeyBuff& aValue)>& aFound)
+{
+    for (const bool forward : {true, false}) {
+        const SalvageWalk walk = salvageKeys(aKeys, aKey, forward, [&](const TKeyBuff& aValue) {
+            aShow.Step();
+            aShow.Where(aWhere(forward, aValue));
+            if (aFound(aValue)) {
+                ++aByKey;
+                aShow.Count(aByKey);
+            }
+            return SalvageStep::Next;
+        });
+        if (walk == SalvageWalk::Whole)
+            return;
+    }
+}
+
+QString salvageRegistered(int32_t aRegistered, const char* aWhat, int32_t aCount)
+{
+    return QStringLiteral("Užregistruota: ") + QString::number(aRegistered) + QString::fromUtf8(aWhat) +
+           QString::number(aCount);
+}
+
+}  // namespace vx

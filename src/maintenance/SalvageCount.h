@@ -1,0 +1,37 @@
+#pragma once
+// The counting walks of a salvage over a damaged table's headers, each forward and, when the
+// forward walk broke off, backward from the end: in physical order, and along a key. The
+// salvage picks the order that reached most. UI thread only.
+#include "data/lBtrType.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class TxBtrieve;
+
+namespace vx {
+
+// What the walks show of where they are: a step of the bar, the header or key reached (status
+// line 1) and the count so far against the registered one (line 2).
+struct SalvageCountShow {
+    std::function<void()> Step;
+    std::function<void(const QString& aWhere)> Where;
+    std::function<void(int32_t aCount)> Count;
+};
+
+// The headers of aFile counted in physical order into aPhysical; aWhere: the text of the header
+// in aFile's buffer.
+void salvageCountPhysical(TxBtrieve& aFile, int32_t aRegistered, int32_t& aPhysical, const SalvageCountShow& aShow,
+                          const std::function<QString(bool aForward)>& aWhere);
+// The headers counted along aKey of aKeys into aByKey; aWhere: a key value's text, aFound:
+// whether the value leads to a readable header.
+void salvageCountByKey(TxBtrieve& aKeys, TKeyNumber aKey, int32_t& aByKey, const SalvageCountShow& aShow,
+                       const std::function<QString(bool aForward, const TKeyBuff& aValue)>& aWhere,
+                       const std::function<bool(const TKeyBuff& aValue)>& aFound);
+
+// "Užregistruota: <registered><aWhat><count>" of status line 2.
+QString salvageRegistered(int32_t aRegistered, const char* aWhat, int32_t aCount);
+
+}  // namespace vx
