@@ -13,7 +13,6 @@
 #include "maintenance/DenmRun.h"
 #include "maintenance/FileDenm.h"
 #include "shell/ActionTable.h"
-#include "shell/ButtonImages.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/FieldColour.h"
@@ -22,6 +21,7 @@
 #include "shell/MyDlgs.h"
 #include "shell/MyForms.h"
 #include "shell/NumInput.h"
+#include "shell/RunMark.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -68,15 +68,6 @@ TNumInp* denmFactorEdit(QWidget* aParent, const char* aName, double aMin, double
     e->setMax(1000);
     e->setValue(aValue);
     return e;
-}
-
-QLabel* denmPicture(QWidget* aParent, const char* aName, QStyle::StandardPixmap aPixmap)
-{
-    auto* l = new QLabel(aParent);
-    l->setObjectName(QLatin1String(aName));
-    l->setPixmap(vx::standardIcon(aPixmap).pixmap(32, 32));
-    l->hide();
-    return l;
 }
 
 // A number as typed with the user's separator; nothing when it reads as none.
@@ -171,8 +162,8 @@ TFileDenominForm::TFileDenominForm(QWidget* aOwner, bool aEuro)
     connect(elCerrAcct, &QLineEdit::textChanged, this, [this] { AcctChange(); });
 
     auto* results = new QHBoxLayout;
-    imOK = denmPicture(GroupBox1, "imOK", QStyle::SP_DialogApplyButton);
-    imFail = denmPicture(GroupBox1, "imFail", QStyle::SP_MessageBoxCritical);
+    imOK = vx::runMark(GroupBox1, "imOK", QStyle::SP_DialogApplyButton);
+    imFail = vx::runMark(GroupBox1, "imFail", QStyle::SP_MessageBoxCritical);
     results->addStretch(1);
     results->addWidget(imOK);
     results->addWidget(imFail);

@@ -1,5 +1,4 @@
 #include "maintenance/FileImp.h"
-#include "shell/ButtonImages.h"
 
 #include "data/Globals.h"
 #include "ledger/LedgerRunForm.h"
@@ -12,6 +11,7 @@
 #include "shell/FileList.h"
 #include "shell/MyDlgs.h"
 #include "shell/Run.h"
+#include "shell/RunMark.h"
 #include "shell/ToolFrame.h"
 
 #include <QAction>
@@ -35,14 +35,6 @@ namespace {
 const bool fileImportFormRegistered = registerDialogClass<TFileImportForm>(QStringLiteral("TFileImportForm"));
 
 constexpr int kFileImpTargetRows = 11;  // the targets in three columns
-
-QLabel* fileImpPicture(QWidget* aParent, const char* aName, QStyle::StandardPixmap aPixmap)
-{
-    auto* l = new QLabel(aParent);
-    l->setObjectName(QLatin1String(aName));
-    l->setPixmap(vx::standardIcon(aPixmap).pixmap(32, 32));
-    return l;
-}
 
 }  // namespace
 
@@ -76,13 +68,11 @@ TFileImportForm::TFileImportForm(QWidget* aOwner)
                                      {"Stop", "Praleisti"});
     rgDuplicates->setToolTip(QStringLiteral("Ką daryti aptikus pasikartojančius įrašus"));
     choices->addWidget(rgDuplicates, 1);
-    imBackup = fileImpPicture(GroupBox1, "imBackup", QStyle::SP_DriveHDIcon);
+    imBackup = vx::runMark(GroupBox1, "imBackup", QStyle::SP_DriveHDIcon, true);
     choices->addWidget(imBackup);
-    im_OK = fileImpPicture(GroupBox1, "im_OK", QStyle::SP_DialogApplyButton);
-    im_OK->setVisible(false);
+    im_OK = vx::runMark(GroupBox1, "im_OK", QStyle::SP_DialogApplyButton);
     choices->addWidget(im_OK);
-    imSTOP = fileImpPicture(GroupBox1, "imSTOP", QStyle::SP_MessageBoxCritical);
-    imSTOP->setVisible(false);
+    imSTOP = vx::runMark(GroupBox1, "imSTOP", QStyle::SP_MessageBoxCritical);
     choices->addWidget(imSTOP);
     inside->addLayout(choices);
 

@@ -1,6 +1,5 @@
 #include "maintenance/PrestImp.h"
 #include "data/WaitCursor.h"
-#include "shell/ButtonImages.h"
 
 #include "data/FixedPoint.h"
 #include "data/Globals.h"
@@ -22,6 +21,7 @@
 #include "shell/FileList.h"
 #include "shell/FormWait.h"
 #include "shell/MyDlgs.h"
+#include "shell/RunMark.h"
 #include "shell/ToolFrame.h"
 
 #include <QAction>
@@ -131,10 +131,7 @@ TPrestaImportForm::TPrestaImportForm(QWidget* aOwner)
     clbPurchases = new QListWidget(gbPurchases);
     clbPurchases->setObjectName(QStringLiteral("clbPurchases"));
     purchases->addWidget(clbPurchases, 1);
-    imOK = new QLabel(gbPurchases);
-    imOK->setObjectName(QStringLiteral("imOK"));
-    imOK->setPixmap(vx::standardIcon(QStyle::SP_DialogApplyButton).pixmap(32, 32));
-    imOK->setVisible(false);
+    imOK = vx::runMark(gbPurchases, "imOK", QStyle::SP_DialogApplyButton);
     purchases->addWidget(imOK);
     split->setStretchFactor(0, 2);
     split->setStretchFactor(1, 1);
