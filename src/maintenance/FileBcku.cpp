@@ -1,5 +1,4 @@
 #include "maintenance/FileBcku.h"
-#include "shell/ButtonImages.h"
 
 #include "data/Globals.h"
 #include "data/GnrlLayout.h"
@@ -13,6 +12,7 @@
 #include "shell/DialogRegistry.h"
 #include "shell/MessageHook.h"
 #include "shell/MyDlgs.h"
+#include "shell/RunMark.h"
 #include "shell/WrittenFile.h"
 
 #include <QApplication>
@@ -22,7 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
-#include <QRadioButton>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -44,28 +44,13 @@ TFileBackupForm::TFileBackupForm(QWidget* aOwner)
     auto* box = new QGroupBox(QStringLiteral("Katalogas"), this);
     box->setObjectName(QStringLiteral("GroupBox1"));
     auto* v = new QVBoxLayout(box);
-    elPath = new TLookupEdit(box);
-    elPath->setObjectName(QStringLiteral("elPath"));
-    elPath->setToolTip(QStringLiteral("Patalpinti atsarginę kopiją į"));
-    elPath->LeftButton()->setVisible(false);
-    elPath->RightButton()->setProperty("ImageIndex", 0);
+    elPath = vx::makeArchiveFolderEdit(box);
     v->addWidget(elPath);
 
     auto* row = new QHBoxLayout;
-    rgDOS = new QGroupBox(box);
-    rgDOS->setObjectName(QStringLiteral("rgDOS"));
-    auto* kinds = new QHBoxLayout(rgDOS);
-    rgDOSItems = new QButtonGroup(rgDOS);
-    for (const auto& [id, text] : {std::pair{kDOS, "DOS"}, {kWindows, "Windows"}}) {
-        auto* b = new QRadioButton(QString::fromLatin1(text), rgDOS);
-        rgDOSItems->addButton(b, id);
-        kinds->addWidget(b);
-    }
+    rgDOS = vx::makeArchiveKindBox(box, rgDOSItems);
     row->addWidget(rgDOS, 1);
-    im_OK = new QLabel(box);
-    im_OK->setObjectName(QStringLiteral("im_OK"));
-    im_OK->setPixmap(vx::standardIcon(QStyle::SP_DialogApplyButton).pixmap(32, 32));
-    im_OK->setVisible(false);
+    im_OK = vx::runMark(box, "im_OK", QStyle::SP_DialogApplyButton);
     row->addWidget(im_OK);
     v->addLayout(row);
     lFileBeingZipped = new QLabel(box);
@@ -125,27 +110,13 @@ void TFileBackupForm::sbPathClick()
     if (choosingFolder_ || inProgress)
         return;
     const QString previous = elPath->text();
-    choosingFolder_ = true;
     if (QToolButton* run = Button(bbiSAVE))
         run->setEnabled(false);
-    if (gb)
-        gb->setEnabled(false);
-    SaveButtonsAndSize();
     QString chosen;
-    const auto restore = [&] {
-        RestoreButtonsAndSize();
-        if (gb)
-            gb->setEnabled(true);
-        choosingFolder_ = false;
-        ePathChange();
-    };
-    try {
-        chosen = SelectFolder(QStringLiteral("Archyvo katalogas"), previous);
-    } catch (...) {
-        restore();
-        throw;
+    {
+        const auto refresh = qScopeGuard([this] { ePathChange(); });
+        chosen = vx::chooseArchiveFolder(*this, choosingFolder_, previous);
     }
-    restore();
     if (!chosen.isEmpty() && vx::withTrailingSeparator(chosen) != previous)
         elPath->setText(vx::withTrailingSeparator(chosen));
 }

@@ -6,6 +6,7 @@
 // and copied companies, and running it would let a company's data run programs. Modeless; its
 // run waits on the UI thread with the window's events running, and a close request during a
 // run stops it with nothing written.
+#include "maintenance/ArchiveFolder.h"
 #include "shell/Lookup.h"
 
 #include <QString>
@@ -29,8 +30,8 @@ public:
     void ResetProgress();
 
     // rgDOS's item indexes.
-    static constexpr int kDOS = 0;
-    static constexpr int kWindows = 1;
+    static constexpr int kDOS = vx::kArchiveDos;
+    static constexpr int kWindows = vx::kArchiveWindows;
 
     TLookupEdit* elPath = nullptr;
     QGroupBox* rgDOS = nullptr;

@@ -1,5 +1,4 @@
 #include "maintenance/FileRstr.h"
-#include "shell/ButtonImages.h"
 
 #include "data/DUtils.h"
 #include "data/FolderList.h"
@@ -20,6 +19,7 @@
 #include "shell/DialogRegistry.h"
 #include "shell/MessageHook.h"
 #include "shell/MyDlgs.h"
+#include "shell/RunMark.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -60,11 +60,7 @@ TFileRestoreForm::TFileRestoreForm(QWidget* aOwner)
     box->setObjectName(QStringLiteral("GroupBox1"));
     auto* v = new QVBoxLayout(box);
     auto* top = new QHBoxLayout;
-    elPath = new TLookupEdit(box);
-    elPath->setObjectName(QStringLiteral("elPath"));
-    elPath->setToolTip(QStringLiteral("Patalpinti atsarginę kopiją į"));
-    elPath->LeftButton()->setVisible(false);
-    elPath->RightButton()->setProperty("ImageIndex", 0);
+    elPath = vx::makeArchiveFolderEdit(box);
     top->addWidget(elPath, 3);
     eName = new QLineEdit(box);
     eName->setObjectName(QStringLiteral("eName"));
@@ -87,20 +83,14 @@ TFileRestoreForm::TFileRestoreForm(QWidget* aOwner)
     v->addWidget(sFileName);
 
     auto* row = new QHBoxLayout;
-    rgDOS = vx::radioGroupBox(box, QString(), "rgDOS", rgDOSItems, {"DOS", "Windows"});
+    rgDOS = vx::makeArchiveKindBox(box, rgDOSItems);
     rgDOS->setEnabled(false);
     row->addWidget(rgDOS, 1);
     rgRates = vx::radioGroupBox(box, QStringLiteral("Atstatyti valiutų kursus"), "rgRates", rgRatesItems, {"Ne", "Taip"});
     row->addWidget(rgRates, 1);
-    im_OK = new QLabel(box);
-    im_OK->setObjectName(QStringLiteral("im_OK"));
-    im_OK->setPixmap(vx::standardIcon(QStyle::SP_DialogApplyButton).pixmap(32, 32));
-    im_OK->setVisible(false);
+    im_OK = vx::runMark(box, "im_OK", QStyle::SP_DialogApplyButton);
     row->addWidget(im_OK);
-    imSTOP = new QLabel(box);
-    imSTOP->setObjectName(QStringLiteral("imSTOP"));
-    imSTOP->setPixmap(vx::standardIcon(QStyle::SP_MessageBoxCritical).pixmap(32, 32));
-    imSTOP->setVisible(false);
+    imSTOP = vx::runMark(box, "imSTOP", QStyle::SP_MessageBoxCritical);
     row->addWidget(imSTOP);
     v->addLayout(row);
 
@@ -175,25 +165,8 @@ void TFileRestoreForm::sbPathClick()
     const bool runEnabled = Button(bbiSAVE) && Button(bbiSAVE)->isEnabled();
     QTreeWidgetItem* previousRow = lvFiles->currentItem();
     const int previousIndex = previousRow ? lvFiles->indexOfTopLevelItem(previousRow) : -1;
-    choosingFolder_ = true;
     setRunEnabled(false);
-    if (gb)
-        gb->setEnabled(false);
-    SaveButtonsAndSize();
-    QString chosen;
-    const auto restore = [&] {
-        RestoreButtonsAndSize();
-        if (gb)
-            gb->setEnabled(true);
-        choosingFolder_ = false;
-    };
-    try {
-        chosen = SelectFolder(QStringLiteral("Archyvo katalogas"), previous);
-    } catch (...) {
-        restore();
-        throw;
-    }
-    restore();
+    const QString chosen = vx::chooseArchiveFolder(*this, choosingFolder_, previous);
     if (!chosen.isEmpty() && vx::withTrailingSeparator(chosen) != previous) {
         elPath->setText(vx::withTrailingSeparator(chosen));
         sFileName->clear();

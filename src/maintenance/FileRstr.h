@@ -6,6 +6,7 @@
 // the main window does; report windows stay. An archive of the DOS kind is listed but never
 // restored: its unarchiver command arrives with the archives, and running it would let an
 // archive run programs. Modeless; the run happens on the UI thread.
+#include "maintenance/ArchiveFolder.h"
 #include "shell/Lookup.h"
 
 #include <QString>
@@ -28,8 +29,8 @@ public:
     void F10Click();
 
     // rgDOS's and rgRates' item indexes.
-    static constexpr int kDOS = 0;
-    static constexpr int kWindows = 1;
+    static constexpr int kDOS = vx::kArchiveDos;
+    static constexpr int kWindows = vx::kArchiveWindows;
     static constexpr int kNo = 0;
     static constexpr int kYes = 1;
     // lvFiles' columns.
