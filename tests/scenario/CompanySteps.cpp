@@ -5,8 +5,117 @@
 
 #include "ledger/OpfRegister.h"
 #include "shell/GlobalHandler.h"
+#include "shell/ToolkitTranslations.h"
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QProcess>
+#include <QPushButton>
+#include <QTranslator>
+#include <unistd.h>
 
 namespace scenario {
+
+namespace {
+
+// A folder made read-only as a disk is: for a user by its rights; for root, whom rights do
+// not stop, by mounting the folder over itself read-only. Undone when it goes.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString& aFolder) : folder_(aFolder)
+    {
+        if (::geteuid() != 0) {
+            saved_ = QFile::permissions(folder_);
+            chmodded_ = QFile::setPermissions(folder_, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                           QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+            return;
+        }
+        mounted_ = QProcess::execute(u"mount"_s, {u"--bind"_s, folder_, folder_}) == 0;
+        remounted_ = mounted_ && QProcess::execute(u"mount"_s, {u"-o"_s, u"remount,bind,ro"_s, folder_}) == 0;
+    }
+    ~ReadOnlyFolder()
+    {
+        if (chmodded_)
+            QFile::setPermissions(folder_, saved_);
+        if (mounted_)
+            QProcess::execute(u"umount"_s, {folder_});
+    }
+    bool made() const { return chmodded_ || remounted_; }
+
+private:
+    QString folder_;
+    QFile::Permissions saved_;
+    bool chmodded_ = false, mounted_ = false, remounted_ = false;
+};
+
+}  // namespace
+
+// The register opened from the ribbon with a company of aCode added in the folder it offers;
+// null when either fails.
+TOpfForm* FirstMonth::addCompany(const QString& aCode)
+{
+    auto* form = openFromRibbon<TOpfForm>(u"Paruošimas"_s, QString(), u"Įmonė"_s);
+    if (!form)
+        return nullptr;
+    press(form, bbiADD);
+    typeInto(form->elName, aCode);
+    press(form, bbiSAVE);
+    EXPECT_EQ(form->ldMode, ldLOOKUP) << boxes.texts().join(u'|').toStdString();
+    return form->ldMode == ldLOOKUP ? form : nullptr;
+}
+
+// The company of aCode clicked in the register and chosen ("Pasirinkti") as the program's
+// event loop delivers the click: a failure goes to the one handler.
+void FirstMonth::pickCompany(TOpfForm* aForm, const QString& aCode)
+{
+    const QList<QTreeWidgetItem*> found = aForm->LvFileLookup->findItems(aCode, Qt::MatchExactly, 0);
+    ASSERT_EQ(found.size(), 1) << aCode.toStdString();
+    QTest::mouseClick(aForm->LvFileLookup->viewport(), Qt::LeftButton, {},
+                      aForm->LvFileLookup->visualItemRect(found.front()).center());
+    vx::notifyCatching([&] {
+        press(aForm, bbiSAVE);
+        return true;
+    });
+}
+
+// The register's folder chooser as the program shows it: the toolkit's own dialog, in
+// Lithuanian whatever the desktop's language; cancelled, it changes nothing.
+void FirstMonth::showFolderPicker(TOpfForm* aForm)
+{
+    QTranslator* translator = vx::installToolkitTranslations();  // as the program does at its start
+    ASSERT_NE(translator, nullptr);
+    vx::setFolderAnswerer({});
+    const QString typed = aForm->ePath->text();
+    QStringList buttons;
+    QString lookIn;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* picker = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!picker)
+            return;
+        poll.stop();
+        for (QPushButton* b : picker->findChildren<QPushButton*>())
+            if (b->isVisible())
+                buttons << b->text().remove(u'&');
+        if (auto* label = picker->findChild<QLabel*>(u"lookInLabel"_s))
+            lookIn = label->text();
+        shot(picker, u"company-folder-picker"_s);
+        picker->reject();
+    });
+    poll.start();
+    aForm->elName->RightButton()->trigger();
+    poll.stop();
+    vx::setFolderAnswerer([](const QString&, const QString&) { return QString(); });
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+    EXPECT_TRUE(buttons.contains(u"Atsisakyti"_s)) << buttons.join(u'|').toStdString();
+    for (const char* english : {"Cancel", "Choose", "Open"})
+        EXPECT_FALSE(buttons.contains(QString::fromLatin1(english))) << buttons.join(u'|').toStdString();
+    EXPECT_FALSE(lookIn.isEmpty());
+    EXPECT_NE(lookIn, u"Look in:"_s);
+    EXPECT_EQ(aForm->ePath->text(), typed);
+}
 
 void FirstMonth::addSecondCompany()
 {
@@ -16,6 +125,7 @@ void FirstMonth::addSecondCompany()
     press(form, bbiADD);
     typeInto(form->elName, u"ANTRA"_s);
     EXPECT_EQ(form->ePath->text(), HomeFolder + u"ANTRA/"_s);
+    showFolderPicker(form);
     shot(form, u"company-second"_s);
     press(form, bbiSAVE);
     ASSERT_EQ(form->ldMode, ldLOOKUP) << boxes.texts().join(u'|').toStdString();
@@ -68,22 +178,10 @@ void FirstMonth::openDamagedCompany()
     ASSERT_TRUE(store.open(QIODevice::WriteOnly));
     store.write(QByteArray(4096, 'x'));
     store.close();
-    auto* form = openFromRibbon<TOpfForm>(u"Paruošimas"_s, QString(), u"Įmonė"_s);
+    TOpfForm* form = addCompany(u"BLOGA"_s);
     ASSERT_NE(form, nullptr);
-    press(form, bbiADD);
-    typeInto(form->elName, u"BLOGA"_s);
-    press(form, bbiSAVE);
-    ASSERT_EQ(form->ldMode, ldLOOKUP) << boxes.texts().join(u'|').toStdString();
-    const QList<QTreeWidgetItem*> found = form->LvFileLookup->findItems(u"BLOGA"_s, Qt::MatchExactly, 0);
-    ASSERT_EQ(found.size(), 1);
-    QTest::mouseClick(form->LvFileLookup->viewport(), Qt::LeftButton, {},
-                      form->LvFileLookup->visualItemRect(found.front()).center());
     boxes.clear();
-    // As the program's event loop delivers the click: a failure goes to the one handler.
-    vx::notifyCatching([&] {
-        press(form, bbiSAVE);  // "Pasirinkti"
-        return true;
-    });
+    pickCompany(form, u"BLOGA"_s);
     const QString native = QDir::toNativeSeparators(folder);
     EXPECT_EQ(boxes.texts(), QStringList{u"Failas \""_s + native +
                                          u"/vexador.sqlite\" sugadintas, tai ne duomenų failas arba jį padarė naujesnė "
@@ -96,6 +194,35 @@ void FirstMonth::openDamagedCompany()
     EXPECT_EQ(CurrentCompanyCode.text(), u"ANTRA"_s);
     EXPECT_TRUE(main->action(u"Periods"_s)->isEnabled());
     shot(form, u"company-damaged"_s);
+    closeWindow(form);
+    boxes.clear();
+}
+
+// A company whose folder cannot be written to (a read-only disk): its books are not
+// opened, the user is told which folder and file and what to do, and the company that
+// was open stays open.
+void FirstMonth::openReadOnlyCompany()
+{
+    TOpfForm* form = addCompany(u"SKAITO"_s);
+    ASSERT_NE(form, nullptr);
+    const QString folder = HomeFolder + u"SKAITO"_s;
+    ASSERT_TRUE(QDir(folder).exists());
+    {
+        ReadOnlyFolder readOnly(folder);
+        ASSERT_TRUE(readOnly.made());
+        boxes.clear();
+        pickCompany(form, u"SKAITO"_s);
+        QApplication::processEvents();
+        const QString native = QDir::toNativeSeparators(QDir(folder).absolutePath());
+        EXPECT_EQ(boxes.texts(), QStringList{u"Į katalogą \""_s + native + u"\" rašyti negalima (failas \""_s + native +
+                                             u"/vexador.sqlite\"). Leiskite rašyti į šį katalogą arba perkelkite įmonę į "
+                                             "katalogą, į kurį rašyti galima."_s});
+        for (const QString& text : boxes.texts())
+            EXPECT_FALSE(text.contains(u"BTR_"_s) || text.contains(u".DB"_s)) << text.toStdString();
+        EXPECT_EQ(CurrentCompanyCode.text(), u"ANTRA"_s);
+        EXPECT_TRUE(main->action(u"Periods"_s)->isEnabled());
+        shot(form, u"company-read-only"_s);
+    }
     closeWindow(form);
     boxes.clear();
 }

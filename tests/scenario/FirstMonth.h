@@ -307,6 +307,10 @@ public:
     void importStatement();
     void addSecondCompany();
     void openDamagedCompany();
+    void openReadOnlyCompany();
+    void showFolderPicker(TOpfForm* aForm);
+    void pickCompany(TOpfForm* aForm, const QString& aCode);
+    TOpfForm* addCompany(const QString& aCode);
     void startWithDamagedRegister();
 
 protected:

@@ -18,7 +18,8 @@ TEST_F(FirstMonth, AFreshCompanyIsSetUpBookedAndReportedThroughItsWindows)
           &FirstMonth::readAgeing, &FirstMonth::makeOwnCompany, &FirstMonth::sellGoods,
           &FirstMonth::printInvoice, &FirstMonth::buyGoods, &FirstMonth::takeCash,
           &FirstMonth::payAndExport, &FirstMonth::importStatement, &FirstMonth::addSecondCompany,
-          &FirstMonth::openDamagedCompany, &FirstMonth::startWithDamagedRegister}) {
+          &FirstMonth::openDamagedCompany, &FirstMonth::openReadOnlyCompany,
+          &FirstMonth::startWithDamagedRegister}) {
         (this->*step)();
         if (HasFatalFailure())
             return;
