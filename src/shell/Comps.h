@@ -55,6 +55,8 @@ public:
     void setVisible(bool aVisible);
     // The edit's own button connects to the press as well: that answers nothing.
     void forgetConnections();
+    // Kept hidden only because nothing answers its press: the dialog wants it shown.
+    bool unanswered() const { return wanted_ && !answered_; }
 
 protected:
     void connectNotify(const QMetaMethod& aSignal) override;

@@ -31,6 +31,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -280,6 +281,19 @@ QString screenTag()
     return QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
 }
 
+// The buttons of aWindow's edits that the dialog wants shown but nothing answers, each as
+// "<dialog> <edit> left|right".
+QStringList unansweredButtons(QWidget& aWindow, const QString& aDialog)
+{
+    QStringList out;
+    for (TLookupEdit* e : aWindow.findChildren<TLookupEdit*>())
+        for (TEditButton* b : {e->LeftButton(), e->RightButton()})
+            if (b->unanswered())
+                out << aDialog + u' ' + e->objectName() +
+                           (b == e->LeftButton() ? QStringLiteral(" left") : QStringLiteral(" right"));
+    return out;
+}
+
 void grabTo(QWidget& w, const QString& name)
 {
     QApplication::processEvents();
@@ -416,7 +430,7 @@ TEST_F(WindowLayout, MainWindowOnEveryRibbonPage)
 TEST_F(WindowLayout, EveryWindowTheActionsOpen)
 {
     watchOtherWindows();
-    QStringList faults, opened, skipped;
+    QStringList faults, opened, skipped, unanswered;
     std::set<QString> seen;
     for (const TActionEntry& entry : MainActionTable()) {
         if (!RegisteredDialog(entry.opens) || !seen.insert(entry.opens).second)
@@ -432,6 +446,7 @@ TEST_F(WindowLayout, EveryWindowTheActionsOpen)
         QApplication::processEvents();
         faults << everyPageFaults(*window);
         opened << entry.opens;
+        unanswered << unansweredButtons(*window, entry.opens);
         grabTo(*window, entry.opens);
         if (auto* company = window->findChild<QTabWidget*>(QStringLiteral("PageControl1"))) {
             company->setCurrentIndex(company->count() - 1);  // the side tabs of the settings
@@ -456,6 +471,14 @@ TEST_F(WindowLayout, EveryWindowTheActionsOpen)
     // Nothing registered is left out: every registered dialog an action names was laid out.
     EXPECT_FALSE(opened.isEmpty());
     EXPECT_TRUE(skipped.isEmpty()) << skipped.join(u' ').toStdString();
+    // The edit buttons kept hidden for want of an answer are written beside the screenshots
+    // for the wiring still to do; their count may only fall, so no new one joins unseen.
+    unanswered.sort();
+    unanswered.removeDuplicates();  // a dialog two actions open
+    QFile list(screenTag() + QStringLiteral("-unanswered-search-buttons.txt"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    list.write(unanswered.join(u'\n').toUtf8() + '\n');
+    EXPECT_LE(unanswered.size(), 164) << unanswered.join(u'\n').toStdString();
 }
 
 // What a person sees change after a press: widgets shown or gone, other windows, a message,
