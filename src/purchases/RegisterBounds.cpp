@@ -19,12 +19,22 @@ QByteArray registerProductText(const product_code_type& aProduct)
     return recordKeySort(dbPDHD, keys::PDHD::ProdCodeStoreCtrlAcct, &card, kRegisterProductLength);
 }
 
-RegisterBounds::RegisterBounds(const QString& aFrStore, const QString& aToStore, const QString& aFrPty,
-                               const QString& aToPty, int32_t aFrom, int32_t aTo)
-    : attribute_(typedKeyBounds(dbCUST, keys::CUST::Proprty, aFrPty, aToPty, kRegisterCodeLength)),
-      store_(typedKeyBounds(dbPDHD, keys::PDHD::StoreProdCodeCtrlAcct, aFrStore, aToStore, kRegisterCodeLength)),
+// aRanges: number, party, store and attribute, each from and to.
+RegisterBounds::RegisterBounds(const DocumentKeys& aKeys, const std::array<QString, 8>& aRanges, int32_t aFrom,
+                               int32_t aTo)
+    : number_(typedKeyBounds(aKeys.Db, aKeys.Number, aRanges[0], aRanges[1], kRegisterNumberLength)),
+      party_(typedKeyBounds(aKeys.Db, aKeys.Party, aRanges[2], aRanges[3], kRegisterCodeLength)),
+      attribute_(typedKeyBounds(dbCUST, keys::CUST::Proprty, aRanges[6], aRanges[7], kRegisterCodeLength)),
+      store_(typedKeyBounds(dbPDHD, keys::PDHD::StoreProdCodeCtrlAcct, aRanges[4], aRanges[5], kRegisterCodeLength)),
       from_(aFrom), to_(aTo)
 {
+}
+
+QByteArray RegisterBounds::numberSort(TVexaBtrieve& aDocuments, const void* aHeader)
+{
+    QByteArray sort;
+    Item2SortString(aDocuments, aHeader, 1, sort);
+    return sort.left(kRegisterNumberLength);
 }
 
 bool RegisterBounds::storeIn(const code_type& aStore) const

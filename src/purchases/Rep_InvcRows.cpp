@@ -28,7 +28,6 @@ namespace rep_invc {
 
 namespace {
 
-constexpr int kNumberLength = vx::kRegisterNumberLength;
 constexpr int kCodeLength = vx::kRegisterCodeLength;
 
 
@@ -120,9 +119,7 @@ int32_t TInvCollection::Compare(const psta_activity_class_type* const& a, const 
 }
 
 SalesBounds::SalesBounds(const SalesRegisterRequest& r)
-    : RegisterBounds(r),
-      number_(vx::typedKeyBounds(dbINVC, keys::INVC::InvCode, r.FrInvoice, r.ToInvoice, kNumberLength)),
-      buyer_(vx::typedKeyBounds(dbINVC, keys::INVC::PayeeCodeStatus, r.FrCustomer, r.ToCustomer, kCodeLength))
+    : RegisterBounds(r, {dbINVC, keys::INVC::InvCode, keys::INVC::PayeeCodeStatus})
 {
 }
 
@@ -133,18 +130,6 @@ QByteArray SalesBounds::buyerText(const code_type& aCode)
     return vx::recordKeySort(dbINVC, keys::INVC::PayeeCodeStatus, &h, kCodeLength);
 }
 
-bool SalesBounds::buyerIn(const code_type& aCode) const { return vx::withinBounds(buyerText(aCode), buyer_); }
-bool SalesBounds::buyerAbove(const code_type& aCode) const { return buyerText(aCode) > buyer_[1]; }
-
-QByteArray SalesBounds::numberText(TVexaBtrieve& aInvoices, const invoice_header_record_type& aHeader) const
-{
-    QByteArray sort;
-    Item2SortString(aInvoices, &aHeader, 1, sort);
-    return sort.left(kNumberLength);
-}
-
-bool SalesBounds::numberIn(const QByteArray& aNumber) const { return vx::withinBounds(aNumber, number_); }
-bool SalesBounds::numberAbove(const QByteArray& aNumber) const { return aNumber > number_[1]; }
 
 void collectSalesRows(const SalesRegisterFiles& aFiles, const SalesRegisterRequest& aRequest,
                       const SalesBounds& aBounds, TInvCollection& aRows, const vx::RunHooks& aHooks)

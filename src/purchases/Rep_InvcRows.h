@@ -95,14 +95,8 @@ public:
     explicit SalesBounds(const SalesRegisterRequest& aRequest);
 
     static QByteArray buyerText(const code_type& aCode);
-    bool buyerIn(const code_type& aCode) const;
-    bool buyerAbove(const code_type& aCode) const;
-    QByteArray numberText(TVexaBtrieve& aInvoices, const invoice_header_record_type& aHeader) const;
-    bool numberIn(const QByteArray& aNumber) const;
-    bool numberAbove(const QByteArray& aNumber) const;
-
-private:
-    std::array<QByteArray, 2> number_, buyer_;
+    bool buyerIn(const code_type& aCode) const { return partyIn(buyerText(aCode)); }
+    bool buyerAbove(const code_type& aCode) const { return partyAbove(buyerText(aCode)); }
 };
 
 // Reads the invoices of the request into aRows (progress "minutėlę...", a stop request

@@ -181,7 +181,7 @@ private:
             files_.Purchases->xGetRecord(keys::PCHD::PrchCode, key, ref, &h);
             if (!files_.Purchases->IsamOK)
                 continue;
-            if (!bounds_.dateIn(h.Date) || !bounds_.supplierIn(h.From.Code) || !bounds_.numberIn(*files_.Purchases, h)) {
+            if (!bounds_.dateIn(h.Date) || !bounds_.supplierIn(h.From.Code) || !bounds_.numberIn(bounds_.numberText(*files_.Purchases, h))) {
                 if (req_.Sort == psSupplier ? bounds_.supplierAbove(h.From.Code) : h.Date > req_.ToDate)
                     break;
                 continue;

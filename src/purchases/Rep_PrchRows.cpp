@@ -20,7 +20,6 @@ namespace rep_prch {
 
 namespace {
 
-constexpr int kNumberLength = vx::kRegisterNumberLength;
 constexpr int kCodeLength = vx::kRegisterCodeLength;
 
 
@@ -89,9 +88,7 @@ int32_t TInvCollection::Compare(const psta_activity_class_type* const& a, const 
 }
 
 PurchaseBounds::PurchaseBounds(const PurchaseRegisterRequest& r)
-    : RegisterBounds(r),
-      number_(vx::typedKeyBounds(dbPCHD, keys::PCHD::PrchCode, r.FrInvoice, r.ToInvoice, kNumberLength)),
-      supplier_(vx::typedKeyBounds(dbPCHD, keys::PCHD::FromCodeStatus, r.FrCustomer, r.ToCustomer, kCodeLength))
+    : RegisterBounds(r, {dbPCHD, keys::PCHD::PrchCode, keys::PCHD::FromCodeStatus})
 {
 }
 
@@ -102,16 +99,6 @@ QByteArray PurchaseBounds::supplierText(const code_type& aCode)
     return vx::recordKeySort(dbPCHD, keys::PCHD::FromCodeStatus, &h, kCodeLength);
 }
 
-bool PurchaseBounds::supplierIn(const code_type& aCode) const { return vx::withinBounds(supplierText(aCode), supplier_); }
-
-bool PurchaseBounds::supplierAbove(const code_type& aCode) const { return supplierText(aCode) > supplier_[1]; }
-
-bool PurchaseBounds::numberIn(TVexaBtrieve& aPurchases, const purchase_header_record_type& aHeader) const
-{
-    QByteArray sort;
-    Item2SortString(aPurchases, &aHeader, 1, sort);
-    return vx::withinBounds(sort.left(kNumberLength), number_);
-}
 
 
 int64_t purchaseVat(const purchase_header_record_type& aHeader)
@@ -171,7 +158,7 @@ void collectPurchaseRows(const PurchaseRegisterFiles& aFiles, const PurchaseRegi
         if (!bySupplier && h.Date > aRequest.ToDate)
             break;
         if (h.Date < aRequest.FrDate || (aRequest.OnlyGl && h.TransNo == 0) || !aBounds.supplierIn(h.From.Code) ||
-            !aBounds.numberIn(purchases, h))
+            !aBounds.numberIn(aBounds.numberText(purchases, h)))
             continue;
         const int32_t position = ref;
         psta_activity_record_type rec{};

@@ -86,12 +86,8 @@ public:
 
     // The supplier code's sort text on PCHD key 5.
     static QByteArray supplierText(const code_type& aCode);
-    bool supplierIn(const code_type& aCode) const;
-    bool supplierAbove(const code_type& aCode) const;
-    bool numberIn(TVexaBtrieve& aPurchases, const purchase_header_record_type& aHeader) const;
-
-private:
-    std::array<QByteArray, 2> number_, supplier_;
+    bool supplierIn(const code_type& aCode) const { return partyIn(supplierText(aCode)); }
+    bool supplierAbove(const code_type& aCode) const { return partyAbove(supplierText(aCode)); }
 };
 
 // The purchase's VAT: the header VAT with its correction applied.
