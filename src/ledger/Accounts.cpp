@@ -231,7 +231,9 @@ void TAcctForm::buildControls()
     }
     grid->addWidget(gbGroup, row++, 0, 1, 3);
 
-    grid->addWidget(new QLabel(QStringLiteral("SAF-T"), details), row, 0);
+    lSaftHint = new QLabel(QStringLiteral("SAF-T pagal grupę"), details);
+    lSaftHint->setObjectName(QStringLiteral("lSaftHint"));
+    grid->addWidget(lSaftHint, row, 0);
     rzcbSAFTAccount = new TRzComboBox(details);
     rzcbSAFTAccount->setObjectName(QStringLiteral("rzcbSAFTAccount"));
     grid->addWidget(rzcbSAFTAccount, row++, 1, 1, 2);
@@ -509,6 +511,11 @@ void TAcctForm::refillSaft()
 
 void TAcctForm::saftColour()
 {
+    const int group = trgGroup->checkedId();
+    const QString hint =
+        vx::saftGroupHint(group, trgType->checkedId() == 0, group >= 0 ? vx::acctGroupCaption(group) : QString());
+    lSaftHint->setToolTip(hint);
+    rzcbSAFTAccount->setToolTip(hint);
     const QString code = rzcbSAFTAccount->currentText();
     bool known = code.isEmpty();
     for (const TSaftComboItem& item : vx::saftGroupItems(trgGroup->checkedId(), trgType->checkedId() == 0))

@@ -23,6 +23,7 @@
 #include <vector>
 
 class QButtonGroup;
+class QLabel;
 class QGroupBox;
 class QLineEdit;
 class TLookupEdit;
@@ -120,6 +121,7 @@ public:
     QGroupBox* gbGroup = nullptr;
     QButtonGroup* trgGroup = nullptr;
     TRzComboBox* rzcbSAFTAccount = nullptr;
+    QLabel* lSaftHint = nullptr;  // "SAF-T pagal grupę", its hint which codes the group offers
     QGroupBox* gbBalance = nullptr;
     QToolButton* sbBal = nullptr;
     QToolButton* sbBalCancel = nullptr;

@@ -140,6 +140,19 @@ std::vector<TSaftComboItem> saftGroupItems(int aGroupIndex, bool aDetail)
     return items;
 }
 
+QString saftGroupHint(int aGroupIndex, bool aDetail, const QString& aGroupCaption)
+{
+    if (!aDetail)
+        return QStringLiteral("Suvestinei sąskaitai SAF-T sąskaita nepriskiriama.");
+    if (aGroupIndex < 0 || aGroupIndex > 6)
+        return QStringLiteral("Pasirinkite sąskaitos grupę: sąrašas rodo tos grupės SAF-T sąskaitas.");
+    const saft_group_range_type& r = SaftGroupRanges[aGroupIndex];
+    const QString first = SaftAccountList(r.First).Code.left(1), last = SaftAccountList(r.Last).Code.left(1);
+    return QStringLiteral("Tik grupės „%1“ SAF-T sąskaitos (%2).")
+        .arg(aGroupCaption, first == last ? QStringLiteral("klasė ") + first
+                                          : QStringLiteral("klasės ") + first + QStringLiteral("–") + last);
+}
+
 QString saftItemListText(const TSaftComboItem& aItem)
 {
     if (aItem.Entry == 0)

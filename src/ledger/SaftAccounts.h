@@ -43,6 +43,9 @@ namespace vx {
 // The combo's items for the group at radio position aGroupIndex (0..6, -1 none): the empty
 // item, then, for a detail account with a group, every entry of the group's range.
 std::vector<TSaftComboItem> saftGroupItems(int aGroupIndex, bool aDetail);
+// What the combo offers, said beside it: the account group's range of SAF-T codes, or why a
+// summary account takes none.
+QString saftGroupHint(int aGroupIndex, bool aDetail, const QString& aGroupCaption);
 
 // The text an open list shows for an item: the code padded to 10 and the entry's name.
 QString saftItemListText(const TSaftComboItem& aItem);

@@ -176,6 +176,21 @@ TEST_F(AccountsTest, ChildAddTakesTheParentsGroupAndSavesBelowIt)
     EXPECT_EQ(chart->sLevel->text(), QStringLiteral("3"));
     EXPECT_EQ(chart->trgGroup->checkedId(), 3);
     EXPECT_EQ(chart->trgType->checkedId(), 0);
+    // The SAF-T list is the group's: said beside it.
+    EXPECT_EQ(chart->lSaftHint->text(), QStringLiteral("SAF-T pagal grupę"));
+    EXPECT_EQ(chart->rzcbSAFTAccount->toolTip(),
+              QStringLiteral("Tik grupės „%1“ SAF-T sąskaitos (klasė 5).").arg(vx::acctGroupCaption(3)));
+    const struct {
+        int group;
+        bool detail;
+        const char* hint;
+    } cases[] = {{0, true, "Tik grupės „Turtas“ SAF-T sąskaitos (klasės 1–2)."},
+                 {0, false, "Suvestinei sąskaitai SAF-T sąskaita nepriskiriama."},
+                 {-1, true, "Pasirinkite sąskaitos grupę: sąrašas rodo tos grupės SAF-T sąskaitas."}};
+    for (const auto& c : cases)
+        EXPECT_EQ(vx::saftGroupHint(c.group, c.detail, c.group >= 0 ? vx::acctGroupCaption(c.group) : QString()),
+                  QString::fromUtf8(c.hint))
+            << c.group << c.detail;
     EXPECT_FALSE(chart->trgGroup->button(0)->isEnabled());  // below the top: group fixed
     EXPECT_FALSE(chart->TreeView1->isEnabled());
 
