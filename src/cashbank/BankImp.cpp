@@ -161,6 +161,7 @@ void TBankImportForm::buildControls()
     row->addWidget(buildPages(GroupBox1), kDesignWidth - kFilesPart);
     lStatus = new QLabel(this);
     lStatus->setObjectName(QStringLiteral("lStatus"));
+    lStatus->setToolTip(EntryLettersLegend());
     outer->addWidget(lStatus);
     if (NavPanel)
         outer->addSpacing(NavPanel->height());
@@ -287,6 +288,10 @@ QWidget* TBankImportForm::buildPages(QWidget* aParent)
                                QStringLiteral("Pastabos")});
     RzPageControl1->addTab(rztvXML, QStringLiteral("XMS"));
     RzPageControl1->addTab(rzlvMemo, QStringLiteral("Excel"));
+    // The short captions and the entries' letters say what they stand for.
+    RzPageControl1->setTabToolTip(0, QStringLiteral("Išrašo failo XML medis"));
+    RzPageControl1->setTabToolTip(1, QStringLiteral("Išrašo įrašai lentele"));
+    rzlvMemo->headerItem()->setToolTip(1, EntryLettersLegend());
     connect(RzPageControl1, &QTabWidget::currentChanged, this, [this] { RzPageControl1PageChange(); });
     box->addWidget(RzPageControl1, 1);
     return right;
@@ -502,6 +507,14 @@ void TBankImportForm::updateExecute()
         ShowNote(BackupNotice());
     else if (Note() == BackupNotice())
         ShowNote(QString());
+}
+
+QString TBankImportForm::EntryLettersLegend()
+{
+    return QStringLiteral("Įrašų rūšys: P – pirkėjo sumokėti pinigai; T – tiekėjui sumokėti pinigai; A – atskaitingo "
+                          "asmens kortele išimti grynieji; S – pervedimas tarp įmonės sąskaitų; B – banko mokestis ar "
+                          "kiti nežinomam gavėjui išmokėti pinigai; C – kortelės debeto pataisa; ¿ – šalis, žinoma tik "
+                          "pagal sąskaitos numerį; ? – neatpažintas įrašas. C, ¿ ir ? įrašai į apskaitą nekeliami.");
 }
 
 QString TBankImportForm::BackupNotice()

@@ -77,6 +77,8 @@ public:
     bool ExecuteEnabled() const;
     // What the grey Execute says while only the backup's confirmation is missing.
     static QString BackupNotice();
+    // What the letters of the entries and of the reading's summary stand for.
+    static QString EntryLettersLegend();
     bool PrintEnabled() const;
 
     QGroupBox* GroupBox1 = nullptr;

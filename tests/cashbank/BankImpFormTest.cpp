@@ -350,6 +350,19 @@ TEST_F(BankImpFormTest, AGreyExecuteSaysItWaitsOnTheBackup)
     EXPECT_EQ(d.Note(), TBankImportForm::BackupNotice());
 }
 
+// The summary's letters and the entries' column are explained where they stand, and the
+// short page captions say what each page holds.
+TEST_F(BankImpFormTest, TheEntriesLettersAndPagesAreExplained)
+{
+    TBankImportForm& d = open();
+    for (const char* letter : {"P – ", "T – ", "A – ", "S – ", "B – ", "C – ", "¿ – ", "? – "})
+        EXPECT_TRUE(TBankImportForm::EntryLettersLegend().contains(QString::fromUtf8(letter))) << letter;
+    EXPECT_EQ(d.lStatus->toolTip(), TBankImportForm::EntryLettersLegend());
+    EXPECT_EQ(d.rzlvMemo->headerItem()->toolTip(1), TBankImportForm::EntryLettersLegend());
+    EXPECT_EQ(d.RzPageControl1->tabToolTip(0), QStringLiteral("Išrašo failo XML medis"));
+    EXPECT_FALSE(d.RzPageControl1->tabToolTip(1).isEmpty());
+}
+
 // A statement long enough that its reading reports its progress while it goes.
 QString longStatement(BankCompany& aBank, const StEntry& aEntry)
 {
