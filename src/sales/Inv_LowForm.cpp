@@ -376,6 +376,7 @@ void TInvcFormLow::buildTotals(QWidget* aParent)
     g->addWidget(gbStatus, 0, 5, 4, 1);
     g->setColumnStretch(6, 1);
 
+
     connect(rgStatus, &QButtonGroup::idClicked, this, [this] { rgStatusClick(); });
     connect(cbTax, &QComboBox::currentTextChanged, this, [this] { cbTaxChange(cbTax); });
     connect(cbPayed, &QComboBox::currentTextChanged, this, [this] { cbTaxChange(cbPayed); });
@@ -950,8 +951,11 @@ void TInvcFormLow::SetMode(ld_mode_type aMode)
     // Its tag names the customer search by code, which the mode change leaves enabled as it
     // was: the place is typed while adding or editing only.
     elDelivery->setEnabled(!browse);
-    // The invoice's status box is shaded while browsing too, the purchase's is not.
-    setLinesEditable(!browse, QStringLiteral("QGroupBox { background: palette(mid); }"));
+    // The invoice's status box is shaded while browsing too, the purchase's is not. A stored
+    // invoice's state is read, not chosen: its choices keep the text colour while they are
+    // grey to the mouse, so that the state does not fade into the shaded box.
+    setLinesEditable(!browse, QStringLiteral("QGroupBox { background: palette(midlight); } "
+                                             "QRadioButton:disabled { color: palette(window-text); }"));
     niDueDays->setEnabled(!browse);
     for (QAbstractButton* b : rzrgInvType->buttons())
         b->setEnabled(!browse);

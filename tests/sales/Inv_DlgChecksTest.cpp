@@ -17,6 +17,7 @@
 
 #include <QButtonGroup>
 #include <QAbstractButton>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -74,6 +75,26 @@ protected:
         return all;
     }
 };
+
+// A stored invoice shown in browsing: its state's choices are grey to the mouse, yet their
+// text keeps the colour it has when they can be chosen, so that the state is read.
+TEST_F(InvoiceEntry, ABrowsedInvoicesStateStaysLegible)
+{
+    addInvoice({.Code = "A0041", .Date = 20240301, .Status = invsISSUED});
+    TInvcForm* f = open();
+    f->show();
+    ASSERT_EQ(f->ldMode, ldLOOKUP);
+    QAbstractButton* issued = f->rgStatus->button(InvoiceLetterIndex(InvoiceStatuses, invsISSUED));
+    ASSERT_NE(issued, nullptr);
+    EXPECT_FALSE(issued->isEnabled());
+    // The darkest pixel of its caption, as the screen shows it: dark text, not a grey one.
+    const QImage shown = issued->grab().toImage();
+    int darkest = 255;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = issued->iconSize().width() + 4; x < shown.width(); ++x)
+            darkest = std::min(darkest, qGray(shown.pixel(x, y)));
+    EXPECT_LT(darkest, 80) << "the state's caption fades into its box";
+}
 
 TEST_F(InvoiceEntry, ANewInvoiceTakesTheDefaultsAndTheNextNumber)
 {
