@@ -10,25 +10,26 @@ void salvageCountPhysical(TxBtrieve& aFile, int32_t aRegistered, int32_t& aPhysi
     for (const bool forward : {true, false}) {
         const bool whole = salvageCountSteps(aFile, forward, aRegistered, aPhysical, [&] {
             aShow.Step();
-            aShow.Where(aWhere(forward));
-            aShow.Count(aPhysical);
+            aShow.Status(1, aWhere(forward));
+            aShow.Status(2, salvageRegistered(aRegistered, ", nuskaityta: ", aPhysical));
         });
         if (whole)
             return;
     }
 }
 
-void salvageCountByKey(TxBtrieve& aKeys, TKeyNumber aKey, int32_t& aByKey, const SalvageCountShow& aShow,
+void salvageCountByKey(TxBtrieve& aKeys, TKeyNumber aKey, int32_t aRegistered, int32_t& aByKey,
+                       const SalvageCountShow& aShow,
                        const std::function<QString(bool aForward, const TKeyBuff& aValue)>& aWhere,
                        const std::function<bool(const TKeyBuff& aValue)>& aFound)
 {
     for (const bool forward : {true, false}) {
         const SalvageWalk walk = salvageKeys(aKeys, aKey, forward, [&](const TKeyBuff& aValue) {
             aShow.Step();
-            aShow.Where(aWhere(forward, aValue));
+            aShow.Status(1, aWhere(forward, aValue));
             if (aFound(aValue)) {
                 ++aByKey;
-                aShow.Count(aByKey);
+                aShow.Status(2, salvageRegistered(aRegistered, ", nuskaityta: ", aByKey));
             }
             return SalvageStep::Next;
         });

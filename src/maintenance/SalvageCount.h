@@ -13,12 +13,11 @@ class TxBtrieve;
 
 namespace vx {
 
-// What the walks show of where they are: a step of the bar, the header or key reached (status
-// line 1) and the count so far against the registered one (line 2).
+// What the walks show of where they are: a step of the bar, the header or key reached on status
+// line 1 and the count so far against the registered one on line 2.
 struct SalvageCountShow {
     std::function<void()> Step;
-    std::function<void(const QString& aWhere)> Where;
-    std::function<void(int32_t aCount)> Count;
+    std::function<void(int aLine, const QString& aText)> Status;
 };
 
 // The headers of aFile counted in physical order into aPhysical; aWhere: the text of the header
@@ -27,7 +26,8 @@ void salvageCountPhysical(TxBtrieve& aFile, int32_t aRegistered, int32_t& aPhysi
                           const std::function<QString(bool aForward)>& aWhere);
 // The headers counted along aKey of aKeys into aByKey; aWhere: a key value's text, aFound:
 // whether the value leads to a readable header.
-void salvageCountByKey(TxBtrieve& aKeys, TKeyNumber aKey, int32_t& aByKey, const SalvageCountShow& aShow,
+void salvageCountByKey(TxBtrieve& aKeys, TKeyNumber aKey, int32_t aRegistered, int32_t& aByKey,
+                       const SalvageCountShow& aShow,
                        const std::function<QString(bool aForward, const TKeyBuff& aValue)>& aWhere,
                        const std::function<bool(const TKeyBuff& aValue)>& aFound);
 

@@ -363,8 +363,7 @@ private:
 
     SalvageCountShow countShow()
     {
-        return {[this] { step(); }, [this](const QString& aWhere) { status(1, aWhere); },
-                [this](int32_t aCount) { status(2, salvageRegistered(c_.RegisteredHeaders, ", nuskaityta: ", aCount)); }};
+        return {[this] { step(); }, [this](int aLine, const QString& aText) { status(aLine, aText); }};
     }
 
     void countPhysical()
@@ -381,7 +380,7 @@ private:
     {
         startPass(false);
         salvageCountByKey(
-            *headerKeys_, keys::GLTH::HeaderNo, c_.ByKey, countShow(),
+            *headerKeys_, keys::GLTH::HeaderNo, c_.RegisteredHeaders, c_.ByKey, countShow(),
             [](bool aForward, const TKeyBuff& aKey) {
                 return (aForward ? QStringLiteral("Skaitom ORŽ įrašus nuosekliai pagal raktą: ")
                                  : QStringLiteral("Skaitom ORŽ įrašus nuo galo pagal raktą: ")) +

@@ -179,8 +179,7 @@ private:
 
     SalvageCountShow countShow()
     {
-        return {[this] { step(); }, [this](const QString& aWhere) { status(1, aWhere); },
-                [this](int32_t aCount) { status(2, salvageRegistered(c_.RegisteredHeaders, ", nuskaityta: ", aCount)); }};
+        return {[this] { step(); }, [this](int aLine, const QString& aText) { status(aLine, aText); }};
     }
 
     void countPhysical()
@@ -198,7 +197,7 @@ private:
     {
         startPass(false);
         salvageCountByKey(
-            *header_, pair_.HeaderKey, c_.ByKey, countShow(),
+            *header_, pair_.HeaderKey, c_.RegisteredHeaders, c_.ByKey, countShow(),
             [this](bool aForward, const TKeyBuff& aKey) {
                 return (aForward ? QStringLiteral("Skaitom įrašus nuosekliai pagal raktą: ")
                                  : QStringLiteral("Skaitom įrašus nuo galo pagal raktą: ")) +
