@@ -266,7 +266,7 @@ QString isafDateText(int32_t aDate)
 // invoice has a date in the open years and tax codes the company keeps.
 void isafCheckFile(const iSafFileContent& aFile, const std::vector<iSafReadInvoice>& aInvoices,
                    const iSafImportFiles& aFiles, const QString& aOwnCode, const QString& aRole, const QString& aKind,
-                   bool aZeroRateLookedUp)
+                   bool aZeroRateLookedUp, const iSafImportHooks& aHooks)
 {
     const std::optional<customer_record_type> own = isafCardOfCode(*aFiles.Customers, aOwnCode);
     if (!own)
@@ -284,7 +284,10 @@ void isafCheckFile(const iSafFileContent& aFile, const std::vector<iSafReadInvoi
         if (PeriodOfDate(inv.Date) == 0)
             isafStop(aKind, inv, QStringLiteral("data %1 nepatenka į atvirus metus.").arg(isafDateText(inv.Date)));
         for (const iSafReadTotal& t : inv.Totals)
-            isafChooseTax(*aFiles.TaxCodes, t, aZeroRateLookedUp, aKind, inv);
+            if (!isafChooseTax(*aFiles.TaxCodes, t, aZeroRateLookedUp, aKind, inv).Chosen && !t.Percent.isEmpty() &&
+                (aZeroRateLookedUp || t.Percent != QLatin1String("0.00")) && aHooks.NoTaxCode)
+                aHooks.NoTaxCode(aKind + u' ' + inv.Number + QStringLiteral(": ") +
+                                 t.Percent.section(QLatin1Char('.'), 0, 0) + QStringLiteral(" %"));
     }
 }
 
@@ -566,7 +569,7 @@ int isafImportEach(const std::vector<iSafReadInvoice>& aInvoices, TVexaBtrieve& 
 int importISafSales(const iSafFileContent& aFile, const iSafImportFiles& aFiles, const QString& aOwnCode,
                     bool aAnonymous, const iSafImportHooks& aHooks)
 {
-    isafCheckFile(aFile, aFile.Sales, aFiles, aOwnCode, QStringLiteral("Pardavėjas"), kSale, true);
+    isafCheckFile(aFile, aFile.Sales, aFiles, aOwnCode, QStringLiteral("Pardavėjas"), kSale, true, aHooks);
     iSafCardIndex cards(*aFiles.Customers);
     return isafImportEach(aFile.Sales, *aFiles.Headers, keys::INVC::InvCode, kSale, false, aHooks,
                           [&](const iSafReadInvoice& aInvoice, const QString& aNumber) {
@@ -577,7 +580,7 @@ int importISafSales(const iSafFileContent& aFile, const iSafImportFiles& aFiles,
 int importISafPurchases(const iSafFileContent& aFile, const iSafImportFiles& aFiles, const QString& aOwnCode,
                         const iSafImportHooks& aHooks)
 {
-    isafCheckFile(aFile, aFile.Purchases, aFiles, aOwnCode, QStringLiteral("Pirkėjas"), kPurchase, false);
+    isafCheckFile(aFile, aFile.Purchases, aFiles, aOwnCode, QStringLiteral("Pirkėjas"), kPurchase, false, aHooks);
     iSafCardIndex cards(*aFiles.Customers);
     return isafImportEach(aFile.Purchases, *aFiles.Headers, keys::PCHD::PrchCode, kPurchase, true, aHooks,
                           [&](const iSafReadInvoice& aInvoice, const QString& aNumber) {

@@ -37,6 +37,9 @@ struct iSafImportHooks {
     // Runs one invoice's writes in one transaction, committed when aWrites returns.
     std::function<void(const std::function<void()>& aWrites)> Atomically;
     std::function<void()> Step;  // once per invoice of the file
+    // Before the first write, once per line whose VAT rate no tax code of the company has:
+    // the invoice and the rate ("Sąskaita A-1: 21 %"); the line is written without a tax code.
+    std::function<void(const QString& aLine)> NoTaxCode;
 };
 
 // The customer code of an anonymous buyer: the name upper-cased, each UTF-16 unit folded into

@@ -478,6 +478,8 @@ void TiSAFImportForm::runImport(const QString& aStart, const QString& aNone, con
         transaction.Commit();
     };
     hooks.Step = [this, &step] { ProgressStep(++step); };
+    QStringList noTaxCode;
+    hooks.NoTaxCode = [&noTaxCode](const QString& aLine) { noTaxCode << aLine; };
     try {
         // The file is the tax authority's form before anything of it is written: checked beside
         // the window, a close meanwhile stops the import before its first write.
@@ -493,7 +495,12 @@ void TiSAFImportForm::runImport(const QString& aStart, const QString& aNone, con
             ProgressStart(kWait, int(std::max<size_t>(1, invoices)));
         }
         const int count = aRun(document, hooks);
-        setStatus(count == 0 ? aNone : QString::number(count) + aDone);
+        QString result = count == 0 ? aNone : QString::number(count) + aDone;
+        // A line left without a tax code shows pink on its invoice: the result says why.
+        if (!noTaxCode.isEmpty())
+            result += QStringLiteral(" Įmonėje nėra PVM kodo su tarifu: ") + noTaxCode.join(QStringLiteral("; ")) +
+                      QLatin1Char('.');
+        setStatus(result);
     } catch (const vx::RunStopped&) {
         // Only a close stops it: the dialog closes once the run has given everything back.
         setStatus(QStringLiteral("Importas nutrauktas: nieko neįrašyta."));

@@ -96,8 +96,12 @@ protected:
     {
         iSafFileContent c;
         c.Sales = std::move(aInvoices);
-        return importISafSales(c, salesFiles(), QStringLiteral("MES"), aAnonymous, {});
+        noTaxCode.clear();
+        iSafImportHooks hooks;
+        hooks.NoTaxCode = [this](const QString& aLine) { noTaxCode << aLine; };
+        return importISafSales(c, salesFiles(), QStringLiteral("MES"), aAnonymous, hooks);
     }
+    QStringList noTaxCode;  // the lines the last sales import found no tax code for
     int purchases(std::vector<iSafReadInvoice> aInvoices)
     {
         iSafFileContent c;
@@ -243,12 +247,13 @@ TEST_F(iSafImportTest, TaxCodeByGroupCodeOrRate)
         iSafReadTotal total;
         const char* code;
         char mode;
-        double amount;  // the header's Amount
+        double amount;     // the header's Amount
+        const char* note;  // the line told as without a tax code, or none
     } cases[] = {
-        {"the group's first code", total(100, "PVM5", "", 21), "21", 'P', 121},
-        {"no code: the first national group of that rate", total(100, "", "21.00", 21), "S21", 'P', 121},
-        {"a rate no code has", total(100, "", "7.00", 7), "", 0, 100},
-        {"neither", total(100, "", "", 7), "", 0, 100},
+        {"the group's first code", total(100, "PVM5", "", 21), "21", 'P', 121, nullptr},
+        {"no code: the first national group of that rate", total(100, "", "21.00", 21), "S21", 'P', 121, nullptr},
+        {"a rate no code has", total(100, "", "7.00", 7), "", 0, 100, "Sąskaita T-3: 7 %"},
+        {"neither", total(100, "", "", 7), "", 0, 100, nullptr},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -259,6 +264,7 @@ TEST_F(iSafImportTest, TaxCodeByGroupCodeOrRate)
         EXPECT_EQ(h.Tax.Code.raw(), c.code);
         EXPECT_EQ(h.Tax.Mode, c.mode);
         EXPECT_EQ(h.Amount, money(c.amount));
+        EXPECT_EQ(noTaxCode, c.note ? QStringList{QString::fromUtf8(c.note)} : QStringList{});
     }
     // With a code of the group's own name, that code wins.
     addCode("PVM5", "PVM5", "A0*5%", 'P');
