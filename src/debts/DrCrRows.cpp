@@ -135,6 +135,12 @@ DrCrRowCells drcrLineCells(const drcr_line_record_type& l, const DrCrRowStyle& a
     return c;
 }
 
+QString drcrLineMarksLegend()
+{
+    return QStringLiteral("Ženklai eilutėse: > – eilutė užregistruota ORŽ; ! – skola visai nepadengta; ^ – skola "
+                          "padengta iš dalies.");
+}
+
 QString drcrLineRow(const DrCrRowCells& aCells)
 {
     return aCells.Journal + aCells.Date + u'|' + aCells.Doc + (aCells.Open.isNull() ? QChar(u'|') : aCells.Open) +

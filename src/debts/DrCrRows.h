@@ -38,6 +38,8 @@ struct DrCrRowCells {
     QString Notes;
 };
 DrCrRowCells drcrLineCells(const drcr_line_record_type& aLine, const DrCrRowStyle& aStyle);
+// What the marks of a line's row stand for, as the list's hint tells them.
+QString drcrLineMarksLegend();
 // The row as text: the cells with "|" between them, the journal mark first and the open mark
 // in place of the document's separator.
 QString drcrLineRow(const DrCrRowCells& aCells);

@@ -279,7 +279,9 @@ void TDrCrForm::buildControls()
     lv->setSpacing(0);
     lbLines = vx::cardLineList(gbLines);
     lbLines->setItemDelegate(new LineRowDelegate(this, lbLines));
+    lbLines->setToolTip(vx::drcrLineMarksLegend());  // the rows' marks are no riddle
     buildHeaderRow();
+    lvHeader->setToolTip(vx::drcrLineMarksLegend());
     lv->addWidget(lvHeader);
     lv->addWidget(lbLines, 1);
     v->addWidget(gbLines, 1);

@@ -92,6 +92,16 @@ TEST_F(DrCrRows, MarksTellLinkedAndOpenLines)
     EXPECT_EQ(vx::drcrLineRow(credit, split)[openAt], u'|');
 }
 
+// Each mark a row may carry is told in the list's hint, with what it stands for.
+TEST_F(DrCrRows, TheLegendTellsEveryMarkARowCarries)
+{
+    const QString legend = vx::drcrLineMarksLegend();
+    for (const char* mark : {"> – ", "! – ", "^ – "})
+        EXPECT_TRUE(legend.contains(QString::fromUtf8(mark))) << mark << " in " << legend.toStdString();
+    EXPECT_TRUE(legend.contains(QStringLiteral("nepadengta")));
+    EXPECT_TRUE(legend.contains(QStringLiteral("iš dalies")));
+}
+
 TEST_F(DrCrRows, OneColumnModeNetsTheLine)
 {
     vx::DrCrRowStyle netted{};

@@ -3,6 +3,7 @@
 // deleted after a save or a cancel, the failed writes that leave everything as it was,
 // the refused password and the card that could not read all its lines.
 #include "debts/DrCr_Dlg.h"
+#include "debts/DrCrRows.h"
 
 #include "data/DUtils.h"
 #include "data/DcmRound.h"
@@ -42,6 +43,14 @@ using vxtest::units;
 using DebtCardForm = vxtest::DebtCardFixture;
 
 TEST_F(DebtCardForm, IsRegisteredForItsAction) { EXPECT_NE(RegisteredDialog(QStringLiteral("TDrCrForm")), nullptr); }
+
+// The lines' list and its heading tell what the marks after the documents stand for.
+TEST_F(DebtCardForm, TheLinesListExplainsItsMarks)
+{
+    TDrCrForm* f = open();
+    EXPECT_EQ(f->lbLines->toolTip(), vx::drcrLineMarksLegend());
+    EXPECT_EQ(f->lvHeader->toolTip(), vx::drcrLineMarksLegend());
+}
 
 TEST_F(DebtCardForm, SavedCardKeepsItsOrderBalanceAndLastDate)
 {
