@@ -309,8 +309,9 @@ void TiSAFImportForm::readFile(const QString& aPath)
     setStatus(QString());
     bool closeAsked = false;
     {
-        // The file is read twice beside the window, for the invoices and for the view; what was
-        // shown before is replaced only once both ended, so that a stop changes nothing.
+        // The file is read twice beside the window, for the invoices and for the view, and the
+        // view's rows are made there too; the document read before is replaced only once all
+        // three ended, so that a stop changes nothing but the view, which it leaves empty.
         vx::DialogRun run(*this, GroupBox1, {ExecuteButton()});
         readingRun_ = &run;
         const auto ended = qScopeGuard([&] {
@@ -320,8 +321,9 @@ void TiSAFImportForm::readFile(const QString& aPath)
         });
         std::optional<iSafReadOfFile> read;
         const vx::statement::XmlFileRules rules = taxFileXmlRules(QStringLiteral("i.SAF rinkmena"));
+        const vx::RunHooks hooks = run.hooks(kWait);
         try {
-            read = vx::runBeside<iSafReadOfFile>(run.hooks(kWait), kWait, [&aPath, &rules](vx::BesideWork& aWork) {
+            read = vx::runBeside<iSafReadOfFile>(hooks, kWait, [&aPath, &rules](vx::BesideWork& aWork) {
                 iSafReadOfFile r;
                 r.Content = readISafFile(aPath, rules.Limit,
                                          [&](qint64 aDone, qint64 aTotal) { aWork.report(aDone, 2 * aTotal); });
@@ -335,7 +337,9 @@ void TiSAFImportForm::readFile(const QString& aPath)
                 }
                 return r;
             });
+            vx::ShowStatementTree(read->Tree, tvXML, vx::XmlTreeExpand::All, hooks);
         } catch (const vx::RunStopped&) {
+            read.reset();
             setStatus(QStringLiteral("Failo skaitymas nutrauktas: niekas nepakeista."));
         } catch (const EiSafFileError& e) {
             // What was read before is gone: the file chosen now is refused.
@@ -351,7 +355,6 @@ void TiSAFImportForm::readFile(const QString& aPath)
             document_ = std::move(read->Content);
             documentPath_ = aPath;
             // The file was read; only its picture may be missing.
-            vx::ShowStatementTree(read->Tree, tvXML, vx::XmlTreeExpand::All);
             if (tvXML->topLevelItemCount() > 0) {
                 tvXML->scrollToItem(tvXML->topLevelItem(0), QAbstractItemView::PositionAtTop);
                 tvXML->setFocus();

@@ -6,6 +6,7 @@
 // company or the stored settings changed.
 #include "taxreports/iSafImportForm.h"
 
+#include "cashbank/XmlTree.h"
 #include "data/Globals.h"
 #include "data/GnrlLayout.h"
 #include "data/MyErrors.h"
@@ -113,6 +114,11 @@ protected:
             f.ePathChange();  // files put since it was listed
         else
             f.elPath->setText(folder);
+        clickRow(f, aPath);
+    }
+    // aPath's row of the folder as listed clicked.
+    static void clickRow(ImportForm& f, const QString& aPath)
+    {
         const QList<QTreeWidgetItem*> rows = f.lvFiles->findItems(aPath, Qt::MatchExactly);
         ASSERT_EQ(rows.size(), 1) << qPrintable(aPath);
         f.lvFiles->setCurrentItem(rows[0]);
@@ -120,6 +126,19 @@ protected:
     }
     void read(ImportForm& f, const QString& aPath) { readRow(f, dir.path(), aPath); }
     static bool executable(const ImportForm& f) { return f.ExecuteButton()->isEnabled(); }
+    // A read stopped after the company's own file (one sale, "S-1") was read: that document
+    // kept, the dialog given back with Execute off, no box shown and the books as aBooks.
+    void expectStoppedWithTheFirstKept(const ImportForm& f, const std::string& aBooks)
+    {
+        EXPECT_EQ(f.StatusText(), QStringLiteral("Failo skaitymas nutrauktas: niekas nepakeista."));
+        ASSERT_NE(f.Document(), nullptr);
+        ASSERT_EQ(f.Document()->Sales.size(), 1u);
+        EXPECT_EQ(f.Document()->Sales[0].Number, QStringLiteral("S-1"));
+        EXPECT_TRUE(f.GroupBox1->isEnabled());
+        EXPECT_FALSE(executable(f)) << "the row chosen is not the file read";
+        EXPECT_TRUE(boxes.texts().isEmpty()) << qPrintable(boxes.texts().join(QLatin1Char('\n')));
+        EXPECT_EQ(vxtest::storeDump(CompanyFolder.toStdString()), aBooks);
+    }
     static void backup(ImportForm& f, bool aYes)
     {
         (aYes ? f.rbArchiveYes : f.rbArchiveNo)->click();
@@ -297,20 +316,85 @@ TEST_F(iSafImportFormTest, EscWhileAFileIsReadStopsItAndChangesNothing)
     }
     EXPECT_TRUE(barShown) << "the window took its events while the file was read";
     EXPECT_TRUE(boxDisabled);
-    EXPECT_EQ(f->StatusText(), QStringLiteral("Failo skaitymas nutrauktas: niekas nepakeista."));
-    ASSERT_NE(f->Document(), nullptr);
-    EXPECT_EQ(f->Document()->Sales.size(), 1u);
-    EXPECT_EQ(f->Document()->Sales[0].Number, QStringLiteral("S-1"));
+    expectStoppedWithTheFirstKept(*f, books);
     ASSERT_EQ(f->tvXML->topLevelItemCount(), 1);
-    EXPECT_TRUE(f->GroupBox1->isEnabled());
-    EXPECT_FALSE(executable(*f)) << "the row chosen is not the file shown";
-    EXPECT_TRUE(boxes.texts().isEmpty()) << qPrintable(boxes.texts().join(QLatin1Char('\n')));
-    EXPECT_EQ(vxtest::storeDump(CompanyFolder.toStdString()), books);
 
     // Read again without a stop, the second file comes in.
     read(*f, second);
     ASSERT_NE(f->Document(), nullptr);
     EXPECT_EQ(f->Document()->Sales.size(), 2u);
+}
+
+namespace {
+
+// The rows of a node and of everything below it, "+" after an open node: what the view shows.
+QStringList treeRows(const QTreeWidgetItem* aItem, int aLevel = 0)
+{
+    QStringList rows{QString(aLevel, QLatin1Char('.')) + aItem->text(0)
+                     + (aItem->isExpanded() ? QStringLiteral("+") : QString())};
+    for (int i = 0; i < aItem->childCount(); ++i)
+        rows += treeRows(aItem->child(i), aLevel + 1);
+    return rows;
+}
+
+}  // namespace
+
+// The view's rows are made beside the window after the file's read (a work of their own, held
+// there until a stop is asked): Esc then leaves the view empty and the document read before,
+// the dialog and the books as they were; read again, the rows are those the window's thread
+// makes of the same file.
+TEST_F(iSafImportFormTest, TheTreeIsMadeBesideTheWindowAndAStopThereChangesNothing)
+{
+    addSale("S-1", "PIRK", 20240305, "S21", money(21), money(121));
+    addSaleLine("S-1", 1, "S21", 'P', 10000, 2100);
+    const QString first = writtenFile();
+    // Enough rows that their making looks for a stop on its way.
+    QByteArray sales;
+    for (int i = 1; i <= 1500; ++i)
+        sales += sale(QByteArray::number(i).constData(), "2024-03-06", "PIRK", "UAB Pirkėjas");
+    const QString second = put("b.xml", isafXml("", "<SalesInvoices>" + sales + "</SalesInvoices>"));
+    auto f = open(iSafSide::Sales);
+    read(*f, first);
+    ASSERT_NE(f->Document(), nullptr);
+    const std::string books = vxtest::storeDump(CompanyFolder.toStdString());
+    const QStringList extent = summary(*f);
+    int barStarts = 0, heldAtStart = 0;
+    {
+        const auto released = qScopeGuard([] { vx::holdBesideWorkUntilStopped(false); });
+        // The bar starts once for the read and again for the rows, on the window's thread before
+        // each work begins: the hold then catches the rows' work alone.
+        const QMetaObject::Connection starts = QObject::connect(f->fPB, &QProgressBar::valueChanged, [&](int aValue) {
+            if (aValue == 0 && ++barStarts == 2)
+                vx::holdBesideWorkUntilStopped(true);
+        });
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (heldAtStart == 0 && vx::besideWorkIsHeld()) {
+                heldAtStart = barStarts;
+                QTest::keyClick(f->focusWidget() ? f->focusWidget() : static_cast<QWidget*>(f.get()), Qt::Key_Escape);
+            }
+        });
+        watch.start();
+        clickRow(*f, second);  // listed with the first: the summary stays
+        QObject::disconnect(starts);
+    }
+    EXPECT_EQ(heldAtStart, 2) << "the rows' work was held beside the window; bar starts: " << barStarts;
+    expectStoppedWithTheFirstKept(*f, books);
+    EXPECT_EQ(f->tvXML->topLevelItemCount(), 0);
+    EXPECT_EQ(summary(*f), extent);
+
+    read(*f, second);
+    ASSERT_NE(f->Document(), nullptr);
+    EXPECT_EQ(f->Document()->Sales.size(), 1500u);
+    QTreeWidget here;
+    vx::ShowStatementTree(vx::statement::loadFile(second, taxFileXmlRules(QStringLiteral("i.SAF rinkmena"))), &here,
+                          vx::XmlTreeExpand::All);
+    ASSERT_EQ(f->tvXML->topLevelItemCount(), 1);
+    ASSERT_EQ(here.topLevelItemCount(), 1);
+    const QStringList rows = treeRows(here.topLevelItem(0));
+    EXPECT_GT(rows.size(), 10000);
+    EXPECT_EQ(treeRows(f->tvXML->topLevelItem(0)), rows);
 }
 
 TEST_F(iSafImportFormTest, RangesWithoutMasterFilesDatesInEitherOrderNumbersByCodeUnits)
