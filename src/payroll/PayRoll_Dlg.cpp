@@ -32,6 +32,7 @@
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/LookupListView.h"
+#include "shell/MessageHook.h"
 #include "shell/MyDlgs.h"
 #include "shell/ReportLayout.h"
 #include "shell/ReportRun.h"

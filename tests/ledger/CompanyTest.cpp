@@ -635,8 +635,9 @@ TEST_F(CompanyFormTest, AGridCellShowsItsLimitAndCutsNothingWithoutAWord)
         editor->selectAll();
         QTest::keyClicks(editor, QString::fromLatin1(c.typed));
         EXPECT_EQ(editor->text(), QString::fromLatin1(c.kept));
-        if (std::strlen(c.typed) > std::strlen(c.kept))
+        if (std::strlen(c.typed) > std::strlen(c.kept)) {
             EXPECT_EQ(QToolTip::text(), TLookupForm::LengthLimitNotice(c.limit));
+        }
         QTest::keyClick(editor, Qt::Key_Return);
         EXPECT_EQ(grid->item(c.row, c.col)->text(), QString::fromLatin1(c.kept));
         form->Button(bbiSAVE)->click();

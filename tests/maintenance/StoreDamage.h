@@ -80,7 +80,7 @@ inline void backUpAndCopy(const QString& aFolder, const QString& aCopy)
 {
     QTemporaryDir archives;
     vx::WriteBackup({.Archive = archives.filePath(QStringLiteral("FIRMA.001")), .CompanyFolder = aFolder,
-                     .GeneralFolder = GeneralFolder});
+                     .GeneralFolder = GeneralFolder, .GoOn = {}, .WhileWaiting = {}});
     QDir().mkpath(aCopy);
     vx::CompanyCopyRun all;
     all.From = aFolder;
