@@ -459,6 +459,13 @@ void TiSAFImportForm::runImport(const QString& aStart, const QString& aNone, con
     const iSafFileContent none;
     const iSafFileContent& document = document_ ? *document_ : none;
     const size_t invoices = (side_ == iSafSide::Sales ? document.Sales : document.Purchases).size();
+    // A stopped run closes the dialog only once End has given everything back: a close let in
+    // by End's own event processing would leave End working on a closed dialog.
+    bool stopped = false;
+    const auto closeWhenStopped = qScopeGuard([this, &stopped] {
+        if (stopped)
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    });
     struct End {
         TiSAFImportForm* f;
         QToolButton* run;
@@ -507,7 +514,7 @@ void TiSAFImportForm::runImport(const QString& aStart, const QString& aNone, con
     } catch (const vx::RunStopped&) {
         // Only a close stops it: the dialog closes once the run has given everything back.
         setStatus(QStringLiteral("Importas nutrauktas: nieko neįrašyta."));
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        stopped = true;
     } catch (const std::exception& e) {
         const auto* own = dynamic_cast<const vx::Error*>(&e);
         setStatus(own ? own->message() : QString::fromUtf8(e.what()));

@@ -10,6 +10,7 @@
 #include "data/Dedu_Dat.h"
 #include "data/MyErrors.h"
 #include "shell/ActionTable.h"
+#include "shell/BesideRun.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/MessageHook.h"
@@ -26,8 +27,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QPointer>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -926,6 +930,57 @@ TEST_F(iSafImportTest, ExecuteChecksTheFileAgainstTheSchemaBeforeItWritesAnythin
                                                 "elementas „InvoiceType“: čia neturi būti; laukta „InvoiceDate“.")))
         << qPrintable(shown);
     EXPECT_EQ(vxtest::storeDump(CompanyFolder.toStdString()), books);
+}
+
+// The check goes beside the window (its work held there until a stop is asked): a close then
+// ends Execute before anything is written, the file read stays the dialog's document, and the
+// dialog closes once the run has given everything back.
+TEST_F(iSafImportTest, ACloseDuringTheSchemaCheckEndsExecuteBeforeAnyWrite)
+{
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("a.xml"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(fileOf({saleXml("S-8", "PIRK", "300000001"), saleXml("S-9", "PIRK", "300000001")}, "SalesInvoices"));
+    }
+    openOn<TiSAF2InvoiceForm>({});  // the files a first opening makes are no write of the run
+    const std::string books = vxtest::storeDump(CompanyFolder.toStdString());
+    auto f = openOn<TiSAF2InvoiceForm>(path);
+    f->show();
+    ASSERT_TRUE(f->ExecuteButton()->isEnabled());
+    QPointer<TiSAF2InvoiceForm> alive(f.get());
+    QString statusWhileHeld;
+    bool boxOffWhileHeld = false, closed = false;
+    {
+        vx::holdBesideWorkUntilStopped(true);
+        const auto released = qScopeGuard([] { vx::holdBesideWorkUntilStopped(false); });
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!closed && vx::besideWorkIsHeld() && alive) {
+                closed = true;
+                statusWhileHeld = alive->StatusText();
+                boxOffWhileHeld = !alive->GroupBox1->isEnabled();
+                alive->close();
+            }
+        });
+        watch.start();
+        f->ExecuteButton()->click();
+    }
+    EXPECT_TRUE(closed) << "the check went beside the window";
+    EXPECT_EQ(statusWhileHeld, QStringLiteral("Išrašytos sąskaitos keliamos iš i.SAF"));
+    EXPECT_TRUE(boxOffWhileHeld);
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(f->StatusText(), QStringLiteral("Importas nutrauktas: nieko neįrašyta."));
+    ASSERT_NE(f->Document(), nullptr);
+    EXPECT_EQ(f->Document()->Sales.size(), 2u);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << qPrintable(boxes.texts().join(QLatin1Char('\n')));
+    EXPECT_EQ(vxtest::storeDump(CompanyFolder.toStdString()), books);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(!alive || !alive->isVisible()) << "the dialog closed after the run";
+    if (!alive)
+        (void)f.release();  // it deleted itself
 }
 
 TEST_F(iSafImportTest, EachInvoiceIsWholeOrAbsentUnderAFailingWrite)
