@@ -88,6 +88,27 @@ private:
 
 QString accountText(const code_type& aCode) { return aCode.text().trimmed(); }
 
+void noteMissing(const QString& aWhat, GlProposal& aProposal)
+{
+    if (!aProposal.MissingSettings.contains(aWhat))
+        aProposal.MissingSettings << aWhat;
+}
+
+// No setting names where an employer tax is spent: the user picks the account in the entry.
+QString employerCostNote(const code_type& aCode)
+{
+    return QStringLiteral("Darbdavio mokesčio \"%1\" sąnaudų sąskaita (įrašykite ją įraše)").arg(accountText(aCode));
+}
+
+// The account of a tax or deduction code; an empty one is named with the code it belongs to.
+QString codeAccount(CodeAccounts& aAccounts, const code_type& aCode, GlProposal& aProposal)
+{
+    const QString account = aAccounts.of(aCode);
+    if (account.isEmpty())
+        noteMissing(QStringLiteral("Žinynai -> Atskaitymai -> \"%1\" -> Sąskaita").arg(accountText(aCode)), aProposal);
+    return account;
+}
+
 // A code of "DEFAULT WAGES"; an empty one is named among the proposal's missing settings.
 QString wagesSetting(const QByteArray& aWages, int aAt, const QString& aCaption, GlProposal& aProposal)
 {
@@ -120,7 +141,12 @@ GlProposal paySheetGlProposal(const wage_payment_header_record_type& aHeader,
         std::int64_t gross = 0;
         for (const wage_type& w : l.Wages)
             gross += w.Amount;
-        out.at(accountText(l.ControlAcct)).Debit += gross;
+        const QString control = accountText(l.ControlAcct);
+        if (control.isEmpty())
+            noteMissing(QStringLiteral("Žinynai -> Darbuotojai -> \"%1\" -> Debituojama sąnaudų sąskaita")
+                            .arg(l.PersonCode.text().trimmed()),
+                        p);
+        out.at(control).Debit += gross;
     }
 
     std::int64_t advances = 0;
@@ -139,7 +165,7 @@ GlProposal paySheetGlProposal(const wage_payment_header_record_type& aHeader,
             const code_type code = t.Code;
             if (code.isEmpty())
                 continue;
-            out.at(accounts.of(code), deductionsFrom).Credit += t.Amnt;
+            out.at(codeAccount(accounts, code, p), deductionsFrom).Credit += t.Amnt;
         }
 
     std::int64_t net = 0;
@@ -155,7 +181,8 @@ GlProposal paySheetGlProposal(const wage_payment_header_record_type& aHeader,
         if (code.isEmpty() || amount == 0)
             continue;
         out.append(QString()).Debit += amount;
-        out.at(accounts.of(code)).Credit += amount;
+        noteMissing(employerCostNote(code), p);
+        out.at(codeAccount(accounts, code, p)).Credit += amount;
     }
 
     std::int64_t additional = 0;
@@ -169,7 +196,8 @@ GlProposal paySheetGlProposal(const wage_payment_header_record_type& aHeader,
     }
     if (additional != 0) {
         out.append(QString()).Debit += additional;
-        out.at(accounts.of(last)).Credit += additional;
+        noteMissing(employerCostNote(last), p);
+        out.at(codeAccount(accounts, last, p)).Credit += additional;
     }
 
     p.Lines = out.take();

@@ -169,7 +169,25 @@ TEST_F(PayGlProposal, LinesInOrderMergedByAccountWhereTheRulesMerge)
     EXPECT_EQ(p.Status, 'N');
     EXPECT_EQ(p.Mode, 'N');
     EXPECT_EQ(p.Description, QStringLiteral("Priskaičiuotas atlyginimas "));
-    EXPECT_TRUE(p.MissingSettings.isEmpty());
+    // Every "D" line is named once, with what to fill: the settings are whole, the cards are not.
+    EXPECT_EQ(p.MissingSettings,
+              (QStringList{QStringLiteral("Žinynai -> Darbuotojai -> \"P3\" -> Debituojama sąnaudų sąskaita"),
+                           QStringLiteral("Žinynai -> Atskaitymai -> \"X\" -> Sąskaita"),
+                           QStringLiteral("Žinynai -> Atskaitymai -> \"MISSING\" -> Sąskaita"),
+                           QStringLiteral("Darbdavio mokesčio \"DSD\" sąnaudų sąskaita (įrašykite ją įraše)"),
+                           QStringLiteral("Darbdavio mokesčio \"DPSD\" sąnaudų sąskaita (įrašykite ją įraše)"),
+                           QStringLiteral("Darbdavio mokesčio \"KAUP\" sąnaudų sąskaita (įrašykite ją įraše)")}));
+}
+
+// An employer tax whose code keeps no account: both its lines wait for the user, and both are named.
+TEST_F(PayGlProposal, AnEmployerTaxWithoutAccountsIsNamedForBothSides)
+{
+    setAccount("DSD", "");
+    const vx::GlProposal p = propose(sheet({{"DSD", units(50)}}), {line("P1", "6000", units(100), 0, {})});
+    expectLines(p, {{"6000", units(100), 0}, {"4480", 0, units(100)}, {"D", units(50), 0}, {"D", 0, units(50)}});
+    EXPECT_EQ(p.MissingSettings,
+              (QStringList{QStringLiteral("Darbdavio mokesčio \"DSD\" sąnaudų sąskaita (įrašykite ją įraše)"),
+                           QStringLiteral("Žinynai -> Atskaitymai -> \"DSD\" -> Sąskaita")}));
 }
 
 TEST_F(PayGlProposal, NoAdvanceNoAdvanceLineAndTheNetPayLineAlsoAtZero)
