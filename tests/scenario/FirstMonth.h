@@ -72,9 +72,11 @@ protected:
     void SetUp() override
     {
         const QString locale = qEnvironmentVariable("VX_SCENARIO_LOCALE", u"default"_s);
-        shots_ = QStringLiteral(VX_SCENARIO_SHOTS) + u'/' + locale;
-        QDir(shots_).removeRecursively();
+        shots_ = QStringLiteral(VX_SCENARIO_SHOTS) + u'/' + locale + (walk_.isEmpty() ? QString() : u'/' + walk_);
         QDir().mkpath(shots_);
+        // Only this walk's own pictures go: another walk's subfolder stays.
+        for (const QFileInfo& old : QDir(shots_).entryInfoList(QDir::Files))
+            QFile::remove(old.filePath());
         vx::layShippedTemplates(GeneralFolder);  // as the program does at every start
         main = std::make_unique<TMainForm>();
         vx::installSettingsHooks(*main);
@@ -315,6 +317,9 @@ public:
 
 protected:
     std::unique_ptr<TMainForm> main;
+    // A walk of its own (a fixture built on this one) names its screenshots' subfolder, so
+    // that it neither clears nor numbers into the first month's.
+    QString walk_;
     QString shots_;
     int shotNo_ = 0;
 };
