@@ -281,6 +281,13 @@ protected:
         return text;
     }
 
+    // Detail accounts typed into the chart window, each in its group; the window closed.
+    struct ChartAccount {
+        const char* code;
+        const char* name;
+        const char* group;  // UTF-8, the group's caption
+    };
+    void addAccounts(const std::vector<ChartAccount>& aAccounts);
     void setSettings(vx::company::CompanyPage aPage, const std::vector<std::pair<QString, QString>>& aFields);
     // The product card PREKE reopened: its units on hand and their value as it shows them;
     // aRows, when given, takes the rows of its line list.

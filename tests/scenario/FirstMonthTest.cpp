@@ -94,25 +94,16 @@ void FirstMonth::setUpPeriods()
     closeWindow(periods);
 }
 
-// The chart: seven detail accounts of their groups.
-void FirstMonth::makeChart()
+// Detail accounts typed into the chart, each saved in the group chosen for it.
+void FirstMonth::addAccounts(const std::vector<ChartAccount>& aAccounts)
 {
     auto* chart = openFromRibbon<TAcctForm>(u"Paruošimas"_s, QString(), u"Sąskaitų planas"_s);
     ASSERT_NE(chart, nullptr);
-    const struct {
-        const char* code;
-        const char* name;
-        const char* group;
-    } accounts[] = {
-        {"2040", "Prekes", "Turtas"},        {"2410", "Pirkejai", "Turtas"},    {"2710", "Bankas", "Turtas"},
-        {"4430", "Tiekejai", "Skolos"},      {"4492", "Moketinas PVM", "Skolos"}, {"5000", "Pardavimai", "Pajamos"},
-        {"6000", "Savikaina", "Sąnaudos"},
-    };
-    for (const auto& a : accounts) {
+    for (const ChartAccount& a : aAccounts) {
         SCOPED_TRACE(a.code);
         press(chart, bbiADD);
         typeInto(chart->eCode, QString::fromLatin1(a.code));
-        typeInto(chart->eName, QString::fromLatin1(a.name));
+        typeInto(chart->eName, QString::fromUtf8(a.name));
         choose(chart->gbType, vx::acctTypeName('D'));
         choose(chart->gbGroup, QString::fromUtf8(a.group));
         press(chart, bbiSAVE);
@@ -121,7 +112,20 @@ void FirstMonth::makeChart()
     }
     shot(chart, u"chart"_s);
     closeWindow(chart);
-    chart = openFromRibbon<TAcctForm>(u"Paruošimas"_s, QString(), u"Sąskaitų planas"_s);
+}
+
+// The chart: seven detail accounts of their groups.
+void FirstMonth::makeChart()
+{
+    const std::vector<ChartAccount> accounts = {
+        {"2040", "Prekes", "Turtas"},        {"2410", "Pirkejai", "Turtas"},    {"2710", "Bankas", "Turtas"},
+        {"4430", "Tiekejai", "Skolos"},      {"4492", "Moketinas PVM", "Skolos"}, {"5000", "Pardavimai", "Pajamos"},
+        {"6000", "Savikaina", "Sąnaudos"},
+    };
+    addAccounts(accounts);
+    if (HasFatalFailure())
+        return;
+    auto* chart = openFromRibbon<TAcctForm>(u"Paruošimas"_s, QString(), u"Sąskaitų planas"_s);
     ASSERT_NE(chart, nullptr);
     QStringList shown;
     for (QTreeWidgetItem* item : chart->TreeItems())

@@ -1,0 +1,87 @@
+// A month of pay and one fixed asset on a fresh installation, walked through the real
+// windows as the first month is: the books set up, the payroll's codes, a person, an advance
+// paid, the month's pay sheet with its journal entry, its print-outs and reports; then an
+// asset with its plan, the depreciation run, its list and prints. Screenshots go under
+// build/scenario/<locale>/payroll-assets/.
+#include "scenario/PayrollAssets.h"
+
+#include "ledger/Dedu_Dlg.h"
+
+namespace scenario {
+
+TEST_F(PayrollAssets, AMonthOfPayAndAnAssetThroughTheirWindows)
+{
+    for (void (PayrollAssets::*step)() :
+         {&PayrollAssets::setUpBooks, &PayrollAssets::makeTaxCodes, &PayrollAssets::makePayCode,
+          &PayrollAssets::makePerson, &PayrollAssets::payAdvance, &PayrollAssets::accruePay,
+          &PayrollAssets::bookPayEntry, &PayrollAssets::printSlips, &PayrollAssets::makeWageCashOrders}) {
+        (this->*step)();
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+// The company of the first month with the accounts of pay and of assets, and the payroll's
+// settings: the advance paid out of the same account the net pay is owed on.
+void PayrollAssets::setUpBooks()
+{
+    registerCompany();
+    nameCompany();
+    setUpPeriods();
+    if (HasFatalFailure())
+        return;
+    addAccounts({{"1220", "Mašinos ir įrengimai", "Turtas"},
+                 {"1229", "Mašinų nusidėvėjimas", "Turtas"},
+                 {"2720", "Kasa", "Turtas"},
+                 {"4470", "Mokėtinas darbo užmokestis", "Skolos"},
+                 {"4481", "Mokėtinas GPM", "Skolos"},
+                 {"4482", "Mokėtinos Sodros įmokos", "Skolos"},
+                 {"6300", "Darbo užmokesčio sąnaudos", "Sąnaudos"},
+                 {"6400", "Nusidėvėjimo sąnaudos", "Sąnaudos"}});
+    if (HasFatalFailure())
+        return;
+    setSettings(vx::company::cpWages, {{u"ts312_niAdvanceDay"_s, u"20"_s},
+                                       {u"ts312_elJournal"_s, u"BENDR"_s},
+                                       {u"ts312_elSalaryAcct"_s, u"4470"_s},
+                                       {u"ts312_elAdvanceAcct"_s, u"4470"_s}});
+}
+
+// The three taxes withheld from pay, each on the sum of the earnings routed to it: income tax
+// 20 % (no tax-free amount, to keep the figures plain), pension and health insurance.
+void PayrollAssets::makeTaxCodes()
+{
+    auto* codes = openFromRibbon<TDeduForm>(u"DU"_s, u"Duomenys"_s, u"Atskaitymai"_s);
+    ASSERT_NE(codes, nullptr);
+    const struct {
+        const char* code;
+        const char* name;
+        const char* formula;
+        const char* account;
+    } taxes[] = {{"GPM", "Gyventojų pajamų mokestis", "A0*0.2", "4481"},
+                 {"VSD", "Valstybinis socialinis draudimas", "A0*0.1252", "4482"},
+                 {"PSD", "Privalomasis sveikatos draudimas", "A0*0.0698", "4482"}};
+    for (const auto& t : taxes) {
+        SCOPED_TRACE(t.code);
+        press(codes, bbiADD);
+        ASSERT_EQ(codes->ldMode, ldADD) << boxes.texts().join(u'|').toStdString();
+        typeInto(codes->eLookupCode, QString::fromLatin1(t.code));
+        typeInto(codes->eLookupName, QString::fromUtf8(t.name));
+        choose(codes->rgMode->button(0)->parentWidget(), u"Nuo sumos"_s);
+        typeInto(codes->elLookupCrAcct, QString::fromLatin1(t.account));
+        typeCell(codes->veFormulas, 0, 0, QString::fromLatin1(t.formula));
+        shot(codes, u"tax-code-"_s + QString::fromLatin1(t.code));
+        press(codes, bbiSAVE);
+        EXPECT_EQ(codes->ldMode, ldLOOKUP) << boxes.texts().join(u'|').toStdString();
+        boxes.clear();
+    }
+    closeWindow(codes);
+    codes = openFromRibbon<TDeduForm>(u"DU"_s, u"Duomenys"_s, u"Atskaitymai"_s);
+    ASSERT_NE(codes, nullptr);
+    press(codes, bbiLAST);
+    EXPECT_EQ(codes->eLookupCode->text(), u"VSD"_s);
+    EXPECT_EQ(codes->sCrAccount->text(), u"Mokėtinos Sodros įmokos"_s);
+    EXPECT_EQ(codes->veFormulas->item(0, 0)->text(), u"A0*0.1252"_s);
+    closeWindow(codes);
+}
+
+}  // namespace scenario
