@@ -32,7 +32,8 @@ const DocumentPurgeKind kSales{"TInvoicePurgeForm",
                                "Sąskaitų",
                                "Sąskaitų ištrynimas",
                                "Sąskaita",
-                               "Sąskaitos ištrintos sėkmingai."};
+                               "Sąskaitos ištrintos sėkmingai.",
+                               "sąskaitų (su eilutėmis)"};
 const DocumentPurgeKind kPurchases{"TPurchasePurgeForm",
                                    "Įsigijimo sąskaitų ištrynimas",
                                    dbPCHD,
@@ -45,7 +46,8 @@ const DocumentPurgeKind kPurchases{"TPurchasePurgeForm",
                                    "Įsigijimo sąskaitų",
                                    "Įsigijimo sąskaitų ištrynimas",
                                    "Įsigijimo sąskaita",
-                                   "Įsigijimo sąskaitos ištrintos sėkmingai."};
+                                   "Įsigijimo sąskaitos ištrintos sėkmingai.",
+                                   "įsigijimo sąskaitų (su eilutėmis)"};
 
 // A header chosen to go: its place in the file and its number.
 struct PurgedDocument {
@@ -69,6 +71,20 @@ void purgeLinesOf(const DocumentPurgeKind& aKind, TVexaBtrieve& aLines, const ch
 
 const DocumentPurgeKind& salesInvoicePurge() { return kSales; }
 const DocumentPurgeKind& purchasePurge() { return kPurchases; }
+
+int countDocuments(const DocumentPurgeKind& aKind, TVexaBtrieve& aHeaders, std::int32_t aToDate)
+{
+    int count = 0;
+    TKeyBuff key{};
+    for (aHeaders.FirstKey(aKind.DateKey, key); aHeaders.IsamOK; aHeaders.NextKey(aKind.DateKey, key)) {
+        std::int32_t date = 0;
+        std::memcpy(&date, key, sizeof date);
+        if (date > aToDate)
+            break;
+        ++count;
+    }
+    return count;
+}
 
 DocumentPurgeCount purgeDocuments(const DocumentPurgeKind& aKind, TVexaBtrieve& aHeaders, TVexaBtrieve& aLines,
                                   std::int32_t aToDate, const RunHooks& aHooks)
@@ -152,7 +168,13 @@ ToolOutcome TDocumentPurgeForm::RunTool(const RunHooks& aHooks)
         outcome.NothingMatched << QString::fromUtf8(kind_.Word);
     else
         outcome.Result = QString::fromUtf8(kind_.Success);
+    outcome.Removed = count.Deleted;
     return outcome;
+}
+
+std::optional<RemovalCount> TDocumentPurgeForm::CountRemoved()
+{
+    return RemovalCount{QString::fromUtf8(kind_.Counted), countDocuments(kind_, *Btr(kind_.Headers), toDate)};
 }
 
 }  // namespace vx

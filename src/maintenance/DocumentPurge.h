@@ -23,6 +23,7 @@ struct DocumentPurgeKind {
     const char* RunTitle;
     const char* Status;      // when the run starts
     const char* Success;
+    const char* Counted;     // the headers' noun beside a count
 };
 const DocumentPurgeKind& salesInvoicePurge();
 const DocumentPurgeKind& purchasePurge();
@@ -31,6 +32,8 @@ struct DocumentPurgeCount {
     int Deleted = 0;  // headers
     bool Stopped = false;
 };
+// The headers a purge up to aToDate would delete, read by the date key alone.
+int countDocuments(const DocumentPurgeKind& aKind, TVexaBtrieve& aHeaders, std::int32_t aToDate);
 DocumentPurgeCount purgeDocuments(const DocumentPurgeKind& aKind, TVexaBtrieve& aHeaders, TVexaBtrieve& aLines,
                                   std::int32_t aToDate, const RunHooks& aHooks);
 
@@ -41,6 +44,7 @@ public:
 
 protected:
     ToolOutcome RunTool(const RunHooks& aHooks) override;
+    std::optional<RemovalCount> CountRemoved() override;
 
 private:
     const DocumentPurgeKind& kind_;

@@ -1,5 +1,7 @@
 #include "maintenance/FileCopy.h"
 
+#include "maintenance/BackupFirst.h"
+
 #include "maintenance/DataFileRows.h"
 #include "shell/ButtonImages.h"
 
@@ -11,7 +13,6 @@
 #include "maintenance/CompanyCopy.h"
 #include "maintenance/CompanyRight.h"
 #include "shell/Comps.h"
-#include "shell/DestructiveGate.h"
 #include "shell/DialogRegistry.h"
 #include "shell/LookupListView.h"
 
@@ -184,7 +185,7 @@ QString copyGateText(const QString& aFrom, const QString& aTo, const QString& aT
         lost += c.Target;
     }
     lines << QStringLiteral("Dabartiniai įmonės „%1“ šių failų įrašai (%2) bus prarasti. Jei jų gali prireikti, "
-                            "pirmiau padarykite šios įmonės atsarginę kopiją.")
+                            "rinkitės „Pirma atsarginė kopija, tada vykdyti“: pirma bus padaryta šios įmonės atsarginė kopija.")
                  .arg(aTo)
                  .arg(lost);
     return lines.join(u'\n');
@@ -369,10 +370,20 @@ void TFileCopyForm::F10Click()
             // The copy replaces the target's tables, with "Viską" its passwords too.
             vx::CheckCompanyRight(*this, toPath, pwCONTROL);
             const std::vector<vx::CopyCount> counts = vx::copyCounts(run);
-            if (!vx::ConfirmDestructive(*this, false,
-                                        copyGateText(elFrCompany->text().trimmed(), elToCompany->text().trimmed(),
-                                                     toPath, run.All, counts)))
+            // A close asked while the target's backup is written stops it, and the window after it.
+            inProgress = true;
+            if (!vx::ConfirmWithBackupFirst(*this,
+                                            copyGateText(elFrCompany->text().trimmed(), elToCompany->text().trimmed(),
+                                                         toPath, run.All, counts),
+                                            toPath, [this] { return inProgress; })) {
+                if (!inProgress)
+                    QTimer::singleShot(0, this, [this] { close(); });
                 return;
+            }
+            if (!inProgress) {
+                QTimer::singleShot(0, this, [this] { close(); });
+                return;
+            }
             for (const vx::CopyCount& c : counts)
                 copied += c.Source;
             if (run.All && !CompanyFolder.isEmpty() && vx::sameStore(CompanyFolder, toPath) &&

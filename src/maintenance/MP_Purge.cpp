@@ -136,6 +136,24 @@ MoneyPurgeCount purgeMoneyKind(TVexaBtrieve& aMpth, char aLetter, std::int32_t a
     return count;
 }
 
+int countMoneyDocuments(TVexaBtrieve& aMpth, const std::vector<char>& aLetters, std::int32_t aToDate)
+{
+    for (char letter : aLetters)
+        requireMoneyDocuments(aMpth, letter);
+    int count = 0;
+    TKeyBuff key{};
+    for (aMpth.FirstKey(kDateKey, key); aMpth.IsamOK; aMpth.NextKey(kDateKey, key)) {
+        std::int32_t date = 0;
+        std::memcpy(&date, key, sizeof date);
+        if (date > aToDate)
+            break;
+        const char letter = char(key[kLetterInDateKey]);
+        if (std::any_of(aLetters.begin(), aLetters.end(), [letter](char aWanted) { return ofKind(letter, aWanted); }))
+            ++count;
+    }
+    return count;
+}
+
 std::vector<MoneyPurgeCount> purgeMoneyDocuments(TVexaBtrieve& aMpth, const std::vector<char>& aLetters,
                                                  std::int32_t aToDate, const RunHooks& aHooks)
 {
@@ -213,7 +231,7 @@ void TMPPurgeForm::cbCashesClick()
     cbCash->setChecked(all);
 }
 
-vx::ToolOutcome TMPPurgeForm::RunTool(const vx::RunHooks& aHooks)
+std::vector<char> TMPPurgeForm::letters() const
 {
     std::vector<char> letters;
     if (cbCash->isChecked())
@@ -222,6 +240,17 @@ vx::ToolOutcome TMPPurgeForm::RunTool(const vx::RunHooks& aHooks)
         for (std::size_t i = 0; i < cbKinds.size(); ++i)
             if (cbKinds[i]->isChecked())
                 letters.push_back(vx::moneyDocumentKinds()[i].Letter);
+    return letters;
+}
+
+std::optional<vx::RemovalCount> TMPPurgeForm::CountRemoved()
+{
+    return vx::RemovalCount{QStringLiteral("dokumentų"), vx::countMoneyDocuments(*Btr(dbMPTH), letters(), toDate)};
+}
+
+vx::ToolOutcome TMPPurgeForm::RunTool(const vx::RunHooks& aHooks)
+{
+    const std::vector<char> letters = this->letters();
     const std::vector<vx::MoneyPurgeCount> counts = vx::purgeMoneyDocuments(*Btr(dbMPTH), letters, toDate, aHooks);
     vx::ToolOutcome outcome;
     int deleted = 0;
@@ -234,8 +263,6 @@ vx::ToolOutcome TMPPurgeForm::RunTool(const vx::RunHooks& aHooks)
         } else
             outcome.Result = QString::fromUtf8(kind.Success);
     }
-    // How much went, beside the last kind's words.
-    if (!outcome.Result.isEmpty())
-        outcome.Result += QStringLiteral(" Ištrinta dokumentų: %1.").arg(deleted);
+    outcome.Removed = deleted;
     return outcome;
 }

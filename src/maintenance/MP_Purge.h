@@ -39,6 +39,10 @@ struct MoneyPurgeCount {
 };
 MoneyPurgeCount purgeMoneyKind(TVexaBtrieve& aMpth, char aLetter, std::int32_t aToDate, const RunHooks& aHooks);
 
+// The documents of the kinds that a purge up to aToDate would delete, read by the date key
+// alone; each kind is looked for first (1052), as the purge does.
+int countMoneyDocuments(TVexaBtrieve& aMpth, const std::vector<char>& aLetters, std::int32_t aToDate);
+
 // The whole purge of the kinds (in the order given): each looked for first, then one
 // transaction of the hooks over them all; a stop ends it after the current document and
 // commits. Answers the count of each kind run.
@@ -61,4 +65,8 @@ public:
 
 protected:
     vx::ToolOutcome RunTool(const vx::RunHooks& aHooks) override;
+    std::optional<vx::RemovalCount> CountRemoved() override;
+
+private:
+    std::vector<char> letters() const;
 };

@@ -1,5 +1,7 @@
 #include "maintenance/MaintenanceTool.h"
 
+#include "maintenance/BackupFirst.h"
+
 #include "data/DUtils.h"
 #include "data/Data_Utl.h"
 #include "data/Globals.h"
@@ -8,7 +10,6 @@
 #include "data/MyErrors.h"
 #include "ledger/LedgerRunForm.h"
 #include "shell/ButtonImages.h"
-#include "shell/DestructiveGate.h"
 #include "shell/ExceptionReport.h"
 #include "shell/MyDlgs.h"
 #include "shell/mmDropDownPanel.h"
@@ -173,10 +174,14 @@ bool TMaintenanceToolForm::FormCloseQuery()
     return TPookupForm::FormCloseQuery();
 }
 
-QString TMaintenanceToolForm::GateText() const
+QString TMaintenanceToolForm::GateText(const std::optional<RemovalCount>& aCount) const
 {
-    return QStringLiteral("Įmonė „%1“: %2 iki %3.")
-        .arg(CurrentCompanyCode.text().trimmed(), spec_.Caption, IntDate2Str4(DateTime2IntDate(dtToDate->Date())));
+    QString text = QStringLiteral("Įmonė „%1“: %2 iki %3.")
+                       .arg(CurrentCompanyCode.text().trimmed(), spec_.Caption,
+                            IntDate2Str4(DateTime2IntDate(dtToDate->Date())));
+    if (aCount)
+        text += QStringLiteral(" Bus ištrinta %1: %2.").arg(aCount->What).arg(aCount->Count);
+    return text;
 }
 
 QString TMaintenanceToolForm::StatusText() const { return StatusLine->currentMessage(); }
@@ -206,14 +211,40 @@ RunHooks TMaintenanceToolForm::hooks()
     return h;
 }
 
+bool TMaintenanceToolForm::passGate(const QString& aWhat)
+{
+    // A close asked while the backup is written stops it and then closes the window.
+    struct Running {
+        TMaintenanceToolForm& form;
+        explicit Running(TMaintenanceToolForm& f) : form(f)
+        {
+            form.inProgress = true;
+            form.GroupBox1->setEnabled(false);
+        }
+        ~Running()
+        {
+            const bool closeAsked = !form.inProgress;
+            form.inProgress = false;
+            form.GroupBox1->setEnabled(true);
+            if (closeAsked)
+                form.close();
+        }
+    };
+    const Running running(*this);
+    return ConfirmWithBackupFirst(*this, aWhat, CompanyFolder, [this] { return inProgress; }) && inProgress;
+}
+
 void TMaintenanceToolForm::F10Click()
 {
     if (inProgress || !ExecuteButton() || !ExecuteButton()->isEnabled() || !BackupConfirmed())
         return;
+    std::optional<RemovalCount> count;
     try {
         if (spec_.Right)
             CheckLicence(*spec_.Right);
-        if (!ConfirmDestructive(*this, false, GateText()))
+        toDate = DateTime2IntDate(dtToDate->Date());
+        count = CountRemoved();
+        if (!passGate(GateText(count)))
             return;
     } catch (const std::exception& e) {
         ShowException(e);
@@ -255,6 +286,8 @@ void TMaintenanceToolForm::F10Click()
     }
     if (!outcome)
         return;
+    if (count && !outcome->Result.isEmpty())
+        outcome->Result += QStringLiteral(" Ištrinta %1: %2.").arg(count->What).arg(outcome->Removed);
     SetStatus(outcome->Result);
     for (const QString& word : outcome->NothingMatched)
         ShowInfo(EVexadorException(1097, word).message());

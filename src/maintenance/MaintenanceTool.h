@@ -48,6 +48,13 @@ struct MaintenanceToolSpec {
 struct ToolOutcome {
     QString Result;              // the status line's text; empty for none
     QStringList NothingMatched;  // words of message 1097, shown one after another
+    int Removed = 0;             // the records it removed, told beside the result
+};
+
+// What a run would remove, counted by reading alone before the gate asks.
+struct RemovalCount {
+    QString What;  // the records' noun in the genitive plural: "sąskaitų"
+    int Count = 0;
 };
 
 class TMaintenanceToolForm : public TPookupForm {
@@ -67,8 +74,9 @@ public:
     bool FormCloseQuery() override;
 
     QToolButton* ExecuteButton() const { return Button(bbiCOPY); }
-    // What the gate's question names before it: the company and what the run does to it.
-    virtual QString GateText() const;
+    // What the gate's question names before it: the company, what the run does to it and,
+    // when counted, how many records it removes.
+    QString GateText(const std::optional<RemovalCount>& aCount) const;
     // The dialog's own status line (StatusBar1 of the tool; the base's bar shows the progress).
     QString StatusText() const;
 
@@ -94,12 +102,17 @@ protected:
     // The tool's run inside the frame's state; it begins its transaction through the hooks
     // and commits it. Raises to undo it.
     virtual ToolOutcome RunTool(const RunHooks& aHooks) = 0;
+    // The records the run would remove as the dialog stands, read without writing; none for a
+    // tool whose run does not count them. May raise what the run would raise before it writes.
+    virtual std::optional<RemovalCount> CountRemoved() { return std::nullopt; }
     void SetStatus(const QString& aText);
 
     const MaintenanceToolSpec spec_;
 
 private:
     RunHooks hooks();
+    // The gate and the backup its third answer asks for; false for "Ne" or a backup a close stopped.
+    bool passGate(const QString& aWhat);
     void CopyStart() override { F10Click(); }
     bool progressShown_ = false;
 };

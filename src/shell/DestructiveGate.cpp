@@ -5,13 +5,32 @@
 
 namespace vx {
 
+namespace {
+
+QString question(const QString& aWhat)
+{
+    const QString q = QStringLiteral("Šis veiksmas pakeis įmonės duomenis. Ar Jūs įsitikinęs?");
+    return aWhat.isEmpty() ? q : aWhat + QStringLiteral("\n\n") + q;
+}
+
+}  // namespace
+
 bool ConfirmDestructive(TLookupForm& aForm, bool aAlreadyAsked, const QString& aWhat)
 {
     aForm.CheckLicence(pwCONTROL);
     if (aAlreadyAsked)
         return true;
-    const QString question = QStringLiteral("Šis veiksmas pakeis įmonės duomenis. Ar Jūs įsitikinęs?");
-    return ConfirmYesNo(aWhat.isEmpty() ? question : aWhat + QStringLiteral("\n\n") + question) == mrYes;
+    return ConfirmYesNo(question(aWhat)) == mrYes;
+}
+
+GateAnswer AskDestructive(TLookupForm& aForm, const QString& aWhat)
+{
+    aForm.CheckLicence(pwCONTROL);
+    switch (ConfirmYesBackupNo(question(aWhat))) {
+    case mrYes: return GateAnswer::Yes;
+    case mrBackupFirst: return GateAnswer::BackupFirst;
+    default: return GateAnswer::No;
+    }
 }
 
 }  // namespace vx

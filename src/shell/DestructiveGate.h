@@ -12,4 +12,8 @@ namespace vx {
 // aWhat, when given, stands before the question: which company and what it loses.
 bool ConfirmDestructive(TLookupForm& aForm, bool aAlreadyAsked = false, const QString& aWhat = {});
 
+// The same gate whose question offers a third answer: a backup of the company first.
+enum class GateAnswer { No, Yes, BackupFirst };
+GateAnswer AskDestructive(TLookupForm& aForm, const QString& aWhat);
+
 }  // namespace vx

@@ -229,6 +229,17 @@ int ConfirmYesNo(const QString& message)
                           message);
 }
 
+int ConfirmYesBackupNo(const QString& message)
+{
+    return runStandardBox({QStringLiteral("confirmation"), kConfirmCaption, QMessageBox::Question,
+                           {{QMessageBox::Yes, QStringLiteral("&Taip"), 0, vx::mrYes},
+                            {QMessageBox::Save, QStringLiteral("&Pirma atsarginė kopija, tada vykdyti"), 0,
+                             vx::mrBackupFirst},
+                            {QMessageBox::No, QStringLiteral("&Ne"), 0, vx::mrNo}},
+                           vx::mrNo},
+                          message);
+}
+
 int ConfirmDiscard(const QString& message)
 {
     return runStandardBox({QStringLiteral("confirmation"), kConfirmCaption, QMessageBox::Question,

@@ -21,6 +21,8 @@ enum TSystemIcon { siNone, siInformation, siWarning, siError, siQuestion };
 void ShowInfo(const QString& message);
 void ShowError(const QString& message);                // caption "KLAIDA"
 int ConfirmYesNo(const QString& message);              // mrYes or mrNo
+// As ConfirmYesNo with a third answer between them: mrBackupFirst.
+int ConfirmYesBackupNo(const QString& message);
 int ConfirmDiscard(const QString& message);            // mrYes = discard, mrCancel = go back
 // Result 1, 2 or 3: the button pressed (3, when it exists, also answers Esc).
 int CustomMessageDialog(const QString& Msg, const QString& Caption, const QString& Button1,

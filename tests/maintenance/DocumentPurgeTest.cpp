@@ -38,15 +38,16 @@ struct Twin {
     QString word;
     QString success;
     QString caption;
+    QString counted;  // the headers' noun beside a count
     std::function<vx::TDocumentPurgeForm*(QWidget*)> make;
 };
 
 const Twin kTwins[] = {
     {"sales", dbINVC, dbINLN, 21, QStringLiteral("Sąskaitų"), QStringLiteral("Sąskaitos ištrintos sėkmingai."),
-     QStringLiteral("Sąskaitų ištrynimas"), [](QWidget* o) -> vx::TDocumentPurgeForm* { return new TInvoicePurgeForm(o); }},
+     QStringLiteral("Sąskaitų ištrynimas"), QStringLiteral("sąskaitų (su eilutėmis)"), [](QWidget* o) -> vx::TDocumentPurgeForm* { return new TInvoicePurgeForm(o); }},
     {"purchases", dbPCHD, dbPCLN, 31, QStringLiteral("Įsigijimo sąskaitų"),
      QStringLiteral("Įsigijimo sąskaitos ištrintos sėkmingai."), QStringLiteral("Įsigijimo sąskaitų ištrynimas"),
-     [](QWidget* o) -> vx::TDocumentPurgeForm* { return new TPurchasePurgeForm(o); }},
+     QStringLiteral("įsigijimo sąskaitų (su eilutėmis)"), [](QWidget* o) -> vx::TDocumentPurgeForm* { return new TPurchasePurgeForm(o); }},
 };
 
 void PrintTo(const Twin& aTwin, std::ostream* aOut) { *aOut << aTwin.name; }
@@ -144,10 +145,20 @@ TEST_P(DocumentPurge, UpToTheDateWithAllLinesAndNothingElse)
     invoice("N0", 0, 2);
     lines("GONE", 2);
     vx::TDocumentPurgeForm& f = open();
+    std::size_t whileAsked = 0;
+    boxes.whileShown = [&] { whileAsked = books().size(); };
     run(f, 20240331);
+    boxes.whileShown = nullptr;
     EXPECT_EQ(shown(), QStringList{});
+    // The gate counts before it asks, with nothing gone yet; the status line tells what went.
+    EXPECT_TRUE(boxes.texts().contains(QStringLiteral("Įmonė „%1“: %2 iki %3. Bus ištrinta %4: 2.\n\n")
+                                           .arg(CurrentCompanyCode.text().trimmed(), twin().caption,
+                                                IntDate2Str4(20240331), twin().counted) +
+                                       vxtest::destructiveGateQuestion()))
+        << qPrintable(boxes.texts().join(u'|'));
+    EXPECT_EQ(whileAsked, 5u);
     EXPECT_EQ(books(), (Books{{"A12", 3}, {"N0", 2}, {"?GONE", 2}}));
-    EXPECT_EQ(f.StatusText(), twin().success);
+    EXPECT_EQ(f.StatusText(), twin().success + QStringLiteral(" Ištrinta %1: 2.").arg(twin().counted));
     EXPECT_EQ(f.windowTitle(), twin().caption + QStringLiteral(" (UAB Bandymas)"));
 
     // The undated invoice stays however late the date; the rest goes.

@@ -14,6 +14,7 @@
 #include "data/Opf_Dat.h"
 #include "data/Passwords.h"
 #include "maintenance/CompanyCopy.h"
+#include "maintenance/ArchivedRecords.h"
 #include "shell/AccessGate.h"
 #include "shell/Comps.h"
 #include "shell/MessageHook.h"
@@ -35,6 +36,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <utility>
 
 #include <cstring>
 
@@ -75,6 +78,9 @@ protected:
         targetBefore = dump(CompanyFolder);
         vx::setMessageBoxAnswerer([this](const vx::MessageBoxRequest& r) {
             shown << r.text;
+            // The gate's answer once; every other box its first answer.
+            if (r.buttons.contains(answer))
+                return std::exchange(answer, int(vx::mrYes));
             return int(vx::mrYes);
         });
         vx::setPasswordPrompt([this](const QString& aCaption, QWidget*) -> std::optional<QString> {
@@ -125,6 +131,7 @@ protected:
     QString source;
     std::string sourceBefore, targetBefore;
     QStringList shown, asked;
+    int answer = vx::mrYes;
     std::optional<QString> typed = QStringLiteral("SLAPTAS");
 };
 
@@ -346,14 +353,36 @@ TEST_F(FileCopyForm, RegressTheGateNamesTheTargetAndWhatItLosesAndTheCountFollow
     const QString gate =
         QStringLiteral("Į įmonę „FIRMA“ (%1) bus nukopijuota iš įmonės „KITA“:\n"
                        "  ORŽ sąskaitos: bus %2 įr., dabar 1 įr.\n"
-                       "Dabartiniai įmonės „FIRMA“ šių failų įrašai (1) bus prarasti. Jei jų gali prireikti, pirmiau "
-                       "padarykite šios įmonės atsarginę kopiją.\n\n"
+                       "Dabartiniai įmonės „FIRMA“ šių failų įrašai (1) bus prarasti. Jei jų gali prireikti, rinkitės "
+                       "„Pirma atsarginė kopija, tada vykdyti“: pirma bus padaryta šios įmonės atsarginė kopija.\n\n"
                        "Šis veiksmas pakeis įmonės duomenis. Ar Jūs įsitikinęs?")
             .arg(QDir::toNativeSeparators(CompanyFolder))
             .arg(sourceAccounts);
     EXPECT_TRUE(shown.contains(gate)) << qPrintable(shown.join(u'|'));
     EXPECT_EQ(form->StatusBar1->currentMessage(),
               QStringLiteral("Nukopijuota į įmonę „FIRMA“ įrašų: %1.").arg(sourceAccounts));
+}
+
+// The gate's third answer backs the target up first: its archive holds the target's records
+// as they were, and the copy follows.
+TEST_F(FileCopyForm, TheGateBacksTheTargetUpFirstWhenAsked)
+{
+    const QDir archives(ArchiveFolder);
+    const QStringList before = archives.entryList(QDir::Files);
+    open();
+    typeFrom("KITA");
+    click(form->cbAll);
+    click(set("cbAccounts"));
+    answer = vx::mrBackupFirst;
+    QTest::mouseClick(form->Button(bbiCOPY), Qt::LeftButton);
+    ASSERT_TRUE(form->im_OK->isVisible());
+    QStringList made = archives.entryList(QDir::Files);
+    for (const QString& name : before)
+        made.removeAll(name);
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_TRUE(form->Note().startsWith(QStringLiteral("Archyvas: ") + QDir::toNativeSeparators(archives.filePath(made[0]))))
+        << qPrintable(form->Note());
+    EXPECT_EQ(vxtest::archivedRecordCount(archives.filePath(made[0]), QStringLiteral("vexaACCT.DB")), 1) << "the target's one account, as it was before the copy";
 }
 
 }  // namespace file_copy_form_test

@@ -17,8 +17,11 @@
 #include "shell/MyDlgs.h"
 #include "shell/mmDropDownPanel.h"
 #include "maintenance/ToolRuns.h"
+#include "maintenance/ArchivedRecords.h"
+#include "shell/MessageHook.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QPointer>
 #include <QRadioButton>
@@ -79,6 +82,13 @@ protected:
         file(dbMPTH).EndTransaction();
     }
     QStringList shown() const { return vxtest::shownBesideGate(boxes); }
+    static QString gate(std::int32_t aDate, int aCount)
+    {
+        return QStringLiteral("Įmonė „%1“: Banko ir kasos dokumentų ištrynimas iki %2. Bus ištrinta dokumentų: %3.\n\n")
+                   .arg(CurrentCompanyCode.text().trimmed(), IntDate2Str4(aDate))
+                   .arg(aCount) +
+               vxtest::destructiveGateQuestion();
+    }
     TMPPurgeForm& open()
     {
         form = new TMPPurgeForm(&main_);
@@ -166,16 +176,15 @@ TEST_F(MoneyPurge, AllKindsRunAsOnePassEndingInItsTextAlsoWhenNothingWent)
     run(f, 20240101);
     EXPECT_EQ(shown(), QStringList{});
     EXPECT_EQ(f.StatusText(), QStringLiteral("Bankas/kasa ištrinti sėkmingai. Ištrinta dokumentų: 0."));
-    // The gate names the company and what goes.
-    EXPECT_TRUE(boxes.texts().contains(QStringLiteral("Įmonė „%1“: Banko ir kasos dokumentų ištrynimas iki %2.\n\n")
-                                           .arg(CurrentCompanyCode.text().trimmed(), IntDate2Str4(20240101)) +
-                                       vxtest::destructiveGateQuestion()))
-        << qPrintable(boxes.texts().join(u'|'));
+    // The gate names the company, what goes and how many.
+    EXPECT_TRUE(boxes.texts().contains(gate(20240101, 0))) << qPrintable(boxes.texts().join(u'|'));
     EXPECT_EQ(documents().size(), 12u);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Banko/kasos dokumentų ištrynimas (UAB Bandymas)"));
 
+    boxes.clear();
     run(f, 20240331);
     EXPECT_EQ(shown(), QStringList{});
+    EXPECT_TRUE(boxes.texts().contains(gate(20240331, 6))) << qPrintable(boxes.texts().join(u'|'));
     EXPECT_EQ(f.StatusText(), QStringLiteral("Bankas/kasa ištrinti sėkmingai. Ištrinta dokumentų: 6."));
     std::set<Doc> left;
     for (const char k : std::string("CRPUBD"))
@@ -273,6 +282,69 @@ std::vector<MoneyPurgeWalkDoc> moneyPurgeWalkBooks()
         docs.push_back({kind, std::string(1, kind) + std::to_string(i), 20240301 + (i * 5) % 9, i});
     }
     return docs;
+}
+
+// The gate tells how many documents the run will delete, counted before it asks and with
+// nothing yet gone while it asks; the run then deletes that many and says so.
+TEST_F(MoneyPurge, TheGateCountsWhatTheRunThenDeletes)
+{
+    const std::vector<MoneyPurgeWalkDoc> docs = moneyPurgeWalkBooks();
+    const struct {
+        const char* kinds;
+        std::int32_t toDate;
+    } cases[] = {{"B", 20240305}, {"CU", 20240309}, {"CRPUBD", 20240304}, {"RPD", 20240228}, {"D", 20240301}};
+    for (const auto& c : cases) {
+        const std::string kinds = c.kinds;
+        int expected = 0;
+        for (const MoneyPurgeWalkDoc& d : docs)
+            expected += d.date <= c.toDate && kinds.find(d.kind) != std::string::npos;
+        walkBooks(docs);
+        const std::set<Doc> before = documents();
+        delete form.data();
+        TMPPurgeForm& f = open();
+        tick(f, kinds);
+        std::size_t whileAsked = 0;
+        boxes.whileShown = [&] { whileAsked = documents().size(); };
+        boxes.clear();
+        run(f, c.toDate);
+        boxes.whileShown = nullptr;
+        EXPECT_TRUE(boxes.texts().contains(gate(c.toDate, expected)))
+            << c.kinds << ": " << qPrintable(boxes.texts().join(u'|'));
+        EXPECT_EQ(whileAsked, before.size()) << c.kinds << ": nothing gone while the gate asks";
+        EXPECT_EQ(documents().size(), before.size() - std::size_t(expected)) << c.kinds;
+        if (expected > 0)
+            EXPECT_TRUE(f.StatusText().endsWith(QStringLiteral(" Ištrinta dokumentų: %1.").arg(expected)))
+                << c.kinds << ": " << qPrintable(f.StatusText());
+    }
+}
+
+// The gate's third answer writes the company's archive before anything goes, tells where it
+// went, and then runs the purge; "Ne" writes neither.
+TEST_F(MoneyPurge, TheGateBacksTheCompanyUpFirstWhenAsked)
+{
+    eachKind();
+    const QDir archives(ArchiveFolder);
+    const auto archiveNames = [&] { return archives.entryList(QDir::Files); };
+    const QStringList before = archiveNames();
+    TMPPurgeForm& f = open();
+    boxes.queueAnswer(vx::mrNo);
+    run(f, 20240331);
+    EXPECT_EQ(documents().size(), 12u);
+    EXPECT_EQ(archiveNames(), before);
+
+    boxes.queueAnswer(vx::mrBackupFirst);
+    run(f, 20240331);
+    EXPECT_EQ(documents().size(), 6u);
+    QStringList made = archiveNames();
+    for (const QString& name : before)
+        made.removeAll(name);
+    ASSERT_EQ(made.size(), 1) << qPrintable(archiveNames().join(u'|'));
+    const QString archive = archives.filePath(made[0]);
+    EXPECT_TRUE(f.Note().startsWith(QStringLiteral("Archyvas: ") + QDir::toNativeSeparators(archive)))
+        << qPrintable(f.Note());
+    EXPECT_EQ(f.StatusText(), QStringLiteral("Bankas/kasa ištrinti sėkmingai. Ištrinta dokumentų: 6."));
+    // The archive holds the documents as they were before the purge.
+    EXPECT_EQ(vxtest::archivedRecordCount(archive, QStringLiteral("vexaMPTH.DB")), 12);
 }
 
 // A purge of one kind reads the date key alone and fetches its own documents by their place;
