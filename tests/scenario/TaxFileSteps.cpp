@@ -1,0 +1,96 @@
+// The walk's tax files: i.SAF, i.VAZ and SAF-T written from their dialogs into the folders
+// they offer, each read back and checked against the month's figures and its schema, and the
+// i.SAF file taken into the second company.
+#include "scenario/TaxMaintenance.h"
+
+#include "support/SchemaCheck.h"
+#include "taxreports/TaxFileCheck.h"
+#include "taxreports/iSafSendForm.h"
+
+#include <QDomDocument>
+
+namespace scenario {
+
+// The texts of the elements a path of names leads to ("SalesInvoices/Invoice/InvoiceNo"),
+// found under any element of the path's first name, in the file's order.
+QStringList TaxMaintenance::xmlTexts(const QString& aXml, const QString& aPath)
+{
+    QDomDocument doc;
+    EXPECT_TRUE(doc.setContent(aXml)) << "not XML";
+    const QStringList names = aPath.split(u'/');
+    QList<QDomElement> level;
+    const QDomNodeList first = doc.elementsByTagName(names.front());
+    for (int i = 0; i < first.size(); ++i)
+        level << first.at(i).toElement();
+    for (qsizetype n = 1; n < names.size(); ++n) {
+        QList<QDomElement> next;
+        for (const QDomElement& e : level)
+            for (QDomElement c = e.firstChildElement(names[n]); !c.isNull(); c = c.nextSiblingElement(names[n]))
+                next << c;
+        level = next;
+    }
+    QStringList texts;
+    for (const QDomElement& e : level)
+        texts << e.text();
+    return texts;
+}
+
+// The month's i.SAF: December's VAT documents (from SF-2 and TK-8 on; the first month's
+// SF-1 and TK-7 carry no VAT code) written into the file the dialog offers under SPOOL.
+void TaxMaintenance::writeISaf()
+{
+    auto* form = openFromRibbon<TiSAFSendForm>(u"Ataskaitos"_s, u"Dokumentų"_s, u"i.SAF"_s);
+    ASSERT_NE(form, nullptr);
+    for (TDemoDate* d : {form->dtPrchFrDate, form->dtPrchFrRcptDate, form->dtInvcFrDate})
+        typeInto(d->GetControl(), u"2026.12.01"_s);
+    for (TDemoDate* d : {form->dtPrchToDate, form->dtPrchToRcptDate, form->dtInvcToDate})
+        typeInto(d->GetControl(), u"2026.12.31"_s);
+    typeInto(form->elFrInvoice, u"SF-2"_s);
+    typeInto(form->elFrPurchase, u"TK-8"_s);
+    const QString offered = form->elPath->text();
+    EXPECT_EQ(QFileInfo(offered).absolutePath(), QFileInfo(install.spool()).absoluteFilePath());
+    EXPECT_TRUE(QFileInfo(offered).fileName().startsWith(u"iSAF_MANO2612"_s)) << offered.toStdString();
+    shot(form, u"isaf"_s);
+    boxes.clear();
+    click(form->ExecuteButton());
+    shot(form, u"isaf-written"_s);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(form->lStatus->text(),
+              u"1 įsigijimo sąskaitų  ir 1 išrašytų sąskaitų  i.SAF duomenys sėkmingai perkelti į failą "_s + offered);
+    ASSERT_TRUE(QFileInfo::exists(offered));
+    isafFile_ = offered;
+    EXPECT_EQ(vxtest::schemaErrors(offered, vx::iSafSchema), QString());
+    const QString xml = fileText(offered);
+    const struct {
+        const char* path;
+        QStringList texts;
+    } expected[] = {
+        {"SelectionCriteria/SelectionStartDate", {u"2026-12-01"_s}},
+        {"SelectionCriteria/SelectionEndDate", {u"2026-12-31"_s}},
+        {"FileDescription/RegistrationNumber", {u"300000000"_s}},
+        {"Customers/Customer/CustomerID", {u"PIRKEJ"_s}},
+        {"Customers/Customer/RegistrationNumber", {u"111111111"_s}},
+        {"Suppliers/Supplier/SupplierID", {u"TIEKEJ"_s}},
+        {"SalesInvoices/Invoice/InvoiceNo", {u"SF-2"_s}},
+        {"SalesInvoices/Invoice/InvoiceDate", {u"2026-12-18"_s}},
+        // 2 × 10,00 and 21 % of it.
+        {"SalesInvoices/Invoice/DocumentTotals/DocumentTotal/TaxableValue", {u"20"_s}},
+        {"SalesInvoices/Invoice/DocumentTotals/DocumentTotal/TaxCode", {u"PVM1"_s}},
+        {"SalesInvoices/Invoice/DocumentTotals/DocumentTotal/TaxPercentage", {u"21"_s}},
+        {"SalesInvoices/Invoice/DocumentTotals/DocumentTotal/Amount", {u"4.20"_s}},
+        {"PurchaseInvoices/Invoice/InvoiceNo", {u"TK-8"_s}},
+        {"PurchaseInvoices/Invoice/RegistrationAccountDate", {u"2026-12-18"_s}},
+        // 5 × 8,00 and 21 % of it.
+        {"PurchaseInvoices/Invoice/DocumentTotals/DocumentTotal/TaxableValue", {u"40"_s}},
+        {"PurchaseInvoices/Invoice/DocumentTotals/DocumentTotal/Amount", {u"8.40"_s}},
+    };
+    for (const auto& e : expected)
+        EXPECT_EQ(xmlTexts(xml, QString::fromLatin1(e.path)), e.texts) << e.path;
+    // The run's summary report, shown after the file: both documents with their VAT.
+    const QString report = viewerText(u"isaf-report"_s);
+    for (const char* shown : {"SF-2", "TK-8", "4,20", "8,40"})
+        EXPECT_TRUE(report.contains(QLatin1String(shown))) << shown << " not in:\n" << report.toStdString();
+    closeWindow(form);
+}
+
+}  // namespace scenario

@@ -1,0 +1,25 @@
+#pragma once
+// The tax files and the maintenance tools walked on the first month's books: the fixture of
+// the first month, its screenshots in a subfolder of their own, and the steps of this walk.
+#include "scenario/FirstMonth.h"
+
+namespace scenario {
+
+class TaxMaintenance : public FirstMonth {
+protected:
+    TaxMaintenance() { walk_ = u"tax-maintenance"_s; }
+
+public:
+    void makeVatCode();
+    void sellWithVat();
+    void buyWithVat();
+    void writeISaf();
+
+protected:
+    // The text of a written file as read back from the disk.
+    static QString fileText(const QString& aPath);
+    static QStringList xmlTexts(const QString& aXml, const QString& aPath);
+    QString isafFile_;  // the i.SAF file written, for its import into the second company
+};
+
+}  // namespace scenario

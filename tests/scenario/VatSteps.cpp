@@ -1,0 +1,90 @@
+// The walk's VAT documents: the 21 % code made on the deductions' card, then a sale and a
+// purchase of December that carry it, so that the tax files have VAT to report.
+#include "scenario/TaxMaintenance.h"
+
+#include "ledger/Dedu_Dlg.h"
+#include "purchases/PrchForm.h"
+#include "sales/Inv_Form.h"
+
+#include <QComboBox>
+
+namespace scenario {
+
+namespace {
+
+// A tax code chosen in a document's list by its text, as picked from the drop-down.
+void chooseTax(QComboBox* aBox, const QString& aCode)
+{
+    ASSERT_NE(aBox, nullptr);
+    const int at = aBox->findText(aCode);
+    ASSERT_GE(at, 0) << aCode.toStdString() << " not offered";
+    aBox->setCurrentIndex(at);
+    QApplication::processEvents();
+}
+
+}  // namespace
+
+// PVM21: VAT of 21 % added to the price ("Papildomai"), its SAF-T type "PVM", on 4492.
+void TaxMaintenance::makeVatCode()
+{
+    auto* card = openFromRibbon<TDeduForm>(u"Žinynai"_s, QString(), u"Atskaitymai"_s);
+    ASSERT_NE(card, nullptr);
+    press(card, bbiADD);
+    ASSERT_EQ(card->ldMode, ldADD);
+    typeInto(card->eLookupCode, u"PVM21"_s);
+    typeInto(card->eLookupGroup, u"PVM1"_s);
+    typeInto(card->eLookupName, u"PVM 21 %"_s);
+    choose(card->rgMode->button(0)->parentWidget(), u"Papildomai"_s);
+    choose(card->rzrgTaxType->button(0)->parentWidget(), u"PVM"_s);
+    typeInto(card->elLookupCrAcct, u"4492"_s);
+    typeCell(card->veFormulas, 0, 0, u"A0*21%"_s);
+    shot(card, u"vat-code"_s);
+    press(card, bbiSAVE);
+    EXPECT_EQ(card->ldMode, ldLOOKUP) << boxes.texts().join(u'|').toStdString();
+    boxes.clear();
+    closeWindow(card);
+}
+
+// SF-2 of 18 December to PIRKEJ: 2 units of PREKE at 10,00 with PVM21: 20,00 + 4,20.
+void TaxMaintenance::sellWithVat()
+{
+    auto* invoice = addingIn<TInvcPrtForm>(u"Kasdieniai"_s, u"Dokumentai"_s, u"Sąskaita"_s);
+    ASSERT_NE(invoice, nullptr);
+    typeInto(invoice->cbNO->lineEdit(), u"SF-2"_s);
+    typeInto(invoice->elPayeeCode, u"PIRKEJ"_s);
+    chooseTax(invoice->cbTax, u"PVM21"_s);
+    typeGoodsLine(invoice->sgLines, 0, u"PREKE"_s, u"2"_s, u"10"_s);
+    choose(invoice->gbStatus, u"Išduota"_s);
+    shot(invoice, u"invoice-vat"_s);
+    boxes.clear();
+    boxes.queueAnswer(vx::mrYes);  // "Ar nurašyti atsargas?"
+    boxes.queueAnswer(vx::mrNo);   // no debt line now
+    boxes.queueAnswer(vx::mrNo);   // no journal entry now
+    press(invoice, bbiSAVE);
+    EXPECT_EQ(invoice->ldMode, ldLOOKUP) << boxes.texts().join(u'|').toStdString();
+    boxes.clear();
+    closeWindow(invoice);
+}
+
+// TK-8 of 18 December from TIEKEJ: 5 units of PREKE at 8,00 with PVM21: 40,00 + 8,40.
+void TaxMaintenance::buyWithVat()
+{
+    auto* purchase = addingIn<TPrchPrtForm>(u"Kasdieniai"_s, u"Dokumentai"_s, u"Įsigijimo sąskaita"_s);
+    ASSERT_NE(purchase, nullptr);
+    typeInto(purchase->cbNO->lineEdit(), u"TK-8"_s);
+    typeInto(purchase->elFromCode, u"TIEKEJ"_s);
+    chooseTax(purchase->cbTax, u"PVM21"_s);
+    typeGoodsLine(purchase->sgLines, 0, u"PREKE"_s, u"5"_s, u"8"_s);
+    choose(purchase->gbStatus, u"Gauta"_s);
+    shot(purchase, u"purchase-vat"_s);
+    boxes.clear();
+    boxes.queueAnswer(vx::mrYes);  // "Ar užregistruoti atsargas ?"
+    boxes.queueAnswer(vx::mrNo);   // no debt line now
+    boxes.queueAnswer(vx::mrNo);   // no journal entry now
+    press(purchase, bbiSAVE);
+    EXPECT_EQ(purchase->ldMode, ldLOOKUP) << boxes.texts().join(u'|').toStdString();
+    boxes.clear();
+    closeWindow(purchase);
+}
+
+}  // namespace scenario
