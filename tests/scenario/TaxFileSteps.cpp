@@ -5,6 +5,8 @@
 
 #include "support/SchemaCheck.h"
 #include "taxreports/TaxFileCheck.h"
+#include "sales/Inv_Form.h"
+#include "taxreports/iSaf2InvoiceForm.h"
 #include "taxreports/iSafSendForm.h"
 
 #include <QDomDocument>
@@ -91,6 +93,56 @@ void TaxMaintenance::writeISaf()
     for (const char* shown : {"SF-2", "TK-8", "4,20", "8,40"})
         EXPECT_TRUE(report.contains(QLatin1String(shown))) << shown << " not in:\n" << report.toStdString();
     closeWindow(form);
+}
+
+}  // namespace scenario
+
+namespace scenario {
+
+// The i.SAF file taken into the second company: its own card set up there, the file picked
+// in the folder it was written to, the backup confirmed, Execute; the sale is then in its
+// invoices with its buyer.
+void TaxMaintenance::importISaf()
+{
+    ASSERT_FALSE(isafFile_.isEmpty());
+    addSecondCompany();
+    if (HasFatalFailure())
+        return;
+    makeOwnCompany();
+    if (HasFatalFailure())
+        return;
+    copyIntoSecond();
+    if (HasFatalFailure())
+        return;
+    auto* form = openFromRibbon<TiSAF2InvoiceForm>(u"Atskaitomybė"_s, u"i.SAF įkėlimas"_s, u"Išrašytos sąsk."_s);
+    ASSERT_NE(form, nullptr);
+    typeInto(form->elPath, QDir::toNativeSeparators(QFileInfo(isafFile_).absolutePath()) + QDir::separator());
+    const QList<QTreeWidgetItem*> rows = form->lvFiles->findItems(isafFile_, Qt::MatchExactly);
+    ASSERT_EQ(rows.size(), 1) << isafFile_.toStdString();
+    QTest::mouseClick(form->lvFiles->viewport(), Qt::LeftButton, {}, form->lvFiles->visualItemRect(rows[0]).center());
+    QApplication::processEvents();
+    EXPECT_FALSE(form->ExecuteButton()->isEnabled());  // no backup confirmed yet
+    QTest::mouseClick(form->rbArchiveYes, Qt::LeftButton, {}, QPoint(6, form->rbArchiveYes->height() / 2));
+    QApplication::processEvents();
+    shot(form, u"isaf-import"_s);
+    boxes.clear();
+    click(form->ExecuteButton());
+    shot(form, u"isaf-imported"_s);
+    EXPECT_EQ(form->StatusText(), u"1 išrašytų sąskaitų sėkmingai perkelta iš i.SAF"_s)
+        << boxes.texts().join(u'|').toStdString();
+    boxes.clear();
+    closeWindow(form);
+
+    auto* invoice = openFromRibbon<TInvcPrtForm>(u"Kasdieniai"_s, u"Dokumentai"_s, u"Sąskaita"_s);
+    ASSERT_NE(invoice, nullptr);
+    press(invoice, bbiLAST);
+    EXPECT_EQ(invoice->cbNO->currentText().trimmed(), u"SF-2"_s);
+    EXPECT_EQ(invoice->elPayeeCode->text().trimmed(), u"PIRKEJ"_s);
+    EXPECT_EQ(invoice->cbTax->currentText().trimmed(), u"PVM21"_s);  // the code of the file's group PVM1
+    ASSERT_NE(invoice->sgLines->item(0, 6), nullptr);
+    EXPECT_EQ(invoice->sgLines->item(0, 6)->text().trimmed(), u"20,00"_s);  // the file's taxable value
+    shot(invoice, u"isaf-imported-invoice"_s);
+    closeWindow(invoice);
 }
 
 }  // namespace scenario

@@ -14,6 +14,8 @@ public:
     void sellWithVat();
     void buyWithVat();
     void writeISaf();
+    void importISaf();
+    void copyIntoSecond();
 
 protected:
     // The text of a written file as read back from the disk.

@@ -14,7 +14,7 @@ TEST_F(TaxMaintenance, TheMonthsTaxFilesAndMaintenanceGoThroughTheirWindows)
           &TaxMaintenance::makeOwnCompany, &TaxMaintenance::sellGoods, &TaxMaintenance::buyGoods,
           &TaxMaintenance::takeCash, &TaxMaintenance::payAndExport, &TaxMaintenance::importStatement,
           &TaxMaintenance::makeVatCode, &TaxMaintenance::sellWithVat, &TaxMaintenance::buyWithVat,
-          &TaxMaintenance::writeISaf}) {
+          &TaxMaintenance::writeISaf, &TaxMaintenance::importISaf}) {
         (this->*step)();
         if (HasFatalFailure())
             return;
