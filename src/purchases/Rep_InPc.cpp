@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <cstring>
+#include <vector>
 
 TReportInvPrchForm::TReportInvPrchForm(QWidget* aOwner, const QString& aName, sb_set_type aUsedBtns)
     : TProdForm(aOwner, aName, aUsedBtns)
@@ -101,8 +102,12 @@ QWidget* TReportInvPrchForm::MakeEFormFileRow(QWidget* aParent, const vx::EFormR
 
 // ---- the registers' page ----------------------------------------------------------------
 
-QGridLayout* TReportInvPrchForm::BuildRegisterPage()
+QGridLayout* TReportInvPrchForm::BuildRegisterPage(TVexaBtrieve& aDocuments, const QString& aDocumentsName)
 {
+    if (aDocuments.RecordCount() == 0)
+        throw EVexadorException(1020, aDocumentsName);
+    if (Btr(dbCUST)->RecordCount() == 0)
+        throw EVexadorException(1020, QStringLiteral("Kliento"));
     frame_ = vx::buildToolFrame(*this);
     GroupBox1 = frame_.Box;
     page_ = frame_.Page;
@@ -260,6 +265,45 @@ void TReportInvPrchForm::OpenDocumentList(QWidget* aSender, TVexaBtrieve& aDocum
     r.Columns = std::move(aColumns);
     r.PickedAt = [picked = std::move(aPicked)](int32_t aPosition, TKeyNumber) { picked(aPosition); };
     documentList_.Start(frame_.overPage(), "LookupFromInvoice", r);
+}
+
+vx::RecordSearchColumns TReportInvPrchForm::listColumns(const std::vector<ListColumn>& aColumns,
+                                                        std::function<void(const void*, TLookupItem&)> aRow,
+                                                        int aShareOf)
+{
+    int sum = 0;
+    for (const ListColumn& c : aColumns)
+        sum += c.Width;
+    vx::RecordSearchColumns out;
+    for (const ListColumn& c : aColumns) {
+        out.Captions << c.Caption;
+        out.Widths << (aShareOf > 0 ? aShareOf * c.Width / sum : c.Width);
+    }
+    out.Row = std::move(aRow);
+    return out;
+}
+
+void TReportInvPrchForm::OpenRegisterDocuments(QWidget* aSender, db_type aDb, TKeyNumber aDateKey,
+                                               std::size_t aHeaderSize, std::size_t aDateAt,
+                                               const std::array<DocumentOrder, 3>& aOrders,
+                                               vx::RecordSearchColumns aColumns)
+{
+    if (browsing())
+        return;
+    const DocumentListFrom from = documentListFrom(aSender);
+    const DocumentOrder order = aOrders[std::size_t(from)];
+    iKeyNo = order.Key;
+    // Date, number, party, content: the number's and the party's column moves before the date.
+    const int first = from == DocumentListFrom::Number ? 1 : from == DocumentListFrom::Party ? 2 : 0;
+    aColumns.Captions.move(first, 0);
+    aColumns.Widths.move(first, 0);
+    TVexaBtrieve& documents = *Btr(aDb);
+    std::vector<char> start(aHeaderSize, 0);
+    OpenDocumentList(aSender, documents, aDb, aDateKey, start.data(), aDateAt, std::move(aColumns),
+                     [this, &documents, aHeaderSize, aDateAt, order](int32_t aPosition) {
+                         std::vector<char> header(aHeaderSize, 0);
+                         documentPicked(documents, aPosition, header.data(), aDateAt, order.Item);
+                     });
 }
 
 void TReportInvPrchForm::RunRegister(bool aEForm, const QByteArray& aSettings, int32_t aFrom, int32_t aTo,

@@ -17,9 +17,11 @@
 #include "stock/ProdForm.h"
 
 #include <QPointer>
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <utility>
+#include <vector>
 
 class QButtonGroup;
 class QCheckBox;
@@ -63,6 +65,11 @@ public:
     QLineEdit* eToFile = nullptr;
     QLineEdit* sToFile = nullptr;
 
+    // A list's column: its caption and width.
+    struct ListColumn {
+        QString Caption;
+        int Width;
+    };
     // The document list over the register's file from a number, party or date control.
     virtual void sbInvoiceClick(QWidget* aSender) = 0;
     // The attribute list over CUST key 4.
@@ -95,8 +102,9 @@ public:
     QString tmpStr;
 
 protected:
-    // The frame over the dialog, its page and the page's grid.
-    QGridLayout* BuildRegisterPage();
+    // The frame over the dialog, its page and the page's grid; none without a document of
+    // aDocuments (error 1020 with aDocumentsName) or a customer card.
+    QGridLayout* BuildRegisterPage(TVexaBtrieve& aDocuments, const QString& aDocumentsName);
     // A "from … to" row of two edits of aLength at aLine of aGrid; the line moves on.
     std::pair<TLookupEdit*, TLookupEdit*> AddRangeRow(QGridLayout* aGrid, int& aLine, const QString& aCaption,
                                                       const char* aFrom, const char* aTo, int aLength);
@@ -154,6 +162,36 @@ protected:
     void OpenDocumentList(QWidget* aSender, TVexaBtrieve& aDocuments, db_type aDb, TKeyNumber aDateKey,
                           void* aHeader, std::size_t aDateAt, vx::RecordSearchColumns aColumns,
                           std::function<void(int32_t aPosition)> aPicked);
+    // The orders of the document list, by the control that opens it (DocumentListFrom's order):
+    // the list's key and the item a pick of a number or a party gives back.
+    struct DocumentOrder {
+        uint8_t Key;
+        uint8_t Item;
+    };
+    // The document list of a register from aSender, not while a list is open: headers of aDb of
+    // aHeaderSize bytes, on the order aSender picks; aColumns come as date, number, party and
+    // content, and the sender's column goes first (the date's list as given, the number's and
+    // the party's before the date).
+    void OpenRegisterDocuments(QWidget* aSender, db_type aDb, TKeyNumber aDateKey, std::size_t aHeaderSize,
+                               std::size_t aDateAt, const std::array<DocumentOrder, 3>& aOrders,
+                               vx::RecordSearchColumns aColumns);
+    // A run of a register from its page, none while one runs or a list is open, nor without the
+    // report licence: aRequest marked for the e-form or not, built by aRun over aFiles (see
+    // RunRegister).
+    template <class Request, class Files>
+    void StartRegister(bool aEForm, Request aRequest, const Files& aFiles,
+                       int (*aRun)(const Files&, const Request&, TReportGrids&, vx::EFormValues*, const vx::RunHooks&),
+                       const QByteArray& aSettings, uint16_t aReportNo, const QString& aCaption,
+                       const vx::EFormRegister& aRegister)
+    {
+        if (inProgress || browsing() || !CheckLicence(pwREPORT))
+            return;
+        aRequest.EForm = aEForm;
+        RunRegister(aEForm, aSettings, aRequest.FrDate, aRequest.ToDate, aReportNo, aCaption, aRegister,
+                    [&](TReportGrids& aGrids, const vx::RunHooks& aHooks, vx::EFormValues* aValues) {
+                        return aRun(aFiles, aRequest, aGrids, aValues, aHooks);
+                    });
+    }
     // A run of the register's report aReportNo into a new viewer; with aEForm the value list
     // gets the head of aSettings' company and the period aFrom to aTo, and once the report
     // is shown with rows, the e-form file for aRegister is written.
@@ -164,6 +202,11 @@ protected:
     // aHeader) into the date edit the list was opened from, else its item aItem into the edit.
     void documentPicked(TVexaBtrieve& aDocuments, int32_t aPosition, void* aHeader, std::size_t aDateAt,
                         uint8_t aItem);
+    // The columns of a list giving aRow's cells; with aShareOf above zero the widths are weights
+    // sharing that many pixels.
+    static vx::RecordSearchColumns listColumns(const std::vector<ListColumn>& aColumns,
+                                               std::function<void(const void*, TLookupItem&)> aRow,
+                                               int aShareOf = 0);
     // The attribute list picking aColumns' rows.
     void StartPropertyList(TLookupEdit* aSender, vx::RecordSearchColumns aColumns);
     // An attribute row: attribute, code, name of the customer in CUST's buffer.

@@ -41,24 +41,7 @@ const QString kCaption = QStringLiteral("Sąskaitų ataskaita");
 const bool reportInvoicesFormRegistered =
     registerDialogClass<TReportInvoicesForm>(QStringLiteral("TReportInvoicesForm"), {.ShowAtOnce = true});
 
-struct BrowserColumn {
-    QString Caption;
-    int Width;
-};
-
-vx::RecordSearchColumns browserColumns(const std::vector<BrowserColumn>& aColumns,
-                                       std::function<void(const void*, TLookupItem&)> aRow)
-{
-    vx::RecordSearchColumns c;
-    for (const BrowserColumn& b : aColumns) {
-        c.Captions << b.Caption;
-        c.Widths << b.Width;
-    }
-    c.Row = std::move(aRow);
-    return c;
-}
-
-const BrowserColumn kDateColumn{QStringLiteral("Data"), 70}, kNoColumn{QStringLiteral("Nr."), 100},
+const TReportInvPrchForm::ListColumn kDateColumn{QStringLiteral("Data"), 70}, kNoColumn{QStringLiteral("Nr."), 100},
     kBuyerColumn{QStringLiteral("Pirkėjas"), 92}, kContentColumn{QStringLiteral("Turinys"), 200};
 
 }  // namespace
@@ -70,13 +53,7 @@ TReportInvoicesForm::TReportInvoicesForm(QWidget* aOwner)
     setWindowTitle(kCaption);
     OpenBtrs({dbCUST, dbACCT, dbGLTH, dbGLTD, dbINVC, dbWDED, dbINLN, dbDCHD, dbDCLN});
     TVexaBtrieve& invoices = *Btr(dbINVC);
-    TVexaBtrieve& customers = *Btr(dbCUST);
-    if (invoices.RecordCount() == 0)
-        throw EVexadorException(1020, QStringLiteral("Sąskaitos"));
-    if (customers.RecordCount() == 0)
-        throw EVexadorException(1020, QStringLiteral("Kliento"));
-
-    QGridLayout* grid = BuildRegisterPage();
+    QGridLayout* grid = BuildRegisterPage(invoices, QStringLiteral("Sąskaitos"));
     int line = 0;
     std::tie(elFrInvoice, elToInvoice) =
         AddRangeRow(grid, line, QStringLiteral("Nuo sąskaitos"), "elFrInvoice", "elToInvoice", 20);
@@ -217,47 +194,20 @@ rep_invc::SalesRegisterRequest TReportInvoicesForm::Request() const
 
 void TReportInvoicesForm::F10Click(bool aEForm)
 {
-    if (inProgress || browsing() || !CheckLicence(pwREPORT))
-        return;
-    rep_invc::SalesRegisterRequest request = Request();
-    request.EForm = aEForm;
     const rep_invc::SalesRegisterFiles files{Btr(dbINVC), Btr(dbINLN), Btr(dbCUST), Btr(dbWDED), Btr(dbPDHD),
                                              Btr(dbACCT), Btr(dbGLTH), Btr(dbGLTD), Btr(dbDCHD), Btr(dbDCLN)};
-    RunRegister(aEForm, DefaultInvoice, request.FrDate, request.ToDate, rep_invc::kSalesRegisterReport, kCaption,
-                vx::salesEFormRegister(),
-                [&](TReportGrids& aGrids, const vx::RunHooks& aHooks, vx::EFormValues* aValues) {
-                    return rep_invc::runSalesRegister(files, request, aGrids, aValues, aHooks);
-                });
+    StartRegister(aEForm, Request(), files, &rep_invc::runSalesRegister, DefaultInvoice,
+                  rep_invc::kSalesRegisterReport, kCaption, vx::salesEFormRegister());
 }
 
 // ---- browsers ---------------------------------------------------------------------------
 
 void TReportInvoicesForm::sbInvoiceClick(QWidget* aSender)
 {
-    if (browsing())
-        return;
-    std::vector<BrowserColumn> columns;
-    switch (documentListFrom(aSender)) {
-    case DocumentListFrom::Date:
-        iKeyNo = 2;
-        columns = {kDateColumn, kNoColumn, kBuyerColumn, kContentColumn};
-        break;
-    case DocumentListFrom::Number:
-        iKeyNo = 1;
-        columns = {kNoColumn, kDateColumn, kBuyerColumn, kContentColumn};
-        break;
-    case DocumentListFrom::Party:
-        iKeyNo = 4;
-        columns = {kBuyerColumn, kDateColumn, kNoColumn, kContentColumn};
-        break;
-    }
-    invoice_header_record_type start{};
-    OpenDocumentList(aSender, *Btr(dbINVC), dbINVC, keys::INVC::Date, &start, offsetof(invoice_header_record_type, Date),
-                     browserColumns(columns, [this](const void*, TLookupItem& item) { LookupFromInvoiceSetData(item); }),
-                     [this](int32_t aPosition) {
-                         invoice_header_record_type h{};
-                         documentPicked(*Btr(dbINVC), aPosition, &h, offsetof(invoice_header_record_type, Date), iKeyNo == 1 ? 1 : 5);
-                     });
+    OpenRegisterDocuments(aSender, dbINVC, keys::INVC::Date, sizeof(invoice_header_record_type),
+                          offsetof(invoice_header_record_type, Date), {{{2, 5}, {1, 1}, {4, 5}}},
+                          listColumns({kDateColumn, kNoColumn, kBuyerColumn, kContentColumn},
+                                      [this](const void*, TLookupItem& item) { LookupFromInvoiceSetData(item); }));
 }
 
 void TReportInvoicesForm::LookupFromInvoiceSetData(TLookupItem& aItem)
@@ -267,10 +217,10 @@ void TReportInvoicesForm::LookupFromInvoiceSetData(TLookupItem& aItem)
 
 void TReportInvoicesForm::sbPropertyClick(TLookupEdit* aSender)
 {
-    StartPropertyList(aSender, browserColumns({{QStringLiteral("Požymis"), 80},
-                                               {QStringLiteral("Kodas"), 92},
-                                               {QStringLiteral("Pavadinimas"), 290}},
-                                              [this](const void*, TLookupItem& item) { LookupFromCustomerSetData(item); }));
+    StartPropertyList(aSender, listColumns({{QStringLiteral("Požymis"), 80},
+                                            {QStringLiteral("Kodas"), 92},
+                                            {QStringLiteral("Pavadinimas"), 290}},
+                                           [this](const void*, TLookupItem& item) { LookupFromCustomerSetData(item); }));
 }
 
 void TReportInvoicesForm::LookupFromCustomerSetData(TLookupItem& aItem) { propertyRow(aItem, true); }

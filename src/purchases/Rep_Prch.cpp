@@ -42,29 +42,9 @@ const QString kPurchasesCaption = QStringLiteral("Įsigijimo sąskaitų ataskait
 const bool reportPurchasesFormRegistered =
     registerDialogClass<TReportPurchasesForm>(QStringLiteral("TReportPurchasesForm"), {.ShowAtOnce = true});
 
-// Column captions and width weights of a browser; widths share the client width.
-struct WeightedColumn {
-    QString Caption;
-    int Weight;
-};
-
-vx::RecordSearchColumns weightedColumns(const std::vector<WeightedColumn>& aColumns, int aWidth,
-                                        std::function<void(const void*, TLookupItem&)> aRow)
-{
-    int sum = 0;
-    for (const WeightedColumn& c : aColumns)
-        sum += c.Weight;
-    vx::RecordSearchColumns out;
-    for (const WeightedColumn& c : aColumns) {
-        out.Captions << c.Caption;
-        out.Widths << aWidth * c.Weight / sum;
-    }
-    out.Row = std::move(aRow);
-    return out;
-}
-
-const WeightedColumn kPurchaseDateColumn{QStringLiteral("Data"), 80}, kPurchaseNoColumn{QStringLiteral("Nr."), 160},
-    kSupplierColumn{QStringLiteral("Tiekėjas"), 112}, kPurchaseContentColumn{QStringLiteral("Turinys"), 184};
+// Width weights: the lists share the options' width.
+const TReportInvPrchForm::ListColumn kPurchaseDateColumn{QStringLiteral("Data"), 80},
+    kPurchaseNoColumn{QStringLiteral("Nr."), 160}, kSupplierColumn{QStringLiteral("Tiekėjas"), 112}, kPurchaseContentColumn{QStringLiteral("Turinys"), 184};
 
 }  // namespace
 
@@ -75,14 +55,7 @@ TReportPurchasesForm::TReportPurchasesForm(QWidget* aOwner)
     setWindowTitle(kPurchasesCaption);
     OpenBtrs({dbCUST, dbACCT, dbGLTH, dbGLTD, dbWDED, dbPCHD, dbPCLN});
     TVexaBtrieve& purchases = *Btr(dbPCHD);
-    TVexaBtrieve& customers = *Btr(dbCUST);
-    // The defaults come first: an empty file leaves nothing half built behind.
-    if (purchases.RecordCount() == 0)
-        throw EVexadorException(1020, QStringLiteral("Įsigijimo sąskaitos"));
-    if (customers.RecordCount() == 0)
-        throw EVexadorException(1020, QStringLiteral("Kliento"));
-
-    QGridLayout* grid = BuildRegisterPage();
+    QGridLayout* grid = BuildRegisterPage(purchases, QStringLiteral("Įsigijimo sąskaitos"));
     int line = 0;
     std::tie(elFrInvoice, elToInvoice) =
         AddRangeRow(grid, line, QStringLiteral("Nuo sąskaitos"), "elFrInvoice", "elToInvoice", 20);
@@ -183,50 +156,22 @@ rep_prch::PurchaseRegisterRequest TReportPurchasesForm::Request() const
 
 void TReportPurchasesForm::F10Click(bool aEForm)
 {
-    if (inProgress || browsing() || !CheckLicence(pwREPORT))
-        return;
-    rep_prch::PurchaseRegisterRequest request = Request();
-    request.EForm = aEForm;
+    const rep_prch::PurchaseRegisterRequest request = Request();
     const rep_prch::PurchaseRegisterFiles files{Btr(dbPCHD), Btr(dbPCLN), Btr(dbCUST), Btr(dbWDED), Btr(dbPDHD)};
-    RunRegister(aEForm, DefaultPurchase, request.FrDate, request.ToDate,
-                request.Deductible ? kDeductibleReport : kListReport, kPurchasesCaption, vx::purchaseEFormRegister(),
-                [&](TReportGrids& aGrids, const vx::RunHooks& aHooks, vx::EFormValues* aValues) {
-                    return rep_prch::runPurchaseRegister(files, request, aGrids, aValues, aHooks);
-                });
+    StartRegister(aEForm, request, files, &rep_prch::runPurchaseRegister, DefaultPurchase,
+                  request.Deductible ? kDeductibleReport : kListReport, kPurchasesCaption,
+                  vx::purchaseEFormRegister());
 }
 
 // ---- browsers ---------------------------------------------------------------------------
 
 void TReportPurchasesForm::sbInvoiceClick(QWidget* aSender)
 {
-    if (browsing())
-        return;
-    std::vector<WeightedColumn> columns;
-    switch (documentListFrom(aSender)) {
-    case DocumentListFrom::Date:
-        iKeyNo = 3;
-        iNo = 3;
-        columns = {kPurchaseDateColumn, kPurchaseNoColumn, kSupplierColumn, kPurchaseContentColumn};
-        break;
-    case DocumentListFrom::Number:
-        iKeyNo = 1;
-        iNo = 1;
-        columns = {kPurchaseNoColumn, kPurchaseDateColumn, kSupplierColumn, kPurchaseContentColumn};
-        break;
-    case DocumentListFrom::Party:
-        iKeyNo = 5;
-        iNo = 6;
-        columns = {kSupplierColumn, kPurchaseDateColumn, kPurchaseNoColumn, kPurchaseContentColumn};
-        break;
-    }
-    purchase_header_record_type start{};
-    OpenDocumentList(aSender, *Btr(dbPCHD), dbPCHD, keys::PCHD::Date, &start, offsetof(purchase_header_record_type, Date),
-                     weightedColumns(columns, GroupBox1->contentsRect().width(),
-                                     [this](const void*, TLookupItem& item) { LookupFromInvoiceSetData(item); }),
-                     [this](int32_t aPosition) {
-                         purchase_header_record_type h{};
-                         documentPicked(*Btr(dbPCHD), aPosition, &h, offsetof(purchase_header_record_type, Date), uint8_t(iNo));
-                     });
+    OpenRegisterDocuments(aSender, dbPCHD, keys::PCHD::Date, sizeof(purchase_header_record_type),
+                          offsetof(purchase_header_record_type, Date), {{{3, 3}, {1, 1}, {5, 6}}},
+                          listColumns({kPurchaseDateColumn, kPurchaseNoColumn, kSupplierColumn, kPurchaseContentColumn},
+                                      [this](const void*, TLookupItem& item) { LookupFromInvoiceSetData(item); },
+                                      GroupBox1->contentsRect().width()));
 }
 
 void TReportPurchasesForm::LookupFromInvoiceSetData(TLookupItem& aItem)
@@ -236,11 +181,11 @@ void TReportPurchasesForm::LookupFromInvoiceSetData(TLookupItem& aItem)
 
 void TReportPurchasesForm::sbPropertyClick(TLookupEdit* aSender)
 {
-    StartPropertyList(aSender, weightedColumns({{QStringLiteral("Požymis"), 120},
-                                                {QStringLiteral("Vardas"), 120},
-                                                {QStringLiteral("Pavadinimas"), 276}},
-                                               GroupBox1->contentsRect().width(),
-                                               [this](const void*, TLookupItem& item) { LookupFromCustomerSetData(item); }));
+    StartPropertyList(aSender, listColumns({{QStringLiteral("Požymis"), 120},
+                                            {QStringLiteral("Vardas"), 120},
+                                            {QStringLiteral("Pavadinimas"), 276}},
+                                           [this](const void*, TLookupItem& item) { LookupFromCustomerSetData(item); },
+                                           GroupBox1->contentsRect().width()));
 }
 
 void TReportPurchasesForm::LookupFromCustomerSetData(TLookupItem& aItem) { propertyRow(aItem, false); }

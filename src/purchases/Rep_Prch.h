@@ -33,5 +33,4 @@ public:
 
     QButtonGroup *rgTax = nullptr, *rgForm = nullptr, *rgGl = nullptr, *rgWOSum = nullptr;
     QCheckBox* cbNot = nullptr;
-    int iNo = 0;  // the item the purchase list returns
 };
