@@ -95,25 +95,11 @@ void TPrchForm::readAndCheck()
     TVexaBtrieve& customers = *Btr(dbCUST);
 
     SetFocusedControl(cbNO);
-    QString number = cbNO->currentText();
-    while (number.endsWith(u' '))
-        number.chop(1);
-    number = number.left(kNumberLength);
-    if (number.isEmpty())
-        throw EVexadorException(1087, QStringLiteral("Nr."));
-    long_code_type code{};
-    code.setText(number);
-    if (std::memcmp(code.Chars, oldCode.Chars, sizeof code.Chars) != 0) {
-        bool taken = false;
-        {
-            // The probe must not move the dialog off its record.
-            const vx::InvoiceFileState keep(*ldBtr, ldDataRef);
-            taken = vx::findEqual(*ldBtr, keys::PCHD::PrchCode, code.Chars, sizeof code.Chars);
-        }
-        if (taken)
-            throw EVexadorException(1094, QStringLiteral("Nr. ") + Quoted(number));
-    }
-    h.PrchCode = code;
+    h.PrchCode = vx::checkedDocumentNumber(cbNO->currentText(), kNumberLength, oldCode, *ldBtr, ldDataRef,
+                                           [this](const QString&, const long_code_type& aCode) {
+                                               return vx::findEqual(*ldBtr, keys::PCHD::PrchCode, aCode.Chars,
+                                                                    sizeof aCode.Chars);
+                                           });
 
     SetFocusedControl(dtDate);
     h.Date = DateTime2IntDate(dtDate->Date());

@@ -2,6 +2,8 @@
 
 #include "data/Comps.h"
 #include "data/KBL.h"
+#include "data/MyErrors.h"
+#include "data/Utils.h"
 #include "data/Vexa_Dat.h"
 
 #include <cstring>
@@ -97,6 +99,31 @@ QString firstFreeInvoiceNumber(const QString& aNumber, const std::function<bool(
         n = nextInvoiceNumber(n);
     while (aTaken(n));
     return n;
+}
+
+long_code_type checkedDocumentNumber(const QString& aText, int aLength, const long_code_type& aOld, TxBtrieve& aFile,
+                                     int32_t aRef,
+                                     const std::function<bool(const QString&, const long_code_type&)>& aTaken)
+{
+    QString number = aText;
+    while (number.endsWith(u' '))
+        number.chop(1);
+    number = number.left(aLength);
+    if (number.isEmpty())
+        throw EVexadorException(1087, QStringLiteral("Nr."));
+    long_code_type code{};
+    code.setText(number);
+    if (std::memcmp(code.Chars, aOld.Chars, sizeof code.Chars) != 0) {
+        bool taken = false;
+        {
+            // The probe must not move the dialog off its record.
+            const InvoiceFileState keep(aFile, aRef);
+            taken = aTaken(number, code);
+        }
+        if (taken)
+            throw EVexadorException(1094, QStringLiteral("Nr. ") + Quoted(number));
+    }
+    return code;
 }
 
 bool invoiceNumberTaken(TxBtrieve& aInvoices, const QString& aNumber)

@@ -53,6 +53,13 @@ private:
 // Whether an invoice of that number exists (the number key, exact, key only).
 bool invoiceNumberTaken(TxBtrieve& aInvoices, const QString& aNumber);
 
+// A document's number as typed (aText) for its save: without its trailing blanks and at most
+// aLength marks; none is error 1087, and one other than aOld that aTaken finds in aFile (whose
+// buffers and place on aRef are kept meanwhile) is error 1094.
+long_code_type checkedDocumentNumber(const QString& aText, int aLength, const long_code_type& aOld, TxBtrieve& aFile,
+                                     int32_t aRef,
+                                     const std::function<bool(const QString&, const long_code_type&)>& aTaken);
+
 struct InvoiceNumberProposal {
     QStringList Candidates;  // first free numbers, each once, in the order found
     int Shown = -1;          // the candidate to show; -1 with no candidate

@@ -108,24 +108,10 @@ void TInvcForm::readAndCheck(bool& aSellerPaysVat)
     TVexaBtrieve& customers = *Btr(dbCUST);
 
     SetFocusedControl(cbNO);
-    QString number = cbNO->currentText();
-    while (number.endsWith(u' '))
-        number.chop(1);
-    number = number.left(vx::kInvoiceNumberLength);
-    if (number.isEmpty())
-        throw EVexadorException(1087, QStringLiteral("Nr."));
-    long_code_type code{};
-    code.setText(number);
-    if (std::memcmp(code.Chars, oldCode.Chars, sizeof code.Chars) != 0) {
-        bool taken = false;
-        {
-            const vx::InvoiceFileState keep(*ldBtr, ldDataRef);
-            taken = vx::invoiceNumberTaken(*ldBtr, number);
-        }
-        if (taken)
-            throw EVexadorException(1094, QStringLiteral("Nr. ") + Quoted(number));
-    }
-    h.InvCode = code;
+    h.InvCode = vx::checkedDocumentNumber(cbNO->currentText(), vx::kInvoiceNumberLength, oldCode, *ldBtr, ldDataRef,
+                                          [this](const QString& aNumber, const long_code_type&) {
+                                              return vx::invoiceNumberTaken(*ldBtr, aNumber);
+                                          });
 
     SetFocusedControl(dtDate);
     h.Date = DateTime2IntDate(dtDate->Date());
