@@ -4,6 +4,23 @@
 
 namespace vx {
 
+SalvageCountShow salvageCountShow(const SalvageHooks& aHooks)
+{
+    return {[&aHooks] { aHooks.step(); }, [&aHooks](int aLine, const QString& aText) { aHooks.status(aLine, aText); }};
+}
+
+void salvageStartPass(const SalvageHooks& aHooks, const QString& aWhat, int32_t aHeaders, int32_t aLines,
+                      bool aWithLines)
+{
+    aHooks.startProgress(aHeaders);
+    aHooks.status(1, QStringLiteral("Skaitom ") + aWhat + QStringLiteral("įrašus: ..."));
+    aHooks.status(2, QStringLiteral("Užregistruota: ") + QString::number(aHeaders));
+    if (aWithLines) {
+        aHooks.status(3, QStringLiteral("Skaitom ") + aWhat + QStringLiteral("įrašų eilutes: ..."));
+        aHooks.status(4, QStringLiteral("Užregistruota: ") + QString::number(aLines));
+    }
+}
+
 void salvageCountPhysical(TxBtrieve& aFile, int32_t aRegistered, int32_t& aPhysical, const SalvageCountShow& aShow,
                           const std::function<QString(bool aForward)>& aWhere)
 {

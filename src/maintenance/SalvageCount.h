@@ -13,12 +13,22 @@ class TxBtrieve;
 
 namespace vx {
 
+struct SalvageHooks;
+
 // What the walks show of where they are: a step of the bar, the header or key reached on status
 // line 1 and the count so far against the registered one on line 2.
 struct SalvageCountShow {
     std::function<void()> Step;
     std::function<void(int aLine, const QString& aText)> Status;
 };
+
+// The walks' view through a salvage's hooks (which must outlive it).
+SalvageCountShow salvageCountShow(const SalvageHooks& aHooks);
+
+// A pass's bar over aHeaders and its status lines: the headers on lines 1 and 2, with aWithLines
+// the lines on 3 and 4; aWhat ("ORŽ " or none) goes before "įrašus" and "įrašų".
+void salvageStartPass(const SalvageHooks& aHooks, const QString& aWhat, int32_t aHeaders, int32_t aLines,
+                      bool aWithLines);
 
 // The headers of aFile counted in physical order into aPhysical; aWhere: the text of the header
 // in aFile's buffer.

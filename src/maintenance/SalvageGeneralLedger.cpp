@@ -151,7 +151,7 @@ public:
         headerKeys_ = salvageOpenTable(salvageTableName(folder_, "vexa", dbGLTH));
         c_.RegisteredHeaders = headers_->RecordCount();
         if (c_.RegisteredHeaders == 0) {
-            info(EVexadorException(1020, QStringLiteral("ORŽ įrašai")).message());
+            hooks_.info(EVexadorException(1020, QStringLiteral("ORŽ įrašai")).message());
             return GlSalvageEnd::Empty;
         }
         OpenOrCreateDataFile(dbGLTD, salvageTableName(folder_, "vexa", dbGLTD), lines_);
@@ -168,19 +168,19 @@ public:
                            c_.LinesRead == c_.RegisteredLines && c_.JournalsRead == c_.RegisteredJournals;
         if (clean && c_.Duplicates) {
             const QString text = QStringLiteral("Žurnaluose yra pasikartojančių įrašų. Ištrinkite juos!");
-            status(7, text);
-            info(text);
+            hooks_.status(7, text);
+            hooks_.info(text);
             return GlSalvageEnd::Duplicates;
         }
         if (clean && c_.JournalDifference) {
-            if (!confirm(QStringLiteral("Yra neatitikimų Operacijų registravimo žurnaluose. Ar ištaisyti?")))
+            if (!hooks_.confirm(QStringLiteral("Yra neatitikimų Operacijų registravimo žurnaluose. Ar ištaisyti?")))
                 return GlSalvageEnd::Declined;
             return RewriteJournals();
         }
         if (clean) {
             const QString text = QStringLiteral("ORŽ įrašai patikrinti - klaidų nerasta.");
-            status(7, text);
-            if (!confirm(text + QStringLiteral(" Perrašyti įrašus pagal datą?")))
+            hooks_.status(7, text);
+            if (!hooks_.confirm(text + QStringLiteral(" Perrašyti įrašus pagal datą?")))
                 return GlSalvageEnd::Declined;
             list_.clear();
             c_.Mode = GlCopyMode::ByDate;
@@ -205,29 +205,6 @@ public:
     }
 
 private:
-    void status(int aLine, const QString& aText) const
-    {
-        if (hooks_.Status)
-            hooks_.Status(aLine, aText);
-    }
-    void info(const QString& aText) const
-    {
-        if (hooks_.Info)
-            hooks_.Info(aText);
-    }
-    bool confirm(const QString& aQuestion) const { return !hooks_.Confirm || hooks_.Confirm(aQuestion); }
-    void step() const
-    {
-        if (hooks_.ProgressStep)
-            hooks_.ProgressStep();
-    }
-    void startProgress(int32_t aMaximum) const
-    {
-        if (hooks_.ProgressStart)
-            hooks_.ProgressStart(aMaximum);
-    }
-    bool stopAsked() const { return hooks_.StopRequested && hooks_.StopRequested(); }
-
     const gl_trans_header_record_type& header() const
     {
         return *reinterpret_cast<const gl_trans_header_record_type*>(headerBuf_.data());
@@ -235,13 +212,7 @@ private:
 
     void startPass(bool aWithLines)
     {
-        startProgress(c_.RegisteredHeaders);
-        status(1, QStringLiteral("Skaitom ORŽ įrašus: ..."));
-        status(2, QStringLiteral("Užregistruota: ") + QString::number(c_.RegisteredHeaders));
-        if (aWithLines) {
-            status(3, QStringLiteral("Skaitom ORŽ įrašų eilutes: ..."));
-            status(4, QStringLiteral("Užregistruota: ") + QString::number(c_.RegisteredLines));
-        }
+        salvageStartPass(hooks_, QStringLiteral("ORŽ "), c_.RegisteredHeaders, c_.RegisteredLines, aWithLines);
     }
 
     // The lines of header aHeaderNo in their key's order; an engine error is raised.
@@ -252,7 +223,7 @@ private:
             const auto own = linesOf_.find(aHeaderNo);
             if (own != linesOf_.end())
                 for (const trans_detail_record_type& line : own->second) {
-                    status(3, QStringLiteral("Skaitom ORŽ įrašų eilutes: ") + QString::number(line.No));
+                    hooks_.status(3, QStringLiteral("Skaitom ORŽ įrašų eilutes: ") + QString::number(line.No));
                     aEach(line);
                 }
             return;
@@ -266,7 +237,7 @@ private:
             std::memcpy(&line, lineBuf_.data(), sizeof line);
             if (line.HeaderNo != aHeaderNo)
                 break;
-            status(3, QStringLiteral("Skaitom ORŽ įrašų eilutes: ") + QString::number(line.No));
+            hooks_.status(3, QStringLiteral("Skaitom ORŽ įrašų eilutes: ") + QString::number(line.No));
             aEach(line);
             lines_->xNextRecord(keys::GLTD::HeaderNo, key, ref, lineBuf_.data());
         }
@@ -285,23 +256,23 @@ private:
                 headers_->FindRecord(keys::GLTH::HeaderNo, equal, ref, headerBuf_.data());
                 if (!headers_->IsamOK)
                     return SalvageStep::Failed;
-                step();
+                hooks_.step();
                 const gl_trans_header_record_type h = header();
-                status(1, QStringLiteral("Skaitom ORŽ įrašus: ") + QString::number(h.HeaderNo));
+                hooks_.status(1, QStringLiteral("Skaitom ORŽ įrašus: ") + QString::number(h.HeaderNo));
                 ++c_.HeadersRead;
-                status(2, salvageRegistered(c_.RegisteredHeaders, ", nuskaityta: ", c_.HeadersRead));
+                hooks_.status(2, salvageRegistered(c_.RegisteredHeaders, ", nuskaityta: ", c_.HeadersRead));
                 const uint8_t year = GlYearIndex(h.TransDate);
                 // Numbers of years no longer open are not kept apart by year: they are not compared.
                 if (year >= kGlOpenYears || activity.emplace(list_.sortOf(h.Journal), year, h.TransNo).second) {
                     readLines(h.HeaderNo, [&](const trans_detail_record_type&) {
                         ++c_.LinesRead;
-                        status(4, salvageRegistered(c_.RegisteredLines, ", nuskaityta: ", c_.LinesRead));
+                        hooks_.status(4, salvageRegistered(c_.RegisteredLines, ", nuskaityta: ", c_.LinesRead));
                     });
                 } else {
                     c_.Duplicates = true;
                     const QString text = EVexadorException(1150, Code2String(h.Journal), {}, {}, h.TransNo).message();
-                    status(7, text);
-                    info(text);
+                    hooks_.status(7, text);
+                    hooks_.info(text);
                 }
                 applyGlEntry(list_.item(h.Journal), year, PeriodOfDate(h.TransDate), h.TransNo);
             } catch (const EBtrieveException&) {
@@ -341,14 +312,14 @@ private:
 
     void checkJournals()
     {
-        status(5, QStringLiteral("Skaitom Registravimo žurnalus: ..."));
-        status(6, QStringLiteral("Užregistruota: ") + QString::number(c_.RegisteredJournals));
+        hooks_.status(5, QStringLiteral("Skaitom Registravimo žurnalus: ..."));
+        hooks_.status(6, QStringLiteral("Užregistruota: ") + QString::number(c_.RegisteredJournals));
         c_.JournalDifference = list_.empty();
         size_t matched = 0;
         if (!walkJournals(true, [&](const gl_journal_record_type& j) {
                 ++c_.JournalsRead;
-                status(5, QStringLiteral("Skaitom Registravimo žurnalus: ") + Code2String(j.Code));
-                status(6, salvageRegistered(c_.RegisteredJournals, ", nuskaityta: ", c_.JournalsRead));
+                hooks_.status(5, QStringLiteral("Skaitom Registravimo žurnalus: ") + Code2String(j.Code));
+                hooks_.status(6, salvageRegistered(c_.RegisteredJournals, ", nuskaityta: ", c_.JournalsRead));
                 // A journal no entry uses is kept as it is by either rewrite, so it differs in nothing.
                 if (const gl_journal_record_type* item = list_.find(j.Code)) {
                     ++matched;
@@ -361,15 +332,10 @@ private:
             c_.JournalDifference = true;
     }
 
-    SalvageCountShow countShow()
-    {
-        return {[this] { step(); }, [this](int aLine, const QString& aText) { status(aLine, aText); }};
-    }
-
     void countPhysical()
     {
         startPass(false);
-        salvageCountPhysical(*headers_, c_.RegisteredHeaders, c_.Physical, countShow(), [this](bool) {
+        salvageCountPhysical(*headers_, c_.RegisteredHeaders, c_.Physical, salvageCountShow(hooks_), [this](bool) {
             gl_trans_header_record_type h;
             std::memcpy(&h, headers_->Data(), sizeof h);
             return QStringLiteral("Skaitom ORŽ įrašus nuosekliai: ") + QString::number(h.HeaderNo);
@@ -380,7 +346,7 @@ private:
     {
         startPass(false);
         salvageCountByKey(
-            *headerKeys_, keys::GLTH::HeaderNo, c_.RegisteredHeaders, c_.ByKey, countShow(),
+            *headerKeys_, keys::GLTH::HeaderNo, c_.RegisteredHeaders, c_.ByKey, salvageCountShow(hooks_),
             [](bool aForward, const TKeyBuff& aKey) {
                 return (aForward ? QStringLiteral("Skaitom ORŽ įrašus nuosekliai pagal raktą: ")
                                  : QStringLiteral("Skaitom ORŽ įrašus nuo galo pagal raktą: ")) +
@@ -420,19 +386,19 @@ private:
 
     void countDirect()
     {
-        startProgress(c_.RegisteredHeaders);
+        hooks_.startProgress(c_.RegisteredHeaders);
         const int32_t last = lastHeaderNo();
         if (last <= 0 || int64_t(last) >= int64_t(c_.RegisteredHeaders) * 2)
             return;
-        step();
-        status(1, QStringLiteral("Skaitom ORŽ įrašus: ..."));
-        status(2, QStringLiteral("Užregistruota: ") + QString::number(c_.RegisteredHeaders));
+        hooks_.step();
+        hooks_.status(1, QStringLiteral("Skaitom ORŽ įrašus: ..."));
+        hooks_.status(2, QStringLiteral("Užregistruota: ") + QString::number(c_.RegisteredHeaders));
         for (int32_t n = 1; n <= last; ++n) {
-            status(1, QStringLiteral("Skaitom ORŽ įrašus tiesiogiai: ") + QString::number(n));
+            hooks_.status(1, QStringLiteral("Skaitom ORŽ įrašus tiesiogiai: ") + QString::number(n));
             int32_t ref = 0;
             if (headerNumbered(n, ref)) {
                 ++c_.Direct;
-                status(2, salvageRegistered(c_.RegisteredHeaders, ", nuskaityta: ", c_.Direct));
+                hooks_.status(2, salvageRegistered(c_.RegisteredHeaders, ", nuskaityta: ", c_.Direct));
             }
         }
     }
@@ -451,7 +417,7 @@ private:
         if (!copiedAt_.insert(aPosition).second)
             return GlCopied::Copied;
         const gl_trans_header_record_type h = header();
-        status(1, QStringLiteral("Skaitom ORŽ įrašus: ") + QString::number(h.HeaderNo));
+        hooks_.status(1, QStringLiteral("Skaitom ORŽ įrašus: ") + QString::number(h.HeaderNo));
         details_.clear();
         try {
             readLines(h.HeaderNo, [&](const trans_detail_record_type& aLine) { details_.push_back(aLine); });
@@ -490,7 +456,7 @@ private:
         } catch (const EBtrieveException& e) {
             if (e.ErrorCode() != vxbtr::kDuplicateKey || !keepNumbers_)
                 throw;
-            info(e.message());
+            hooks_.info(e.message());
             keepNumbers_ = false;
             copy.HeaderNo = 0;
             std::memcpy(newHeaders_->Data(), &copy, sizeof copy);
@@ -501,14 +467,14 @@ private:
         const int32_t newNo = reinterpret_cast<const gl_trans_header_record_type*>(newHeaders_->Data())->HeaderNo;
         newNumbers_.emplace(h.HeaderNo, newNo);
         ++c_.TransWritten;
-        status(2, salvageRegistered(c_.RegisteredHeaders, ", užrašyta: ", c_.TransWritten));
+        hooks_.status(2, salvageRegistered(c_.RegisteredHeaders, ", užrašyta: ", c_.TransWritten));
         for (trans_detail_record_type& l : details_) {
             l.No = 0;
             l.HeaderNo = newNo;
             std::memcpy(newLines_->Data(), &l, sizeof l);
             newLines_->InsertRecord();
             ++c_.LinesWritten;
-            status(4, salvageRegistered(c_.RegisteredLines, ", užrašyta: ", c_.LinesWritten));
+            hooks_.status(4, salvageRegistered(c_.RegisteredLines, ", užrašyta: ", c_.LinesWritten));
         }
         details_.clear();
         return GlCopied::Copied;
@@ -522,8 +488,8 @@ private:
                    reinterpret_cast<const gl_trans_header_record_type*>(b.Record.constData())->HeaderNo;
         });
         for (const SalvageRecord& r : aHeaders) {
-            step();
-            if (stopAsked())
+            hooks_.step();
+            if (hooks_.stopAsked())
                 return true;
             std::memcpy(headerBuf_.data(), r.Record.constData(), std::min<size_t>(headerBuf_.size(), size_t(r.Record.size())));
             CopyGlTransaction(r.Address, true);
@@ -539,8 +505,8 @@ private:
         // A ledger found whole is renumbered whole or not at all: any error ends the run.
         headers_->SearchRecord(keys::GLTH::TransDate, key, ref, headerBuf_.data());
         while (headers_->IsamOK) {
-            step();
-            if (stopAsked())
+            hooks_.step();
+            if (hooks_.stopAsked())
                 return true;
             CopyGlTransaction(ref, true);
             headers_->xNextRecord(keys::GLTH::TransDate, key, ref, headerBuf_.data());
@@ -599,8 +565,8 @@ private:
     // no copied entry uses as they were, so that none starts its numbers again.
     void writeJournals()
     {
-        status(5, QStringLiteral("Skaitom Registravimo žurnalus: ..."));
-        status(6, QStringLiteral("Užregistruota: ") + QString::number(c_.RegisteredJournals));
+        hooks_.status(5, QStringLiteral("Skaitom Registravimo žurnalus: ..."));
+        hooks_.status(6, QStringLiteral("Užregistruota: ") + QString::number(c_.RegisteredJournals));
         std::map<QByteArray, gl_journal_record_type> stored;
         const auto keep = [&](const gl_journal_record_type& j) { stored.emplace(list_.sortOf(j.Code), j); };
         if (!walkJournals(true, keep))
@@ -612,18 +578,18 @@ private:
         }
         written.insert(stored.begin(), stored.end());
         for (const auto& [sort, j] : written) {
-            status(5, QStringLiteral("Skaitom Registravimo žurnalus: ") + Code2String(j.Code));
+            hooks_.status(5, QStringLiteral("Skaitom Registravimo žurnalus: ") + Code2String(j.Code));
             std::memcpy(newJournals_->Data(), &j, sizeof j);
             newJournals_->InsertRecord();
             ++c_.JournalsWritten;
-            status(6, salvageRegistered(c_.RegisteredJournals, ", užrašyta: ", c_.JournalsWritten));
+            hooks_.status(6, salvageRegistered(c_.RegisteredJournals, ", užrašyta: ", c_.JournalsWritten));
         }
     }
 
     GlSalvageEnd RewriteJournals()
     {
-        startProgress(c_.RegisteredJournals);
-        status(5, QStringLiteral("Perrašom Operacijų Registravimo žurnalus: ..."));
+        hooks_.startProgress(c_.RegisteredJournals);
+        hooks_.status(5, QStringLiteral("Perrašom Operacijų Registravimo žurnalus: ..."));
         fresh_ = std::make_unique<SalvageStore>(folder_, std::initializer_list<db_type>{dbGLJL});
         newJournals_ = fresh_->createTable(dbGLJL);
         c_.JournalsWritten = 0;
@@ -642,10 +608,10 @@ private:
             journals_->FindRecord(keys::GLJL::Code, equal, ref, journalBuf_.data());
             if (!journals_->IsamOK)
                 throw EBtrieveException(journals_->Name(), vxbtr::kKeyNotFound);
-            step();
+            hooks_.step();
             gl_journal_record_type j;
             std::memcpy(&j, journalBuf_.data(), sizeof j);
-            status(5, Code2String(j.Code));
+            hooks_.status(5, Code2String(j.Code));
             if (const gl_journal_record_type* item = list_.find(j.Code)) {
                 std::memcpy(&j.LastTrans, &item->LastTrans, sizeof j.LastTrans);
                 list_.remove(j.Code);
@@ -671,7 +637,7 @@ private:
         }
         closeAll();
         swapLedger(true);
-        status(7, QStringLiteral("Žurnalai perrašyti sėkmingai."));
+        hooks_.status(7, QStringLiteral("Žurnalai perrašyti sėkmingai."));
         return GlSalvageEnd::JournalsRewritten;
     }
 

@@ -21,6 +21,34 @@
 
 namespace vx {
 
+void SalvageHooks::status(int aLine, const QString& aText) const
+{
+    if (Status)
+        Status(aLine, aText);
+}
+
+void SalvageHooks::info(const QString& aText) const
+{
+    if (Info)
+        Info(aText);
+}
+
+bool SalvageHooks::confirm(const QString& aQuestion) const { return !Confirm || Confirm(aQuestion); }
+
+void SalvageHooks::startProgress(int aMaximum) const
+{
+    if (ProgressStart)
+        ProgressStart(aMaximum);
+}
+
+void SalvageHooks::step() const
+{
+    if (ProgressStep)
+        ProgressStep();
+}
+
+bool SalvageHooks::stopAsked() const { return StopRequested && StopRequested(); }
+
 std::unique_ptr<TxBtrieve> salvageOpenTable(const QString& aPath)
 {
     auto file = std::make_unique<TxBtrieve>();
@@ -46,7 +74,7 @@ public:
         header_ = salvageOpenTable(salvageTableName(folder_, "vexa", pair_.Header));
         c_.RegisteredHeaders = header_->RecordCount();
         if (c_.RegisteredHeaders == 0) {
-            info(EVexadorException(1020, pair_.Name).message());
+            hooks_.info(EVexadorException(1020, pair_.Name).message());
             return SalvageEnd::Empty;
         }
         line_ = salvageOpenTable(salvageTableName(folder_, "vexa", pair_.Line));
@@ -88,22 +116,6 @@ public:
     }
 
 private:
-    void status(int aLine, const QString& aText) const
-    {
-        if (hooks_.Status)
-            hooks_.Status(aLine, aText);
-    }
-    void info(const QString& aText) const
-    {
-        if (hooks_.Info)
-            hooks_.Info(aText);
-    }
-    void step() const
-    {
-        if (hooks_.ProgressStep)
-            hooks_.ProgressStep();
-    }
-    bool stopAsked() const { return hooks_.StopRequested && hooks_.StopRequested(); }
 
     QString keyText(db_type aDb, TKeyNumber aKey, const TKeyBuff& aBuf) const
     {
@@ -114,14 +126,7 @@ private:
 
     void startPass(bool aWithLines)
     {
-        if (hooks_.ProgressStart)
-            hooks_.ProgressStart(c_.RegisteredHeaders);
-        status(1, QStringLiteral("Skaitom įrašus: ..."));
-        status(2, QStringLiteral("Užregistruota: ") + QString::number(c_.RegisteredHeaders));
-        if (aWithLines) {
-            status(3, QStringLiteral("Skaitom įrašų eilutes: ..."));
-            status(4, QStringLiteral("Užregistruota: ") + QString::number(c_.RegisteredLines));
-        }
+        salvageStartPass(hooks_, QString(), c_.RegisteredHeaders, c_.RegisteredLines, aWithLines);
     }
 
     // The search value of a header's lines: the first bytes of its key, the rest zero.
@@ -145,7 +150,7 @@ private:
         int32_t ref = 0;
         line_->SearchRecord(pair_.LineKey, key, ref, lineRecord_.data());
         while (line_->IsamOK && ownLine(key, search)) {
-            status(3, QStringLiteral("Skaitom įrašų eilutes: ") + keyText(pair_.Line, pair_.LineKey, key));
+            hooks_.status(3, QStringLiteral("Skaitom įrašų eilutes: ") + keyText(pair_.Line, pair_.LineKey, key));
             aEach();
             line_->xNextRecord(pair_.LineKey, key, ref, lineRecord_.data());
         }
@@ -160,13 +165,13 @@ private:
             std::memcpy(key, aKey, sizeof key);
             try {
                 header_->FindRecord(pair_.HeaderKey, key, ref, headerRecord_.data());
-                step();
-                status(1, QStringLiteral("Skaitom įrašus: ") + keyText(pair_.Header, pair_.HeaderKey, key));
+                hooks_.step();
+                hooks_.status(1, QStringLiteral("Skaitom įrašus: ") + keyText(pair_.Header, pair_.HeaderKey, key));
                 ++c_.HeadersRead;
-                status(2, salvageRegistered(c_.RegisteredHeaders, ", nuskaityta: ", c_.HeadersRead));
+                hooks_.status(2, salvageRegistered(c_.RegisteredHeaders, ", nuskaityta: ", c_.HeadersRead));
                 walkLines(key, [&] {
                     ++c_.LinesRead;
-                    status(4, salvageRegistered(c_.RegisteredLines, ", nuskaityta: ", c_.LinesRead));
+                    hooks_.status(4, salvageRegistered(c_.RegisteredLines, ", nuskaityta: ", c_.LinesRead));
                 });
             } catch (const EBtrieveException&) {
                 return SalvageStep::Failed;
@@ -177,15 +182,11 @@ private:
             c_.ReadError = true;
     }
 
-    SalvageCountShow countShow()
-    {
-        return {[this] { step(); }, [this](int aLine, const QString& aText) { status(aLine, aText); }};
-    }
-
     void countPhysical()
     {
         startPass(false);
-        salvageCountPhysical(*header_, c_.RegisteredHeaders, c_.Physical, countShow(), [this](bool aForward) {
+        const SalvageCountShow show = salvageCountShow(hooks_);
+        salvageCountPhysical(*header_, c_.RegisteredHeaders, c_.Physical, show, [this](bool aForward) {
             TKeyBuff key{};
             Record2Key(pair_.Header, header_->Data(), pair_.HeaderKey, key);
             return (aForward ? QStringLiteral("Skaitom įrašus nuosekliai: ") : QStringLiteral("Skaitom įrašus nuo galo: ")) +
@@ -197,7 +198,7 @@ private:
     {
         startPass(false);
         salvageCountByKey(
-            *header_, pair_.HeaderKey, c_.RegisteredHeaders, c_.ByKey, countShow(),
+            *header_, pair_.HeaderKey, c_.RegisteredHeaders, c_.ByKey, salvageCountShow(hooks_),
             [this](bool aForward, const TKeyBuff& aKey) {
                 return (aForward ? QStringLiteral("Skaitom įrašus nuosekliai pagal raktą: ")
                                  : QStringLiteral("Skaitom įrašus nuo galo pagal raktą: ")) +
@@ -231,16 +232,16 @@ private:
         const bool autoNumber = (number.KeyFlags & kfEXTTYPE) && number.ExtendedKey == ktAUTOINC;
         int32_t withHeader = 0;
         for (const SalvageRecord& h : aHeaders) {
-            step();
-            if (stopAsked())
+            hooks_.step();
+            if (hooks_.stopAsked())
                 return true;
             TKeyBuff key{};
             Record2Key(pair_.Header, h.Record.constData(), pair_.HeaderKey, key);
-            status(1, QStringLiteral("Skaitom įrašus: ") + keyText(pair_.Header, pair_.HeaderKey, key));
+            hooks_.status(1, QStringLiteral("Skaitom įrašus: ") + keyText(pair_.Header, pair_.HeaderKey, key));
             std::memcpy(newHeader_->Data(), h.Record.constData(), size_t(h.Record.size()));
             newHeader_->InsertRecord();
             ++c_.HeadersWritten;
-            status(2, salvageRegistered(c_.RegisteredHeaders, ", užrašyta: ", c_.HeadersWritten));
+            hooks_.status(2, salvageRegistered(c_.RegisteredHeaders, ", užrašyta: ", c_.HeadersWritten));
             const auto own = byHeader.find(QByteArray(reinterpret_cast<const char*>(key), prefix_));
             if (own == byHeader.end())
                 continue;
@@ -252,7 +253,7 @@ private:
                 newLine_->InsertRecord();
                 ++c_.LinesWritten;
                 ++withHeader;
-                status(4, salvageRegistered(c_.RegisteredLines, ", užrašyta: ", c_.LinesWritten));
+                hooks_.status(4, salvageRegistered(c_.RegisteredLines, ", užrašyta: ", c_.LinesWritten));
             }
         }
         c_.LinesWithoutHeader = int32_t(aLines.size()) - withHeader;

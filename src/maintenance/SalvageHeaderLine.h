@@ -42,6 +42,14 @@ struct SalvageHooks {
     std::function<bool(const QString& aQuestion)> Confirm;
     std::function<void(const QString& aText)> Info;
     std::function<bool()> StopRequested;
+
+    // The hooks called where given: no status or note shown, no bar, "Taip", no stop otherwise.
+    void status(int aLine, const QString& aText) const;
+    void info(const QString& aText) const;
+    bool confirm(const QString& aQuestion) const;
+    void startProgress(int aMaximum) const;
+    void step() const;
+    bool stopAsked() const;
 };
 
 enum class SalvageEnd { Empty, Declined, Stopped, Swapped };
