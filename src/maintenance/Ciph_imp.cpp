@@ -15,6 +15,7 @@
 #include "data/Prod_Dat.h"
 #include "data/Vexa_DB.h"
 #include "ledger/GlLink.h"
+#include "maintenance/FilledForm.h"
 #include "purchases/Prch_Dlg.h"
 #include "sales/Inv_Dlg.h"
 #include "shell/Comps.h"
@@ -424,19 +425,6 @@ void fillCipherHeader(Header& aHeader, long_code_type& aNumber, const QString& a
     aHeader.Currency.setRaw(vx::countedTextAt(aDefaults, aCurrencyAt, 3));
 }
 
-// The lines shown and totalled, the form marked changed with its save offered, the parties shown.
-template <class Form>
-void showCipherLines(Form& aForm, const std::function<void()>& aRecalc)
-{
-    aForm.SetDataLines();
-    aRecalc();
-    aForm.ChangesPending = true;
-    if (QToolButton* save = aForm.Button(bbiSAVE))
-        save->setEnabled(true);
-    aForm.eCustomerCodeChange();
-    aForm.ePayeeCodeChange();
-}
-
 }  // namespace
 
 void TCipherLabImportForm::fillPurchase(TPrchForm& aForm, const vx::CipherDocument& aDocument)
@@ -470,7 +458,7 @@ void TCipherLabImportForm::fillPurchase(TPrchForm& aForm, const vx::CipherDocume
         line.decFlag = 0;
         (void)aForm.lnList->Insert(std::make_unique<purchase_detail_class_type>(line));
     }
-    showCipherLines(aForm, [&aForm] { aForm.RecalcTotal(); });
+    vx::showFilledLines(aForm, [&aForm] { aForm.RecalcTotal(); });
 }
 
 void TCipherLabImportForm::fillInvoice(TInvcForm& aForm, const vx::CipherDocument& aDocument)
@@ -504,7 +492,7 @@ void TCipherLabImportForm::fillInvoice(TInvcForm& aForm, const vx::CipherDocumen
         line.decFlag = l.CardRead ? 1 : 0;
         (void)aForm.lnList.Insert(std::make_unique<invoice_detail_class_type>(line));
     }
-    showCipherLines(aForm, [&aForm] {
+    vx::showFilledLines(aForm, [&aForm] {
         aForm.RecalcTax();
         aForm.RecalcTotal();
     });

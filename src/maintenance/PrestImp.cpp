@@ -12,6 +12,7 @@
 #include "ledger/GlLink.h"
 #include "ledger/LedgerRun.h"
 #include "ledger/OpfRegister.h"
+#include "maintenance/FilledForm.h"
 #include "maintenance/ImportFileList.h"
 #include "maintenance/PrestaPurchase.h"
 #include "purchases/Prch_Dlg.h"
@@ -78,13 +79,7 @@ void fillPrestaPurchaseForm(TPrchForm& aForm, const vx::PrestaPurchaseValues& aV
     line.PrchPrice = aValues.Price;
     aForm.lnList->FreeAll();
     aForm.lnList->Insert(std::make_unique<purchase_detail_class_type>(line));
-    aForm.SetDataLines();
-    aForm.RecalcTotal();
-    aForm.ChangesPending = true;
-    if (QToolButton* save = aForm.Button(bbiSAVE))
-        save->setEnabled(true);
-    aForm.eCustomerCodeChange();
-    aForm.ePayeeCodeChange();
+    vx::showFilledLines(aForm, [&aForm] { aForm.RecalcTotal(); });
 }
 
 }  // namespace
