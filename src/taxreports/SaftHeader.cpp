@@ -22,6 +22,9 @@
 #include "taxreports/TaxFileSettings.h"
 
 #include <cstring>
+#include <functional>
+#include <optional>
+#include <vector>
 
 namespace vx::saft {
 
@@ -94,32 +97,130 @@ SaftPersonName SaftFinanceManagerName(const QString& aName, const QString& aComp
     return out;
 }
 
+namespace {
+
+// The reporting company's card, and each item of it the Header needs that is missing.
+struct OwnCompany {
+    QString Own;
+    std::optional<customer_record_type> Card;
+    QString Code, Registration, Phone, BankAccount;
+    SaftPersonName Manager;
+    std::vector<EVexadorException> Gaps;
+};
+
+OwnCompany ownCompany(SaftRun& aRun)
+{
+    OwnCompany c;
+    c.Own = vx::ownCompanyCode();
+    TVexaBtrieve& customers = aRun.file(dbCUST);
+    if (!vx::findByCode(customers, keys::CUST::Code, String2Code(c.Own).raw())) {
+        c.Gaps.emplace_back(1052, QStringLiteral("Nerasta ") + headerQuoted(c.Own) +
+                                      QStringLiteral(" įmonė teikianti ataskaitą"));
+        return c;
+    }
+    customer_record_type& card = c.Card.emplace();
+    std::memcpy(&card, customers.Data(), sizeof card);
+    c.Code = Code2String(card.Code);
+    c.Registration = SaftRegistrationDigits(card._Register.text());
+    if (c.Registration.isEmpty())
+        c.Gaps.emplace_back(1087, QStringLiteral("Kliento ") + c.Code + QStringLiteral(" įmonės kodas"));
+    try {
+        c.Manager = SaftFinanceManagerName(vx::managerName(gnrl::ChiefAccountantAt), c.Code);
+    } catch (const EVexadorException& e) {
+        c.Gaps.push_back(e);
+    }
+    Data2String(customers, &card, kPhoneItem, c.Phone);
+    Data2String(customers, &card, kBankAccountItem, c.BankAccount);
+    c.Phone = c.Phone.trimmed();
+    c.BankAccount = c.BankAccount.trimmed();
+    if (c.Phone.isEmpty())
+        c.Gaps.emplace_back(1087, QStringLiteral("Įmonė ") + c.Code + QStringLiteral("\" -> <tel."));
+    return c;
+}
+
+// Each accountable-person card whose control account is missing or no current asset.
+void accountablePersonGaps(SaftRun& aRun, const vx::RunHooks& aHooks,
+                           const std::function<void(const EVexadorException&)>& aGap)
+{
+    TVexaBtrieve& cards = aRun.file(dbOAHD);
+    TVexaBtrieve& accounts = aRun.file(dbACCT);
+    aHooks.startProgress(cards.RecordCount(), QStringLiteral("Atskaitingi asmenys->"));
+    TKeyBuff key{};
+    on_account_header_record_type card{};
+    int32_t ref = 0;
+    for (cards.SearchRecord(keys::OAHD::ControlAcctPersonCode, key, ref, &card); cards.IsamOK;
+         cards.xNextRecord(keys::OAHD::ControlAcctPersonCode, key, ref, &card)) {
+        aHooks.step();
+        const QString person = card.PersonCode.text().trimmed();
+        const QString account = Code2String(card.ControlAcct);
+        aHooks.showStatus(person);
+        if (!repbal::findAccount(accounts, card.ControlAcct))
+            aGap(EVexadorException(1052, QStringLiteral("Atskaitingo asmens ") + person +
+                                             QStringLiteral(" kortelėje nerasta sąskaita \"") + account));
+        else if (static_cast<const account_record_type*>(accounts.Data())->Group != 'T')
+            aGap(EVexadorException(1052, QStringLiteral("Atskaitingo asmens ") + person +
+                                             QStringLiteral(" kortelėje nurodyta ne (trumpalaikio) turto sąskaita \"") +
+                                             account));
+    }
+    aHooks.stopProgress();
+}
+
+// The trade accounts into aRun, and a gap for each the chart lacks.
+std::vector<EVexadorException> tradeAccounts(SaftRun& aRun)
+{
+    TVexaBtrieve& accounts = aRun.file(dbACCT);
+    bool debtors = false, creditors = false;
+    TKeyBuff key{};
+    account_record_type account{};
+    int32_t ref = 0;
+    for (accounts.SearchRecord(keys::ACCT::Code, key, ref, &account); accounts.IsamOK && !(debtors && creditors);
+         accounts.xNextRecord(keys::ACCT::Code, key, ref, &account)) {
+        const QString saft =
+            Code2String(aRun.Chart == SaftChart::Other ? account.SAFTAccount : account.Code).trimmed();
+        if (saft == QLatin1String("2410")) {
+            aRun.DebtorsAccount = account.Code;
+            debtors = true;
+        } else if (saft == QLatin1String("4430")) {
+            aRun.CreditorsAccount = account.Code;
+            creditors = true;
+        }
+    }
+    std::vector<EVexadorException> gaps;
+    if (!debtors)
+        gaps.emplace_back(1052, QStringLiteral("Sąskaitų plane nerasta SAF-T Pirkėjų skolų sąskaita"));
+    if (!creditors)
+        gaps.emplace_back(1052, QStringLiteral("Sąskaitų plane nerasta SAF-T Tiekėjų skolų sąskaita"));
+    return gaps;
+}
+
+}  // namespace
+
+QStringList SaftMissingItems(SaftRun& aRun)
+{
+    QStringList missing;
+    for (const EVexadorException& e : ownCompany(aRun).Gaps)
+        missing << e.message();
+    accountablePersonGaps(aRun, vx::RunHooks{}, [&missing](const EVexadorException& e) { missing << e.message(); });
+    for (const EVexadorException& e : tradeAccounts(aRun))
+        missing << e.message();
+    return missing;
+}
+
 void WriteSaftHeader(SaftRun& aRun, const SaftHeaderChoice& aChoice, SaftXml& aXml)
 {
     const QDateTime now = vx::currentDateTime().toLocalTime();
     aRun.CreationTime = now.toString(QStringLiteral("'T'HH:mm:ss"));
 
-    const QString own = vx::ownCompanyCode();
+    const OwnCompany company = ownCompany(aRun);
+    if (!company.Gaps.empty())
+        throw company.Gaps.front();
+    const QString& own = company.Own;
     aRun.OwnCompanyCode = own;
-    TVexaBtrieve& customers = aRun.file(dbCUST);
-    if (!vx::findByCode(customers, keys::CUST::Code, String2Code(own).raw()))
-        throw EVexadorException(1052, QStringLiteral("Nerasta ") + headerQuoted(own) +
-                                          QStringLiteral(" įmonė teikianti ataskaitą"));
-    customer_record_type card{};
-    std::memcpy(&card, customers.Data(), sizeof card);
-    const QString code = Code2String(card.Code);
-
-    const QString registration = SaftRegistrationDigits(card._Register.text());
-    if (registration.isEmpty())
-        throw EVexadorException(1087, QStringLiteral("Kliento ") + code + QStringLiteral(" įmonės kodas"));
-    const SaftPersonName manager = SaftFinanceManagerName(vx::managerName(gnrl::ChiefAccountantAt), code);
-    QString phone, bankAccount;
-    Data2String(customers, &card, kPhoneItem, phone);
-    Data2String(customers, &card, kBankAccountItem, bankAccount);
-    phone = phone.trimmed();
-    bankAccount = bankAccount.trimmed();
-    if (phone.isEmpty())
-        throw EVexadorException(1087, QStringLiteral("Įmonė ") + code + QStringLiteral("\" -> <tel."));
+    const customer_record_type& card = *company.Card;
+    const QString& registration = company.Registration;
+    const SaftPersonName& manager = company.Manager;
+    const QString& phone = company.Phone;
+    const QString& bankAccount = company.BankAccount;
     const QString city = SaftCustomerCity(card);
     const QString postalCode = SaftCustomerPostalCode(card);
     const QString country = SaftCountryCode(card, true);
@@ -175,52 +276,14 @@ void WriteSaftHeader(SaftRun& aRun, const SaftHeaderChoice& aChoice, SaftXml& aX
 
 void CheckSaftAccountablePersons(SaftRun& aRun, const vx::RunHooks& aHooks)
 {
-    TVexaBtrieve& cards = aRun.file(dbOAHD);
-    TVexaBtrieve& accounts = aRun.file(dbACCT);
-    aHooks.startProgress(cards.RecordCount(), QStringLiteral("Atskaitingi asmenys->"));
-    TKeyBuff key{};
-    on_account_header_record_type card{};
-    int32_t ref = 0;
-    for (cards.SearchRecord(keys::OAHD::ControlAcctPersonCode, key, ref, &card); cards.IsamOK;
-         cards.xNextRecord(keys::OAHD::ControlAcctPersonCode, key, ref, &card)) {
-        aHooks.step();
-        const QString person = card.PersonCode.text().trimmed();
-        const QString account = Code2String(card.ControlAcct);
-        aHooks.showStatus(person);
-        if (!repbal::findAccount(accounts, card.ControlAcct))
-            throw EVexadorException(1052, QStringLiteral("Atskaitingo asmens ") + person +
-                                              QStringLiteral(" kortelėje nerasta sąskaita \"") + account);
-        if (static_cast<const account_record_type*>(accounts.Data())->Group != 'T')
-            throw EVexadorException(1052, QStringLiteral("Atskaitingo asmens ") + person +
-                                              QStringLiteral(" kortelėje nurodyta ne (trumpalaikio) turto sąskaita \"") +
-                                              account);
-    }
-    aHooks.stopProgress();
+    accountablePersonGaps(aRun, aHooks, [](const EVexadorException& e) { throw e; });
 }
 
 void FindSaftTradeAccounts(SaftRun& aRun)
 {
-    TVexaBtrieve& accounts = aRun.file(dbACCT);
-    bool debtors = false, creditors = false;
-    TKeyBuff key{};
-    account_record_type account{};
-    int32_t ref = 0;
-    for (accounts.SearchRecord(keys::ACCT::Code, key, ref, &account); accounts.IsamOK && !(debtors && creditors);
-         accounts.xNextRecord(keys::ACCT::Code, key, ref, &account)) {
-        const QString saft =
-            Code2String(aRun.Chart == SaftChart::Other ? account.SAFTAccount : account.Code).trimmed();
-        if (saft == QLatin1String("2410")) {
-            aRun.DebtorsAccount = account.Code;
-            debtors = true;
-        } else if (saft == QLatin1String("4430")) {
-            aRun.CreditorsAccount = account.Code;
-            creditors = true;
-        }
-    }
-    if (!debtors)
-        throw EVexadorException(1052, QStringLiteral("Sąskaitų plane nerasta SAF-T Pirkėjų skolų sąskaita"));
-    if (!creditors)
-        throw EVexadorException(1052, QStringLiteral("Sąskaitų plane nerasta SAF-T Tiekėjų skolų sąskaita"));
+    const std::vector<EVexadorException> gaps = tradeAccounts(aRun);
+    if (!gaps.empty())
+        throw gaps.front();
 }
 
 }  // namespace vx::saft

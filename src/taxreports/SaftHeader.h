@@ -7,6 +7,7 @@
 #include "taxreports/SaftRun.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace vx {
 struct RunHooks;
@@ -31,6 +32,11 @@ struct SaftPersonName {
     QString Last;
 };
 SaftPersonName SaftFinanceManagerName(const QString& aName, const QString& aCompanyCode);
+
+// Every missing set-up item that one of the checks above would stop the run at, each in the
+// message the run gives for it, found by reading alone: the reporting company's card and its
+// items, each accountable-person card, both trade accounts. Empty when none is missing.
+QStringList SaftMissingItems(SaftRun& aRun);
 
 // The Header: own company from "DEFAULT INVOICE" (else "DEFAULT PURCHASE"), its card, the
 // finance manager, the selection. Keeps the own company code and the creation time in aRun.

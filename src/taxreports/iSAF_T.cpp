@@ -20,6 +20,7 @@
 #include "shell/NumInput.h"
 #include "shell/Run.h"
 #include "shell/mmDropDownPanel.h"
+#include "taxreports/SaftHeader.h"
 #include "taxreports/SaftMemory.h"
 #include "taxreports/SaftSettings.h"
 #include "taxreports/SaftSetup.h"
@@ -624,41 +625,49 @@ void TiSAF_TSendForm::OKClick()
             choice.Type = type;
             choice.NumberOfParts = niNoOfParts->text();
             choice.PartNumber = niPartNo->text();
-            showStep(1);
-
-            // Without a path the file is written for the tree alone.
-            QTemporaryDir scratch;
-            QString target = elPath->text().trimmed();
-            if (target.isEmpty()) {
-                if (!scratch.isValid())
-                    throw ETaxFileError(QStringLiteral("Nepavyko sukurti laikinos rinkmenos: ") + scratch.errorString());
-                target = scratch.filePath(QStringLiteral("SAF-T.xml"));
+            // Every missing set-up item at once, before anything is written, rather than one a run.
+            if (const QStringList missing = vx::saft::SaftMissingItems(run); !missing.isEmpty()) {
+                setStatus(0, QStringLiteral("SAF-T rinkmena nesudaryta: trūksta duomenų (%1).").arg(missing.size()));
+                vx::showMessageBox(QStringLiteral("SAF-T rinkmena nesudaryta"),
+                                   QStringLiteral("Prieš sudarant SAF-T rinkmeną reikia užpildyti:\n• ") +
+                                       missing.join(QStringLiteral("\n• ")));
             } else {
-                target = xmlFileName(target);
-                // The folder the dialog proposes is made on its first use.
-                const QString folder = QFileInfo(target).absolutePath();
-                if (!iSAF_TPath.isEmpty() && folder == QFileInfo(iSAF_TPath + QStringLiteral("/x")).absolutePath() &&
-                    !QDir().mkpath(folder))
-                    throw ETaxFileError(QStringLiteral("Nepavyko sukurti aplanko ") + QDir::toNativeSeparators(folder));
-            }
-            rztvXML->clear();
-            new QTreeWidgetItem(rztvXML, {QStringLiteral("AuditFile")});
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                showStep(1);
 
-            vx::RunHooks hooks = busy.hooks();
-            hooks.status = [this](const QString& aText) { setStatus(0, aText); };
-            WriteSaftFile(run, choice, Sections, target, {[this](int k) { showStep(k); }, [this] { showMemory(); }},
-                          hooks);
-            RzGlyphStatus1->setValue(0);
-            if (const int level = ShowXML->checkedId(); level > 0) {
-                ProgressStartAnimated(QStringLiteral("minutėlę..."));
-                treeFilling_ = true;
-                ShowTree(target, level);
-                treeFilling_ = false;
-                ProgressStop();
+                // Without a path the file is written for the tree alone.
+                QTemporaryDir scratch;
+                QString target = elPath->text().trimmed();
+                if (target.isEmpty()) {
+                    if (!scratch.isValid())
+                        throw ETaxFileError(QStringLiteral("Nepavyko sukurti laikinos rinkmenos: ") + scratch.errorString());
+                    target = scratch.filePath(QStringLiteral("SAF-T.xml"));
+                } else {
+                    target = xmlFileName(target);
+                    // The folder the dialog proposes is made on its first use.
+                    const QString folder = QFileInfo(target).absolutePath();
+                    if (!iSAF_TPath.isEmpty() && folder == QFileInfo(iSAF_TPath + QStringLiteral("/x")).absolutePath() &&
+                        !QDir().mkpath(folder))
+                        throw ETaxFileError(QStringLiteral("Nepavyko sukurti aplanko ") + QDir::toNativeSeparators(folder));
+                }
+                rztvXML->clear();
+                new QTreeWidgetItem(rztvXML, {QStringLiteral("AuditFile")});
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+                vx::RunHooks hooks = busy.hooks();
+                hooks.status = [this](const QString& aText) { setStatus(0, aText); };
+                WriteSaftFile(run, choice, Sections, target, {[this](int k) { showStep(k); }, [this] { showMemory(); }},
+                              hooks);
+                RzGlyphStatus1->setValue(0);
+                if (const int level = ShowXML->checkedId(); level > 0) {
+                    ProgressStartAnimated(QStringLiteral("minutėlę..."));
+                    treeFilling_ = true;
+                    ShowTree(target, level);
+                    treeFilling_ = false;
+                    ProgressStop();
+                }
+                setStatus(0, kDone);
+                showMemory();
             }
-            setStatus(0, kDone);
-            showMemory();
         } catch (const std::bad_alloc& e) {
             reserve.reset();
             rztvXML->clear();

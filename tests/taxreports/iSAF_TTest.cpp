@@ -470,7 +470,9 @@ TEST_F(SaftDialog, WithoutAPathTheTreeIsShownAndNothingSaved)
     delete f;
 }
 
-TEST_F(SaftDialog, ANumberedErrorStandsInTheStatusLineAndNothingIsSaved)
+// A missing set-up item is listed in a box before anything is written, the status line
+// telling how many; the file is not made.
+TEST_F(SaftDialog, AMissingSetUpItemIsListedInABoxAndNothingIsSaved)
 {
     vxtest::CustomerFiles people(*this);
     addAccount({.Code = "6300", .Group = 'd'});
@@ -494,13 +496,59 @@ TEST_F(SaftDialog, ANumberedErrorStandsInTheStatusLineAndNothingIsSaved)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         c.setUp();
+        boxes.clear();
         click(f->RunButton());
-        EXPECT_EQ(f->StatusText(0), c.status);
+        EXPECT_EQ(f->StatusText(0), QStringLiteral("SAF-T rinkmena nesudaryta: trūksta duomenų (1)."));
+        EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Prieš sudarant SAF-T rinkmeną reikia užpildyti:\n• ") +
+                                             c.status});
         EXPECT_TRUE(folderFiles().isEmpty()) << folderFiles().join(u' ').toStdString();
-        EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
         expectReady(*f);
     }
-    clearFile(dbOAHD);
+    delete f;
+}
+
+// Every missing set-up item at once, in one box, in one run: the company card's code and
+// telephone, the finance manager, each accountable person's account, the trade creditors'.
+TEST_F(SaftDialog, EveryMissingSetUpItemIsListedAtOnce)
+{
+    vxtest::CustomerFiles people(*this);
+    addAccount({.Code = "6300", .Group = 'd'});
+    clearFile(dbCUST);
+    customer_record_type own = ownCard();
+    own._Register.setText(QString());
+    String2Data(QString(), file(dbCUST), 9, &own);
+    addCard(own);
+    putManager(QStringLiteral("Jonaitis"));
+    people.addOnAccCard("6300", "PETRAS", "Petras");
+    people.addOnAccCard("9999", "ONA", "Ona");
+    account_record_type creditors = account("4430");
+    creditors.SAFTAccount.setRaw("4431");
+    putAccount(creditors);
+    TiSAF_TSendForm* f = open();
+    boxes.clear();
+    click(f->RunButton());
+    const QStringList missing{
+        QStringLiteral("<Kliento MES įmonės kodas> laukas turi būti užpildytas."),
+        QStringLiteral("<Įmonė MES\" -> <Paruošimas->Įmonės nuostatos->Vadovai->Finansų vadovas>=\"Vardas Pavardė\"> "
+                       "laukas turi būti užpildytas."),
+        QStringLiteral("<Įmonė MES\" -> <tel.> laukas turi būti užpildytas."),
+        QStringLiteral("Atskaitingo asmens PETRAS kortelėje nurodyta ne (trumpalaikio) turto sąskaita \"6300  nėra "
+                       "duomenų bazėje."),
+        QStringLiteral("Atskaitingo asmens ONA kortelėje nerasta sąskaita \"9999  nėra duomenų bazėje."),
+        QStringLiteral("Sąskaitų plane nerasta SAF-T Tiekėjų skolų sąskaita  nėra duomenų bazėje."),
+    };
+    EXPECT_EQ(boxes.texts(),
+              QStringList{QStringLiteral("Prieš sudarant SAF-T rinkmeną reikia užpildyti:\n• ") +
+                          missing.join(QStringLiteral("\n• "))});
+    EXPECT_EQ(f->StatusText(0), QStringLiteral("SAF-T rinkmena nesudaryta: trūksta duomenų (6)."));
+    EXPECT_TRUE(folderFiles().isEmpty()) << folderFiles().join(u' ').toStdString();
+    expectReady(*f);
+    delete f;
+}
+
+TEST_F(SaftDialog, ANumberedErrorStandsInTheStatusLineAndNothingIsSaved)
+{
+    TiSAF_TSendForm* f = open();
     // A section's error, after other sections were written.
     f->Sections = marking();
     f->Sections.Payments = [](SaftRun&, SaftXml& aXml) {
