@@ -4,12 +4,133 @@
 // and what it loses.
 #include "scenario/TaxMaintenance.h"
 
+#include "maintenance/FileBcku.h"
 #include "maintenance/FileCopy.h"
+#include "maintenance/FileRstr.h"
+#include "maintenance/FileStat.h"
+#include "maintenance/MP_Purge.h"
 
 #include <QCheckBox>
+#include <QRegularExpression>
 #include <QStatusBar>
 
 namespace scenario {
+
+// The codes of the customers' register in its order, walked by its buttons.
+QStringList TaxMaintenance::customerCodes()
+{
+    QStringList codes;
+    auto* customers = openFromRibbon<TCustomerForm>(u"Žinynai"_s, QString(), u"Klientai"_s);
+    EXPECT_NE(customers, nullptr);
+    if (!customers)
+        return codes;
+    press(customers, bbiFIRST);
+    for (QString code = customers->elCode->text(); !codes.contains(code); code = customers->elCode->text()) {
+        codes << code;
+        if (!customers->Button(bbiNEXT)->isEnabled())
+            break;
+        press(customers, bbiNEXT);
+    }
+    closeWindow(customers);
+    return codes;
+}
+
+// The company's backup into the folder the window offers, named with its size; a card added
+// after it; the archive restored: the card is gone and the month's cards are back.
+void TaxMaintenance::backUpAndRestore()
+{
+    const QStringList before = customerCodes();
+    EXPECT_EQ(before, (QStringList{u"MANO"_s, u"PIRKEJ"_s, u"TIEKEJ"_s}));
+    auto* backup = openFromRibbon<TFileBackupForm>(u"Servisas"_s, u"Duomenys"_s, u"Padaryti kopiją"_s);
+    ASSERT_NE(backup, nullptr);
+    EXPECT_EQ(backup->elPath->text(), ArchiveFolder);
+    boxes.clear();
+    press(backup, bbiSAVE);
+    shot(backup, u"backup"_s);
+    const QString archive = ArchiveFolder + u"ManoImone.001"_s;  // named after the company's folder
+    ASSERT_TRUE(QFileInfo::exists(archive)) << boxes.texts().join(u'|').toStdString() << backup->Note().toStdString();
+    // The note's size in kilobytes with one decimal, as the file on the disk has it.
+    const QRegularExpression note(u"^Archyvas: (.+) \\((\\d+),(\\d) kB\\)$"_s);
+    const QRegularExpressionMatch m = note.match(backup->Note());
+    ASSERT_TRUE(m.hasMatch()) << backup->Note().toStdString();
+    EXPECT_EQ(m.captured(1), QDir::toNativeSeparators(archive));
+    const double kb = m.captured(2).toDouble() + m.captured(3).toDouble() / 10;
+    EXPECT_NEAR(kb, QFileInfo(archive).size() / 1024.0, 0.051);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    closeWindow(backup);
+
+    auto* customers = openFromRibbon<TCustomerForm>(u"Žinynai"_s, QString(), u"Klientai"_s);
+    ASSERT_NE(customers, nullptr);
+    press(customers, bbiADD);
+    typeInto(customers->elCode, u"NAUJAS"_s);
+    typeInto(customers->elCustName, u"UAB Naujas"_s);
+    press(customers, bbiSAVE);
+    EXPECT_EQ(customers->ldMode, ldLOOKUP) << boxes.texts().join(u'|').toStdString();
+    closeWindow(customers);
+    EXPECT_EQ(customerCodes(), (QStringList{u"MANO"_s, u"NAUJAS"_s, u"PIRKEJ"_s, u"TIEKEJ"_s}));
+
+    auto* restore = openFromRibbon<TFileRestoreForm>(u"Servisas"_s, u"Duomenys"_s, u"Grąžinti iš kopijos"_s);
+    ASSERT_NE(restore, nullptr);
+    EXPECT_EQ(restore->eName->text(), u"ManoImone.*"_s);
+    ASSERT_EQ(restore->lvFiles->topLevelItemCount(), 1);
+    QTest::mouseClick(restore->lvFiles->viewport(), Qt::LeftButton, {},
+                      restore->lvFiles->visualItemRect(restore->lvFiles->topLevelItem(0)).center());
+    EXPECT_EQ(restore->sFileName->text(), archive);
+    shot(restore, u"restore"_s);
+    boxes.clear();
+    boxes.queueAnswer(vx::mrYes);  // the gate's question
+    press(restore, bbiSAVE);
+    shot(restore, u"restore-done"_s);
+    EXPECT_TRUE(restore->im_OK->isVisible()) << boxes.texts().join(u'|').toStdString();
+    boxes.clear();
+    closeWindow(restore);
+    EXPECT_EQ(customerCodes(), before);
+}
+
+// The bank and cash documents up to the year's end purged: the question names the company,
+// the date and the count (the walk's cash receipt and payment order), the status line the
+// count gone; the data status then counts none.
+void TaxMaintenance::purgeMoney()
+{
+    auto* form = openFromRibbon<TMPPurgeForm>(u"Periodiniai"_s, u"Ištrinti/sutvarkyti duomenis"_s, u"Banką/kasą"_s);
+    ASSERT_NE(form, nullptr);
+    typeInto(form->dtToDate->GetControl(), u"2026.12.31"_s);
+    QTest::mouseClick(form->rbArchiveYes, Qt::LeftButton, {}, QPoint(6, form->rbArchiveYes->height() / 2));
+    shot(form, u"purge"_s);
+    boxes.clear();
+    boxes.queueAnswer(vx::mrYes);
+    click(form->ExecuteButton());
+    shot(form, u"purge-done"_s);
+    ASSERT_FALSE(boxes.texts().isEmpty());
+    EXPECT_EQ(boxes.texts().front(), u"Įmonė „MANO“: Banko ir kasos dokumentų ištrynimas iki 2026.12.31. Bus ištrinta "
+                                     "dokumentų: 2.\n\nŠis veiksmas pakeis įmonės duomenis. Ar Jūs įsitikinęs?"_s);
+    EXPECT_EQ(form->StatusText(), u"Bankas/kasa ištrinti sėkmingai. Ištrinta dokumentų: 2."_s);
+    boxes.clear();
+    closeWindow(form);
+}
+
+// The data status: its headings, the chart's seven accounts, the three cards, two sales and
+// two purchases with their lines, the VAT code, and no bank or cash document after the purge.
+void TaxMaintenance::readDataStatus()
+{
+    auto* form = openFromRibbon<TStatusForm>(u"Servisas"_s, u"Duomenys"_s, u"Būvis"_s);
+    ASSERT_NE(form, nullptr);
+    QApplication::processEvents();
+    shot(form, u"data-status"_s);
+    QStringList heads;
+    for (int c = 0; c < 4; ++c)
+        if (const auto* head = form->findChild<QLabel*>(u"lHead%1"_s.arg(c)))
+            heads << head->text();
+    EXPECT_EQ(heads, (QStringList{u"Grupė"_s, u"Duomenys"_s, u"Įrašų"_s, u"Versija"_s}));
+    QStringList shown;
+    for (const vx::DataFileRow& r : form->Rows)
+        shown << r.Label->text() + u": "_s + r.Count->text();
+    for (const char* row : {"ORŽ sąskaitos: 7", "Klientai: 3", "Sąskaitos (antraštės): 2", "Sąskaitos (eilutės): 2",
+                            "Įsigijimo sąsk. (antraštės): 2", "Įsigijimo sąsk. (eilutės): 2", "Atskaitymai: 1", "Banko/kasos dok.: 0"})
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(row))) << row << " not in:\n"
+                                                          << shown.join(u'\n').toStdString();
+    closeWindow(form);
+}
 
 // Into the second company, open: the first one's customers, chart and deductions. The
 // question names the target, its folder and per file the records coming and those it holds;
@@ -45,8 +166,8 @@ void TaxMaintenance::copyIntoSecond()
                           "  Klientai: bus 3 įr., dabar 1 įr.\n"
                           "  ORŽ sąskaitos: bus 7 įr., dabar 0 įr.\n"
                           "  Atskaitymai: bus 1 įr., dabar 0 įr.\n"
-                          "Dabartiniai įmonės „ANTRA“ šių failų įrašai (1) bus prarasti. Jei jų gali prireikti, pirmiau "
-                          "padarykite šios įmonės atsarginę kopiją.\n\n"
+                          "Dabartiniai įmonės „ANTRA“ šių failų įrašai (1) bus prarasti. Jei jų gali prireikti, rinkitės "
+                          "„Pirma atsarginė kopija, tada vykdyti“: pirma bus padaryta šios įmonės atsarginė kopija.\n\n"
                           "Šis veiksmas pakeis įmonės duomenis. Ar Jūs įsitikinęs?"_s});
     EXPECT_EQ(form->StatusBar1->currentMessage(), u"Nukopijuota į įmonę „ANTRA“ įrašų: 11."_s);
     boxes.clear();

@@ -16,11 +16,15 @@ public:
     void writeISaf();
     void importISaf();
     void copyIntoSecond();
+    void backUpAndRestore();
+    void purgeMoney();
+    void readDataStatus();
 
 protected:
     // The text of a written file as read back from the disk.
     static QString fileText(const QString& aPath);
     static QStringList xmlTexts(const QString& aXml, const QString& aPath);
+    QStringList customerCodes();
     QString isafFile_;  // the i.SAF file written, for its import into the second company
 };
 
