@@ -194,7 +194,9 @@ QString TSD34Form::write(Output aOutput, const T3_SD_LineCollection& aRows, cons
         } catch (const vx::SystemError&) {
         }
         file.Created = TodayDate;
-        return vx::writeSamEForm(SpoolFolder, file);
+        const QString written = vx::writeSamEForm(SpoolFolder, file);
+        TellWrittenFile(*this, QStringLiteral("E. formos failas"), written);
+        return written;
     }
     const QString name = GeneralFolder + QLatin1String(vx::kSamTemplateName);
     if (StatusBar1)
@@ -212,8 +214,8 @@ QString TSD34Form::write(Output aOutput, const T3_SD_LineCollection& aRows, cons
     if (StatusBar1)
         StatusBar1->clearMessage();
     const QString pdf = UserPdfFileName(QStringLiteral("SAM ") + IntDate2Str4(aRequest.FrDate) + u'-' + IntDate2Str4(aRequest.ToDate));
-    return aOutput == Output::Pdf ? ShowTemplateOutput(book, TemplateOutputKind::Pdf, {}, pdf)
-                                  : ShowTemplateOutput(book, TemplateOutputKind::Spreadsheet);
+    return aOutput == Output::Pdf ? ShowTemplateOutput(*this, book, TemplateOutputKind::Pdf, {}, pdf)
+                                  : ShowTemplateOutput(*this, book, TemplateOutputKind::Spreadsheet);
 }
 
 QString TSD34Form::F10Click(Output aOutput)
@@ -242,11 +244,5 @@ QString TSD34Form::F10Click(Output aOutput)
     }
     if (!listed)
         ShowInfo(EVexadorException(1097).message());
-    else if (!written.isEmpty())
-        TellWrittenFile(*this,
-                        aOutput == Output::EForm ? QStringLiteral("E. formos failas")
-                        : aOutput == Output::Pdf ? QStringLiteral("PDF failas")
-                                                 : QStringLiteral("Skaičiuoklės failas"),
-                        written);
     return written;
 }

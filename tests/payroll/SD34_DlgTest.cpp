@@ -17,6 +17,7 @@
 #include "shell/ShellOpen.h"
 #include "shell/ShippedTemplates.h"
 #include "shell/TemplateOutput.h"
+#include "shell/WrittenFile.h"
 #include "platform/workbook/PdfExport.h"
 #include "platform/workbook/Workbook.h"
 #include "data/DUtils.h"
@@ -301,6 +302,8 @@ TEST_F(SD34Workbook, ThePdfButtonAndWithoutTheOfficeProgram)
                               "375,60\\s+12,52%"})
             EXPECT_TRUE(shown.contains(QRegularExpression(QString::fromUtf8(t)))) << t << "\n" << shown.toStdString();
         EXPECT_TRUE(vxtest::renderPdfPage(opened[0], 1, QStringLiteral(QT_TESTCASE_BUILDDIR "/../sam-workbook.png")));
+        // The window says where the file went, as every writer's window does.
+        EXPECT_EQ(f->Note(), WrittenFileNote(TemplateOutputWhat(TemplateOutputKind::Pdf), opened[0]));
     }
     opened.clear();
     QFile::remove(TempXlsFileName());
