@@ -37,6 +37,7 @@
 #include "shell/ReportLayout.h"
 #include "shell/ReportRun.h"
 #include "shell/SaveRefusal.h"
+#include "shell/WrittenFile.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QApplication>
@@ -460,6 +461,15 @@ int TPayRollForm::PrintKIO()
     form->RaiseRefusals = true;
     const QString salary = vx::settingsCodeAt(DefaultWages, vx::gnrl::WagesSalaryAccountAt);
     const vx::WaitCursor cursor;
+    // The order form goes with the run, so the sheet tells where the orders' files went.
+    QStringList files;
+    const auto tell = qScopeGuard([this, &files] {
+        if (!files.isEmpty())
+            TellWrittenFile(*this,
+                            files.size() == 1 ? QStringLiteral("PDF failas")
+                                              : QStringLiteral("PDF failai (%1), paskutinis").arg(files.size()),
+                            files.back());
+    });
     return vx::wageCashOrders(Lines(), *Btr(dbPERS),
                               [&](const wage_payment_line_record_type& aLine, const person_record_type* aPerson,
                                   std::int64_t aPay) {
@@ -485,7 +495,7 @@ int TPayRollForm::PrintKIO()
                                   form->EditSave();
                                   if (!form || form->ldMode != ldLOOKUP)
                                       return false;
-                                  form->CtrlF2Click(this);
+                                  files << form->CtrlF2Click(this);
                                   return true;
                               });
 }

@@ -61,6 +61,17 @@ const QString kRepeat = QStringLiteral("mRepeat");
 
 enum class RowMode { Plain, Centre, Repeat };
 
+// Whether every row after aRow is empty: a print that ends each of its documents with a
+// break (the pay slips) leaves nothing for a page after the last one.
+bool onlyBlankAfter(const TStringGrid& aBody, int aRow)
+{
+    for (int row = aRow + 1; row < aBody.RowCount(); ++row)
+        for (int col = 0; col < aBody.ColCount(); ++col)
+            if (!aBody.Cells(col, row).isEmpty())
+                return false;
+    return true;
+}
+
 class Layouter {
 public:
     Layouter(const TReportGrids& g, const ReportPaper& p, const ReportMeasure& m, const ReportLayoutHooks& h)
@@ -290,6 +301,8 @@ bool Layouter::renderBody()
         const QString marker = body.Cells(0, row);
         if (marker != kTitle) {
             if (marker == kNewPage) {
+                if (onlyBlankAfter(body, row))
+                    break;
                 newPage(false);
                 renderTitle();
                 renderNewPageHeader();

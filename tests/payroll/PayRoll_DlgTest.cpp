@@ -25,6 +25,7 @@
 #include "shell/ShellOpen.h"
 #include "shell/ShippedTemplates.h"
 #include "shell/TemplateOutput.h"
+#include "shell/WrittenFile.h"
 #include "platform/workbook/PdfExport.h"
 #include "data/Globals.h"
 #include "support/PackedField.h"
@@ -597,6 +598,9 @@ TEST_F(WageCashOrders, OneOrderForEachPersonPaidInCashPrintedIntoTheSpool)
             EXPECT_TRUE(QFile::exists(pdf)) << qPrintable(pdf);
         }
         EXPECT_NE(UserPdfFileName(orders()[0].Code.text().trimmed()), UserPdfFileName(orders()[1].Code.text().trimmed()));
+        // The order form is gone: the sheet says where the orders went.
+        EXPECT_EQ(sheet_->Note(), WrittenFileNote(QStringLiteral("PDF failai (2), paskutinis"),
+                                                  UserPdfFileName(orders()[1].Code.text().trimmed())));
     }
     EXPECT_TRUE(opened_.isEmpty()) << qPrintable(opened_.join(u'|'));
     EXPECT_TRUE(boxes.texts().isEmpty()) << qPrintable(boxes.texts().join(u'|'));

@@ -5,11 +5,46 @@
 // in the step's comment.
 #include "scenario/FirstMonth.h"
 
+#include "shell/ShellOpen.h"
+
 namespace scenario {
 
 class PayrollAssets : public FirstMonth {
 protected:
     PayrollAssets() { walk_ = u"payroll-assets"_s; }
+
+    void SetUp() override
+    {
+        FirstMonth::SetUp();
+        // Nothing is opened in another program: the files the windows would open are noted.
+        vx::setShellOpener([this](const QString& aFile) {
+            opened << aFile;
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        vx::setShellOpener({});
+        FirstMonth::TearDown();
+    }
+
+    // A written PDF read as a person reads it: its text, its page count in aPages, and its
+    // first page rendered beside the screenshots as <number>-<aShot>.png.
+    QString readPdf(const QString& aPdf, const QString& aShot, int* aPages = nullptr);
+    // The newest report viewer grabbed, its text read, its PDF written by its PDF button
+    // (the file it names in its status line) and read; the viewer closed.
+    struct Viewed {
+        QString caption;
+        QString text;
+        QString pdf;
+        QString pdfText;
+        int pages = -1;
+    };
+    Viewed viewReport(const QString& aShot);
+    // The file a window's status line names after aLead ("PDF failas: "); empty when it names none.
+    static QString noted(const QString& aNote, const QString& aLead);
+
+    QStringList opened;  // the files the windows asked the desktop to open
 
 public:
     void setUpBooks();
@@ -21,6 +56,8 @@ public:
     void bookPayEntry();
     void printSlips();
     void makeWageCashOrders();
+    void readPayrollSummary();
+    void makeSamFiles();
 };
 
 }  // namespace scenario

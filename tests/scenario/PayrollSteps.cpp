@@ -5,12 +5,16 @@
 // 400,00 paid, so 1500,00 - 400,00 - 592,50 = 507,50 is left to pay.
 #include "scenario/PayrollAssets.h"
 
+#include "cashbank/KIO_Dlg.h"
 #include "payroll/Advance_Dlg.h"
 #include "payroll/Extra_Dlg.h"
 #include "payroll/PayPrint_Dlg.h"
+#include "payroll/PayRollReport_Dlg.h"
 #include "payroll/PayRoll_Dlg.h"
 #include "payroll/Pers_Dlg.h"
 #include "support/WhenWaiting.h"
+
+#include <QRegularExpression>
 
 namespace scenario {
 
@@ -173,7 +177,122 @@ void PayrollAssets::bookPayEntry()
     closeWindow(journal);
 }
 
-void PayrollAssets::printSlips() {}
-void PayrollAssets::makeWageCashOrders() {}
+// The pay sheet's choice of print-outs, one item run: the choice opened on December's sheet by
+// its print button, the item clicked by its caption and run.
+static void runPrintChoice(TPayRollForm* aSheet, const QString& aItem)
+{
+    ASSERT_EQ(aSheet->elPeriod->text(), u"2026.12"_s);
+    QTest::mouseClick(aSheet->Button(bbiALT_PRINT), Qt::LeftButton);
+    QApplication::processEvents();
+    auto* choice = aSheet->findChild<TPayPrintForm*>();
+    ASSERT_NE(choice, nullptr);
+    bool found = false;
+    for (QAbstractButton* b : choice->rgPrint->buttons())
+        if (b->text().remove(u'&') == aItem) {
+            found = true;
+            QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
+        }
+    ASSERT_TRUE(found) << aItem.toStdString();
+    QTest::mouseClick(choice->bbProceed, Qt::LeftButton);
+    QApplication::processEvents();
+    if (choice = aSheet->findChild<TPayPrintForm*>(); choice) {
+        QTest::mouseClick(choice->bbCancel, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Both slip print-outs of P1: the settlement slip with the earning, the three taxes, the
+// advance and what is left; the pay slip with what is paid out, in figures and in words, on
+// one page.
+void PayrollAssets::printSlips()
+{
+    auto* sheet = openFromRibbon<TPayRollForm>(u"DU"_s, u"Žiniaraščiai"_s, u"Atlyginimų"_s);
+    ASSERT_NE(sheet, nullptr);
+    const struct {
+        const char* item;
+        const char* caption;
+        const char* shot;
+        std::vector<const char*> figures;
+    } prints[] = {{"Atsiskaitymo lapelius", "Priskaičiuotas atlyginimas 2026.12", "settlement-slips",
+                   {"Atsiskaitymo lapelis", "Jonas Jonaitis", "1500,00", "300,00", "187,80", "104,70", "400,00", "507,50"}},
+                  {"Atlyginimų lapelius", "Atlyginimų lapeliai 2026.12", "pay-slips",
+                   {"Išmokėti: Penki šimtai septyni eurai 50 centų", "Jonas Jonaitis", "507,50"}}};
+    for (const auto& p : prints) {
+        SCOPED_TRACE(p.item);
+        runPrintChoice(sheet, QString::fromUtf8(p.item));
+        if (HasFatalFailure())
+            return;
+        const Viewed slips = viewReport(QString::fromLatin1(p.shot));
+        EXPECT_TRUE(slips.caption.startsWith(QString::fromUtf8(p.caption))) << slips.caption.toStdString();
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+        for (const char* figure : p.figures) {
+            EXPECT_TRUE(slips.text.contains(QString::fromUtf8(figure))) << figure << " not in:\n" << slips.text.toStdString();
+            EXPECT_TRUE(slips.pdfText.contains(QString::fromUtf8(figure))) << figure << " not in:\n" << slips.pdfText.toStdString();
+        }
+        EXPECT_EQ(slips.pages, 1) << slips.pdfText.toStdString();
+    }
+    closeWindow(sheet);
+}
+
+// The wage cash order of P1, who has no bank account: the sheet's pay date, 2027.01.01, lies
+// after the open year, so the run names it and offers the year's last day, taken. The order
+// pays 507,50 on 31 December and says so in words.
+void PayrollAssets::makeWageCashOrders()
+{
+    setSettings(vx::company::cpCashOrd, {{u"ts303_elPayer"_s, u"MANO"_s}, {u"ts303_elCtrlAcct"_s, u"2720"_s}});
+    if (HasFatalFailure())
+        return;
+    auto* sheet = openFromRibbon<TPayRollForm>(u"DU"_s, u"Žiniaraščiai"_s, u"Atlyginimų"_s);
+    ASSERT_NE(sheet, nullptr);
+    boxes.clear();
+    boxes.queueAnswer(vx::mrYes);
+    runPrintChoice(sheet, u"Paruošti kasos išlaidų orderius"_s);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(boxes.texts(), QStringList{u"Išmokėjimo data 2027.01.01 yra už aktyvaus laikotarpio [2026.01.01, "
+                                         "2026.12.31] ribų. Ar išrašyti kasos išlaidų orderius 2026.12.31 data?"_s});
+    boxes.clear();
+    shot(sheet, u"pay-sheet-cash-orders"_s);
+    const QString note = sheet->Note();
+    closeWindow(sheet);
+
+    auto* order = openFromRibbon<TKIOForm>(u"Kasdieniai"_s, u"Grynieji"_s, u"Kasos išlaidų orderis"_s);
+    ASSERT_NE(order, nullptr);
+    press(order, bbiLAST);
+    EXPECT_EQ(order->dtDate->GetControl()->text(), u"2026.12.31"_s);
+    EXPECT_EQ(order->elAmount->text().trimmed(), u"507,50"_s);
+    EXPECT_EQ(order->sWords->text(), u"Penki šimtai septyni eurai 50 centų"_s);
+    EXPECT_EQ(order->mDescription->toPlainText().trimmed(), u"Darbo užmokestis"_s);
+    shot(order, u"wage-cash-order"_s);
+    const QString number = order->elNo->text().trimmed();
+    closeWindow(order);
+    // Printed into a PDF of its own, which the sheet's window names.
+    const QString pdf = noted(note, u"PDF failas: "_s);
+    ASSERT_FALSE(pdf.isEmpty()) << note.toStdString();
+    EXPECT_TRUE(QFileInfo(pdf).fileName().contains(number)) << pdf.toStdString();
+    const QString text = readPdf(pdf, u"wage-cash-order-pdf"_s);
+    for (const char* expected : {"KASOS IŠLAIDŲ ORDERIS", "2026 m\\. gruodžio mėn\\. 31 d\\.",
+                                 "Išmokėti +Jonas Jonaitis", "Korespondentinė sąskaita +4470", "Suma +507,50 +Eur",
+                                 "Suma žodžiais +Penki šimtai septyni +50 ct\\."})
+        EXPECT_TRUE(text.contains(QRegularExpression(QString::fromUtf8(expected)))) << expected << " not in:\n" << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Nr. "_s + number)) << text.toStdString();
+}
+
+// The payroll summary of December: P1's sums.
+void PayrollAssets::readPayrollSummary()
+{
+    auto* summary = openFromRibbon<TPayRollReportForm>(u"DU"_s, u"Ataskaitos"_s, u"DU suvestinė"_s);
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->elFrPersonCode->text(), u"P1"_s);
+    shot(summary, u"payroll-summary-dialog"_s);
+    press(summary, bbiPRINT);
+    const Viewed shown = viewReport(u"payroll-summary"_s);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    for (const char* figure : {"Jonas Jonaitis", "1500,00", "300,00", "187,80", "104,70", "507,50"})
+        EXPECT_TRUE(shown.pdfText.contains(QString::fromUtf8(figure))) << figure << " not in:\n" << shown.pdfText.toStdString();
+    closeWindow(summary);
+}
+
+void PayrollAssets::makeSamFiles() {}
 
 }  // namespace scenario

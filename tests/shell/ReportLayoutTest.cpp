@@ -176,6 +176,36 @@ TEST(ReportLayout, ForcedBreakRepeatsTitleAndHeaderAndIsNotCopied)
     EXPECT_FALSE(out.WordList.contains(QStringLiteral("nematoma")));
 }
 
+// A break that ends the body (each document of a print ends with one) opens no page of its
+// own, with or without the empty rows builders leave at the end; one with a row after it does.
+TEST(ReportLayout, ABreakWithNothingAfterItOpensNoPage)
+{
+    const struct {
+        std::vector<QStringList> after;
+        std::size_t pages;
+    } cases[] = {
+        {{}, 1},
+        {{{QString(), QString()}}, 1},
+        {{{QString(), QString()}, {QString(), QString()}}, 1},
+        {{{QString(), QString()}, {QString(), QStringLiteral("b")}}, 2},
+        {{{QStringLiteral("mCenter"), QString()}}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.after.size());
+        TReportGrids g = makeGrids(1);
+        g.Used[0] = g.Used[2] = true;
+        g.sgTitle.appendRow({QStringLiteral("UAB Testas")});
+        g.sgNewPage.appendRow({QString(), QStringLiteral("Antraštė")});
+        g.sgReportLines.appendRow({QString(), QStringLiteral("a")});
+        g.sgReportLines.appendRow({QStringLiteral("mNewPage"), QString()});
+        for (const QStringList& row : c.after)
+            g.sgReportLines.appendRow(row);
+        const ReportLayout out = RenderStringGrid(g, paperOf(20), pitch);
+        EXPECT_EQ(out.pages.size(), c.pages);
+        EXPECT_EQ(bodyTexts(out.pages[0]), (std::vector<QString>{"UAB Testas", QStringLiteral("Antraštė"), "a"}));
+    }
+}
+
 TEST(ReportLayout, FullPageBreakRepeatsOnlyTheHeader)
 {
     TReportGrids g = makeGrids(1);
