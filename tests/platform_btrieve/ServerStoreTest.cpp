@@ -301,6 +301,94 @@ TEST(ServerStoreTransactions, AReadThatFailsInsideATransactionLosesIt) {
     EXPECT_EQ(serverCount(a), 2);
 }
 
+// An update inside a transaction goes to the server with the next statement when the engine
+// knows it changes its row; where the row may have changed since it was read, the update still
+// waits for its answer and a stale version is a conflict that writes nothing.
+TEST(ServerStoreTransactions, AnUpdateOfARecordChangedSinceItWasReadIsAConflict) {
+    enum class Change { ByAnotherPositionInTheTransaction, ByAnotherProgramBeforeIt };
+    for (const Change change : {Change::ByAnotherPositionInTheTransaction, Change::ByAnotherProgramBeforeIt}) {
+        SCOPED_TRACE(change == Change::ByAnotherProgramBeforeIt ? "before" : "inside");
+        ServerStoreFolder company;
+        File a(81), b(81), other(82);
+        ASSERT_EQ(a.create(company.file(), kServerSpec), 0);
+        ASSERT_EQ(a.open(company.file()), 0);
+        ASSERT_EQ(b.open(company.file()), 0);
+        ASSERT_EQ(other.open(company.file()), 0);
+        std::string r = serverRec("U1");
+        ASSERT_EQ(a.insert(r), 0);
+        std::string k = padKey("U1"), got;
+        if (change == Change::ByAnotherProgramBeforeIt) {
+            ASSERT_EQ(b.get(GET_EQUAL, 0, k, got), 0);
+            ASSERT_EQ(other.get(GET_EQUAL, 0, k, got), 0);
+            std::string theirs = serverRec("U1");
+            theirs[10] = 'O';
+            ASSERT_EQ(other.update(theirs), 0);
+            ASSERT_EQ(a.begin(), 0);
+        } else {
+            ASSERT_EQ(a.begin(), 0);
+            ASSERT_EQ(a.get(GET_EQUAL, 0, k, got), 0);
+            ASSERT_EQ(b.get(GET_EQUAL, 0, k, got), 0);
+            std::string first = serverRec("U1");
+            first[10] = 'A';
+            ASSERT_EQ(a.update(first), 0);
+        }
+        std::string stale = serverRec("U1");
+        stale[10] = 'B';
+        EXPECT_EQ(b.update(stale), 80);
+        EXPECT_EQ(a.end(), 0);
+        k = padKey("U1");
+        ASSERT_EQ(other.get(GET_EQUAL, 0, k, got), 0);
+        EXPECT_EQ(got[10], change == Change::ByAnotherProgramBeforeIt ? 'O' : 'A') << "the stale update wrote nothing";
+    }
+}
+
+// An update sent with the next statement that the server refuses is never taken for done: the
+// statement it went with, or the commit at the latest, fails, and the transaction is undone.
+TEST(ServerStoreTransactions, AnUpdateTheServerRefusesLaterStillUndoesTheTransaction) {
+    enum class Next { Commit, Read, Write };
+    for (const Next next : {Next::Commit, Next::Read, Next::Write}) {
+        SCOPED_TRACE(int(next));
+        ServerStoreFolder company;
+        File a(83), other(84);
+        ASSERT_EQ(a.create(company.file(), kServerSpec), 0);
+        ASSERT_EQ(a.open(company.file()), 0);
+        for (const char* code : {"F1", "F2"}) {
+            std::string r = serverRec(code);
+            ASSERT_EQ(a.insert(r), 0);
+        }
+        // A stand-in for any write the server fails only as it runs it (a full disk, a lost session).
+        vxtest::PgServer::instance().query("ALTER TABLE " + serverTable(company.schema, "vexasrv.db") +
+                                           " ADD CHECK (get_byte(rec, 20) <> 33)");
+        ASSERT_EQ(a.begin(), 0);
+        std::string k = padKey("F1"), got;
+        ASSERT_EQ(a.get(GET_EQUAL, 0, k, got), 0);
+        std::string ok = serverRec("F1");
+        ok[20] = 'k';
+        ASSERT_EQ(a.update(ok), 0);
+        ASSERT_EQ(a.get(GET_NEXT, 0, k, got), 0);
+        std::string refused = serverRec("F2");
+        refused[20] = '!';
+        const int16_t updated = a.update(refused);
+        if (next == Next::Read) {
+            k = padKey("F1");
+            const int16_t read = a.get(GET_EQUAL, 0, k, got);
+            EXPECT_TRUE(updated != 0 || read != 0) << "the refusal is the update's or the read's";
+        } else if (next == Next::Write) {
+            std::string r = serverRec("F3");
+            const int16_t inserted = a.insert(r);
+            EXPECT_TRUE(updated != 0 || inserted != 0) << "the refusal is the update's or the insert's";
+        }
+        EXPECT_NE(a.end(), 0);
+        ASSERT_EQ(other.open(company.file()), 0);
+        EXPECT_EQ(serverCount(other), 2);
+        for (const char* code : {"F1", "F2"}) {
+            k = padKey(code);
+            ASSERT_EQ(other.get(GET_EQUAL, 0, k, got), 0);
+            EXPECT_EQ(got, serverRec(code)) << "neither update stands";
+        }
+    }
+}
+
 // A walk's snapshot that the server gave up at a failed read is not read from again.
 TEST(ServerStoreWalks, AReadThatFailsInAWalkLeavesTheNextReadsWhole) {
     ServerStoreFolder company;

@@ -276,6 +276,9 @@ public:
     // Whether a comparison of (image, address) pairs seeks in an index ordered so, making a
     // duplicate key's run on from a position one statement (SQLite scans the image's entries).
     virtual bool seeksPairs() const { return false; }
+    // Whether a write whose outcome the engine knows beforehand is better sent with the next
+    // statement than on its own (a round trip costs more than the write).
+    virtual bool sendsWritesAhead() const { return false; }
     // The address the insert just stepped by s gave its row (row: what the step answered);
     // throws StoreFailure{kDuplicateKey} for an insert the store refused for a unique key
     // without a failure.

@@ -22,6 +22,7 @@
 #include <thread>
 #include <chrono>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace vx::btr {
 namespace {
@@ -119,6 +120,10 @@ struct Client {
     std::set<std::string> created;  // tables the running transaction created: gone with a rollback
     uint64_t epoch = 0;  // grows with every transaction boundary and every failed write
     std::map<std::string, uint64_t> tableWrites;  // by table: grows with every write to it
+    // Where writes go ahead (Connection::sendsWritesAhead): the addresses the running transaction
+    // updated or deleted, by table. A record read in the transaction and not in here has the
+    // version it was read with: the transaction holds off every other writer.
+    std::map<std::string, std::unordered_set<int64_t>> txRewritten;
     // A walk (next, previous, step next/previous outside a transaction) keeps one read
     // snapshot over its calls, for at most kWalkSnapshot; any other operation ends it (inv. 9).
     bool walkOpen = false;
@@ -221,6 +226,7 @@ struct Cursor {
     // Current record: what get position answers and update/delete act on.
     int64_t recId = 0;
     int64_t recVer = 0;
+    uint64_t recEpoch = 0;  // the client's epoch when the record was read inside its transaction, else 0
     bool haveRecord = false;  // read with its data (not by a key-only operation)
     std::string rec;          // its bytes as read, while haveRecord
     int64_t physId = 0;       // where step operations continue
@@ -1119,6 +1125,7 @@ void standOn(Cursor& cur, int path, Found& f, bool withRecord, bool kept = false
     cur.entryGoneByMe = false;
     cur.recId = f.id;
     cur.recVer = f.ver;
+    cur.recEpoch = cur.client->inTransaction ? cur.client->epoch : 0;
     cur.haveRecord = withRecord;
     if (withRecord) cur.rec.swap(f.rec);
     cur.physId = f.id;
@@ -1839,6 +1846,21 @@ int16_t insertRecord(const Call& c, Cursor& cur) {
     return kOk;
 }
 
+// Whether an update of the record the position read will change exactly that row: it was read
+// in the running transaction, since its last failed write, and the transaction has not written
+// it since; nor can the update break a unique key.
+bool knownToStand(const Cursor& cur, bool uniqueMoves) {
+    const Client& c = *cur.client;
+    if (uniqueMoves || !c.inTransaction || cur.recEpoch != c.epoch || !cur.conn->sendsWritesAhead()) return false;
+    auto it = c.txRewritten.find(cur.table);
+    return it == c.txRewritten.end() || !it->second.count(cur.recId);
+}
+
+void noteRewritten(Cursor& cur) {
+    Client& c = *cur.client;
+    if (c.inTransaction && cur.conn->sendsWritesAhead()) c.txRewritten[cur.table].insert(cur.recId);
+}
+
 int16_t updateRecord(const Call& c, Cursor& cur) {
     if (!cur.haveRecord) return kNoPosition;
     const FileSpec& spec = *cur.spec;
@@ -1896,8 +1918,15 @@ int16_t updateRecord(const Call& c, Cursor& cur) {
             for (size_t k = 0; k < keys; ++k)
                 if (changed[keys + k]) bindValue(s, cur, k, rec, im.null[k]);
             s.bind(int(spec.keys.size()) + 2, cur.recId).bind(int(spec.keys.size()) + 3, cur.recVer);
-            s.step(CallKind::Update, kRecordInUse);
-            if (s.changes() != 1) return kConflict;
+            if (knownToStand(cur, uniqueMoves)) {
+                // It changes that one row: a failure of the store can only be the transaction's,
+                // learnt at the next statement or at the commit at the latest.
+                s.stepWithNext(CallKind::Update, kRecordInUse);
+            } else {
+                s.step(CallKind::Update, kRecordInUse);
+                if (s.changes() != 1) return kConflict;
+            }
+            noteRewritten(cur);
         }
         for (size_t k = 0; k < spec.keys.size(); ++k) {
             if (!changed[k]) continue;
@@ -1936,6 +1965,7 @@ int16_t deleteRecord(Cursor& cur) {
             s.bind(1, cur.recId).bind(2, cur.recVer);
             s.step(CallKind::Delete, kRecordInUse);
             if (s.changes() != 1) return kConflict;
+            noteRewritten(cur);
         }
         --n.records;
         for (size_t k = 0; k < spec.keys.size(); ++k)
@@ -1984,6 +2014,7 @@ int16_t beginTransaction(Client& c) {
     c.inTransaction = true;
     c.transactionLost = false;
     c.counts.clear();
+    c.txRewritten.clear();
     return kOk;
 }
 
@@ -1994,6 +2025,7 @@ void rollback(Client& c) {
     c.inTransaction = false;
     c.transactionLost = false;
     c.counts.clear();
+    c.txRewritten.clear();
     passTurns(c);
     // A file the transaction created is gone; its positions answer "not open" from now on.
     std::vector<Cursor*> orphans;
@@ -2028,6 +2060,7 @@ int16_t endTransaction(Client& c) {
         c.inTransaction = false;
         c.txConns.clear();
         c.counts.clear();
+        c.txRewritten.clear();
         c.created.clear();
         passTurns(c);
         ++processCommits;

@@ -2,8 +2,9 @@
 // reached through libpq. Statements are prepared once per connection with bound parameters
 // in binary form; results come back binary too, so record and key bytes pass unchanged.
 // A round trip to the server costs more than most statements: a transaction's begin and a
-// statement's preparation go in one exchange with the statement that follows them, and a read
-// snapshot's end is sent without waiting for its answer.
+// statement's preparation go in one exchange with the statement that follows them, as do the
+// writes whose outcome the engine knows (an update in a transaction that holds off every other
+// writer), and a read snapshot's end is sent without waiting for its answer.
 #include "BtrInternal.h"
 
 #include <libpq-fe.h>
@@ -213,6 +214,7 @@ public:
     }
     ~PgConnection() override {
         closing_ = true;
+        flush_.reset();
         forgetStatements();
         PQfinish(pg_);
     }
@@ -244,9 +246,16 @@ public:
         queued_.push_back(Queued{sql, false, {}, {}});
     }
     // A prepared statement with its values, as PgStmt::stepWithNext leaves it.
-    void queuePrepared(const std::string& name, const std::vector<std::string>& values, const std::vector<bool>& null) {
+    // A run of writes sent ahead goes once this many wait: their answers then never fill the
+    // socket while the server waits for them to be read.
+    void queuePrepared(const std::string& name, const std::vector<std::string>& values, const std::vector<bool>& null,
+                       int16_t busy) {
         queued_.push_back(Queued{name, true, values, null});
+        if (queued_.size() < kQueuedAtMost) return;
+        if (!flush_) flush_ = std::make_unique<PgStmt>(*this, "SELECT 1");
+        PQclear(exchange(*flush_, busy));
     }
+    bool sendsWritesAhead() const override { return true; }
     // The end of a read snapshot: nothing that was read can fail at it, and a failed commit
     // ends the transaction all the same, so only the session's loss could be learnt from its
     // answer, which the next statement learns as well. Sent at once, so that the tables'
@@ -401,6 +410,7 @@ public:
     bool revive() override {
         if (alive()) return true;
         closing_ = true;  // the server forgot the prepared statements with the old session
+        flush_.reset();
         forgetStatements();
         closing_ = false;
         queued_.clear();
@@ -469,7 +479,9 @@ private:
         std::vector<std::string> values;
         std::vector<bool> null;
     };
+    static constexpr size_t kQueuedAtMost = 256;
     std::vector<Queued> queued_;
+    std::unique_ptr<PgStmt> flush_;  // the statement that sends the writes waiting when they are many
     bool beginQueued_ = false;  // one of them begins a transaction, the one at beginAt_
     size_t beginAt_ = 0;
     mutable int unanswered_ = 0;       // snapshot ends sent, their answers not read yet
@@ -498,6 +510,9 @@ PGresult* PgConnection::exchange(PgStmt& s, int16_t busy) {
         beginQueued_ = false;
         return PQmakeEmptyPGresult(pg_, PGRES_COMMAND_OK);
     }
+    // What waits inside the transaction a rollback ends is undone with it: not sent, so that a
+    // failure among it cannot keep the rollback from running.
+    if (!beginQueued_ && !prepare && s.sql_ == "ROLLBACK") queued_.clear();
     const size_t ahead = queued_.size();
     bool sent = PQpipelineStatus(pg_) != PQ_PIPELINE_OFF || PQenterPipelineMode(pg_);
     std::vector<const char*> values;
@@ -599,7 +614,7 @@ void PgStmt::stepWithNext(CallKind kind, int16_t busy) {
         return;
     }
     if (int16_t injected = faultFor(kind, busy)) throw StoreFailure{injected};
-    conn_.queuePrepared(name_, values_, null_);
+    conn_.queuePrepared(name_, values_, null_, busy);
     reset();
 }
 
