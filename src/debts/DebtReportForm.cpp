@@ -79,7 +79,7 @@ TLookupEdit* TDebtReportForm::rangeEdit(const QString& aName, const QString& aHi
 {
     TLookupEdit* e = codeEdit(GroupBox1, aName, aHint);
     e->setProperty("byAccount", aByAccount);
-    connect(e->LeftButton(), &QAction::triggered, this, [this, e] { sbCodeClick(e); });
+    vx::onSearch(e, [this, e] { sbCodeClick(e); });
     return e;
 }
 

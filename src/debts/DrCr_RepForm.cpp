@@ -91,7 +91,7 @@ TCreditReportForm::TCreditReportForm(QWidget* aOwner)
             rgDocsClick();
     });
     for (TLookupEdit* e : {elFrPty, elToPty})
-        connect(e->LeftButton(), &QAction::triggered, this, [this, e] { sbPropertyClick(e); });
+        vx::onSearch(e, [this, e] { sbPropertyClick(e); });
     resize(640, 600);
     setMinimumHeight(390);
 

@@ -70,7 +70,7 @@ TLookupEdit* TOnAcctRepForm::cardEdit(const QString& aName, const QString& aHint
     TLookupEdit* e = vx::codeEdit(GroupBox1, aName, aHint);
     e->setMaxLength(aLength);
     e->setProperty("Tag", aKey);
-    connect(e->LeftButton(), &QAction::triggered, this, [this, e] { sbOnAccountClick(e); });
+    vx::onSearch(e, [this, e] { sbOnAccountClick(e); });
     return e;
 }
 

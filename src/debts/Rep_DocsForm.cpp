@@ -123,7 +123,7 @@ TLookupEdit* TDocReportForm::docEdit(const QString& aName, const QString& aHint,
     if (aKey == keys::MPTH::CodeOrderType)
         e->setMaxLength(20);
     e->setProperty("Tag", int(aKey.number()));
-    connect(e->LeftButton(), &QAction::triggered, this, [this, e] { sbMPClick(e); });
+    vx::onSearch(e, [this, e] { sbMPClick(e); });
     return e;
 }
 

@@ -189,7 +189,7 @@ void TAcctForm::buildControls()
         edit = new TLookupEdit(details);
         edit->setMaxLength(maxLength);
         vx::setControlTag(edit, vx::tagSearch);
-        edit->RightButton()->setProperty("ImageIndex", 0);
+        edit->searchOnRight();
         grid->addWidget(edit, row++, 1, 1, 2);
     };
     searchField(QStringLiteral("Kodas"), eCode, 10);

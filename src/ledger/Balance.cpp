@@ -8,6 +8,7 @@
 #include "data/Money.h"
 #include "ledger/AccountBalance.h"
 #include "ledger/Accounts.h"
+#include "ledger/LedgerReportForm.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/Messages.h"
@@ -43,7 +44,6 @@ TBalanceForm::TBalanceForm(QWidget* aOwner) : TLookupForm(aOwner, QStringLiteral
         elAcct[r] = new TLookupEdit(box);
         elAcct[r]->setObjectName(rowName("elAcct", r));
         elAcct[r]->setMaxLength(10);
-        elAcct[r]->LeftButton()->setProperty("ImageIndex", 0);
         sAcct[r] = new QLineEdit(box);
         sAcct[r]->setObjectName(rowName("sAcct", r));
         sAcct[r]->setReadOnly(true);
@@ -57,7 +57,7 @@ TBalanceForm::TBalanceForm(QWidget* aOwner) : TLookupForm(aOwner, QStringLiteral
             e->setText(LtUpperCase(t));
             e->setCursorPosition(at);
         });
-        connect(elAcct[r]->LeftButton(), &QAction::triggered, this, [this, r] { sbAcctClick(r); });
+        vx::onSearch(elAcct[r], [this, r] { sbAcctClick(r); });
     }
     cbAuto = new QCheckBox(QStringLiteral("Automatiškai perskaičiuoti "), box);
     cbAuto->setObjectName(QStringLiteral("cbAuto"));

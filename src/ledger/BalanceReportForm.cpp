@@ -32,7 +32,6 @@ TLookupEdit* journalEdit(QWidget* aParent, const char* aName)
     auto* e = new TLookupEdit(aParent);
     e->setObjectName(QLatin1String(aName));
     e->setMaxLength(10);
-    e->LeftButton()->setProperty("ImageIndex", 0);
     return e;
 }
 
@@ -65,7 +64,7 @@ TBalanceReportForm::TBalanceReportForm(QWidget* aOwner, const QString& aName, co
     elFrJournal = journalEdit(GroupBox1, "elFrJournal");
     elToJournal = journalEdit(GroupBox1, "elToJournal");
     for (TLookupEdit* e : {elFrJournal, elToJournal})
-        connect(e->LeftButton(), &QAction::triggered, this, [this, e] { sbJournalClick(e); });
+        vx::onSearch(e, [this, e] { sbJournalClick(e); });
     vx::setReportButtons(*this, [this] { F10Click(); });
 }
 

@@ -427,7 +427,7 @@ QWidget* TCompanyForm::makeControl(const Field& f, QWidget* parent)
     } else if (name == QLatin1String("ts302_elPath")) {
         auto* edit = new TLookupEdit(parent);
         edit->setMaxLength(editLength(f));
-        edit->RightButton()->setProperty("ImageIndex", 0);
+        edit->searchOnRight();
         connect(edit->RightButton(), &QAction::triggered, this, [this] { ts302_sbPathClick(); });
         control = edit;
     } else if (f.Type == Kind::Code || f.Type == Kind::Account) {
@@ -442,10 +442,10 @@ QWidget* TCompanyForm::makeControl(const Field& f, QWidget* parent)
             edit->setCursorPosition(at);
         });
         if (f.Type == Kind::Account) {
-            edit->RightButton()->setProperty("ImageIndex", 0);
+            edit->searchOnRight();
             connect(edit->RightButton(), &QAction::triggered, this, [this, edit] { sbAcctClick(edit); });
         } else if (browseKindOf(f) != bkNone) {
-            edit->RightButton()->setProperty("ImageIndex", 0);
+            edit->searchOnRight();
             connect(edit->RightButton(), &QAction::triggered, this, [this, edit] { sbBrowseClick(edit); });
         }
         control = edit;

@@ -157,7 +157,7 @@ void TCustomerForm::buildControls()
         e->setObjectName(QLatin1String(name));
         e->setMaxLength(maxLength);
         vx::setControlTag(e, tag);
-        e->RightButton()->setProperty("ImageIndex", 0);
+        e->searchOnRight();
         return e;
     };
     const auto amountEdit = [](QWidget* parent, const char* name) {

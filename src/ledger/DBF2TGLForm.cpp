@@ -33,11 +33,10 @@ TDBF2TGlForm::TDBF2TGlForm(QWidget* aOwner)
         throw EVexadorException(1020, QStringLiteral("sąskaitos"));
     elFromPath = new TLookupEdit(GroupBox1);
     elFromPath->setObjectName(QStringLiteral("elFromPath"));
-    elFromPath->LeftButton()->setProperty("ImageIndex", 0);
     Fields->addRow(QStringLiteral("Iš failo"), elFromPath);
     rgOnError = vx::addRadioGroup(GroupBox1, Fields, QStringLiteral("rgOnError"), QStringLiteral("Klaidas"),
                                   {QStringLiteral("Redaguoti"), QStringLiteral("Praleisti"), QStringLiteral("Nutraukti")});
-    connect(elFromPath->LeftButton(), &QAction::triggered, this, [this] { sbFromPathClick(); });
+    vx::onSearch(elFromPath, [this] { sbFromPathClick(); });
     resize(480, 220);
     ControlsBuilt();
     elFromPath->setText(QDir(ProgramRoot).filePath(QString::fromLatin1(vx::kGlExchangeFileName)));

@@ -120,7 +120,7 @@ void TDeduForm::buildControls()
     vx::upperCaseAsTyped(eLookupCode);
     vx::upperCaseAsTyped(eLookupGroup);
     for (TLookupEdit* e : {eLookupCode, eLookupGroup, eLookupName}) {
-        e->RightButton()->setProperty("ImageIndex", 0);
+        e->searchOnRight();
         connect(e->RightButton(), &QAction::triggered, this, [this, e] { sbDeduClick(e); });
     }
 
@@ -151,7 +151,7 @@ void TDeduForm::buildControls()
         edit = new TLookupEdit(accounts);
         edit->setMaxLength(10);
         edit->setToolTip(hint);
-        edit->RightButton()->setProperty("ImageIndex", 0);
+        edit->searchOnRight();
         edit->RightButton()->setVisible(true);
         accountGrid->addWidget(edit, r, 1);
         name = new QLineEdit(accounts);

@@ -79,17 +79,9 @@ TLookupEdit* codeEdit(QWidget* aParent, const QString& aName, const QString& aHi
     return e;
 }
 
-TLookupEdit* rangeCodeEdit(QWidget* aParent, const char* aName, const QString& aHint)
-{
-    TLookupEdit* e = codeEdit(aParent, QLatin1String(aName), aHint);
-    e->LeftButton()->setProperty("ImageIndex", 0);
-    return e;
-}
-
 void onSearch(TLookupEdit* aEdit, const std::function<void()>& aClick)
 {
-    aEdit->LeftButton()->setVisible(false);
-    aEdit->RightButton()->setProperty("ImageIndex", 0);
+    aEdit->searchOnRight();
     QObject::connect(aEdit->RightButton(), &QAction::triggered, aEdit, aClick);
 }
 

@@ -32,8 +32,6 @@ QButtonGroup* addRadioGroup(QWidget* aParent, QFormLayout* aFields, const QStrin
                             const QStringList& aItems);
 QWidget* pairRow(QWidget* aParent, QWidget* aLeft, QWidget* aRight, const QString& aMiddle = {});
 TLookupEdit* codeEdit(QWidget* aParent, const QString& aName, const QString& aHint);
-// A code edit of a from-to range, its search button on the left.
-TLookupEdit* rangeCodeEdit(QWidget* aParent, const char* aName, const QString& aHint);
 
 // Account edits of report dialogs ask the chart of accounts for an account. The chart's
 // pick reaches every window, so of the open dialogs of one class only the edit asked last

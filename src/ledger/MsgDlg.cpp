@@ -79,7 +79,7 @@ TMsgForm::TMsgForm(QWidget* aOwner)
     eLookupCode->setObjectName(QStringLiteral("eLookupCode"));
     eLookupCode->setMaxLength(10);
     vx::setControlTag(eLookupCode, vx::tagSearch);
-    eLookupCode->RightButton()->setProperty("ImageIndex", 0);
+    eLookupCode->searchOnRight();
     codeRow->addWidget(eLookupCode);
     codeRow->addStretch();
     v->addLayout(codeRow);

@@ -79,8 +79,6 @@ TTrialBalActivityForm::TTrialBalActivityForm(QWidget* aOwner)
     elToJournal = vx::codeEdit(box, QStringLiteral("elToJournal"), QStringLiteral("Iki žurnalo"));
     elFrAcct = vx::codeEdit(box, QStringLiteral("elFrAcct"), QStringLiteral("Nuo sąskaitos"));
     elToAcct = vx::codeEdit(box, QStringLiteral("elToAcct"), QStringLiteral("Iki sąskaitos"));
-    for (TLookupEdit* e : {elFrJournal, elToJournal, elFrAcct, elToAcct})
-        e->LeftButton()->setProperty("ImageIndex", 0);
     eFrLevel = numberEdit(box, "eFrLevel", 9);
     eToLevel = numberEdit(box, "eToLevel", 9);
     const QString to = QStringLiteral("Iki");
@@ -100,9 +98,9 @@ TTrialBalActivityForm::TTrialBalActivityForm(QWidget* aOwner)
     for (TNumInp* e : {eFrLevel, eToLevel})
         connect(e, &QLineEdit::textChanged, this, [this] { eLevelChange(); });
     for (TLookupEdit* e : {elFrJournal, elToJournal})
-        connect(e->LeftButton(), &QAction::triggered, this, [this, e] { sbJournalClick(e); });
+        vx::onSearch(e, [this, e] { sbJournalClick(e); });
     for (TLookupEdit* e : {elFrAcct, elToAcct})
-        connect(e->LeftButton(), &QAction::triggered, this, [this, e] { sbAcctClick(e); });
+        vx::onSearch(e, [this, e] { sbAcctClick(e); });
     vx::setReportButtons(*this, [this] { F10Click(); });
     ControlsBuilt();
 

@@ -47,8 +47,6 @@ TChartForm::TChartForm(QWidget* aOwner)
     auto* fields = new QFormLayout(box);
     elFrAcct = vx::codeEdit(box, QStringLiteral("elFrAcct"), QStringLiteral("Nuo sąskaitos"));
     elToAcct = vx::codeEdit(box, QStringLiteral("elToAcct"), QStringLiteral("Iki sąskaitos"));
-    for (TLookupEdit* e : {elFrAcct, elToAcct})
-        e->LeftButton()->setProperty("ImageIndex", 0);
     eToLevel = new TNumInp(box);
     eToLevel->setObjectName(QStringLiteral("eToLevel"));
     eToLevel->setDatatype(dtWord);
@@ -67,7 +65,7 @@ TChartForm::TChartForm(QWidget* aOwner)
     resize(480, 300);
 
     for (TLookupEdit* e : {elFrAcct, elToAcct})
-        connect(e->LeftButton(), &QAction::triggered, this, [this, e] { sbAcctClick(e); });
+        vx::onSearch(e, [this, e] { sbAcctClick(e); });
     connect(rgUsed, &QButtonGroup::idClicked, this, [this] { rgUsedClick(); });
     vx::setReportButtons(*this, [this] { F10Click(); });
     ControlsBuilt();

@@ -36,11 +36,11 @@ TGlCrossActivityForm::TGlCrossActivityForm(QWidget* aOwner)
     const vx::CrossActivityRequest d =
         vx::crossActivityDefaults({Btr(dbACCT), Btr(dbGLJL), Btr(dbGLTH), Btr(dbGLTD)}, PeriodDates, TodayDate);
 
-    elFrAcct = vx::rangeCodeEdit(GroupBox1, "elFrAcct", QStringLiteral("Nuo sąskaitos"));
-    elToAcct = vx::rangeCodeEdit(GroupBox1, "elToAcct", QStringLiteral("Iki sąskaitos"));
-    elFrPty = vx::rangeCodeEdit(GroupBox1, "elFrPty", QStringLiteral("Nuo požymio"));
-    elToPty = vx::rangeCodeEdit(GroupBox1, "elToPty", QStringLiteral("Iki požymio"));
-    elExcl = vx::rangeCodeEdit(GroupBox1, "elExcl", QStringLiteral("Neįtraukti korespondencijų"));
+    elFrAcct = vx::codeEdit(GroupBox1, "elFrAcct", QStringLiteral("Nuo sąskaitos"));
+    elToAcct = vx::codeEdit(GroupBox1, "elToAcct", QStringLiteral("Iki sąskaitos"));
+    elFrPty = vx::codeEdit(GroupBox1, "elFrPty", QStringLiteral("Nuo požymio"));
+    elToPty = vx::codeEdit(GroupBox1, "elToPty", QStringLiteral("Iki požymio"));
+    elExcl = vx::codeEdit(GroupBox1, "elExcl", QStringLiteral("Neįtraukti korespondencijų"));
     auto* frImage = new QLabel(GroupBox1);
     frImage->setObjectName(QStringLiteral("frImage"));
     auto* toImage = new QLabel(GroupBox1);
@@ -76,10 +76,10 @@ TGlCrossActivityForm::TGlCrossActivityForm(QWidget* aOwner)
     for (TDemoDate* c : {dtFrDate, dtToDate})
         c->setOnChange([this](QObject*) { dtDateChange(); });
     for (TLookupEdit* e : {elFrAcct, elToAcct})
-        connect(e->LeftButton(), &QAction::triggered, this, [this, e] { sbAcctClick(e); });
+        vx::onSearch(e, [this, e] { sbAcctClick(e); });
     for (TLookupEdit* e : {elFrPty, elToPty})
-        connect(e->LeftButton(), &QAction::triggered, this, [this, e] { sbPtyClick(e); });
-    connect(elExcl->LeftButton(), &QAction::triggered, this, [this] { sbTransClick(); });
+        vx::onSearch(e, [this, e] { sbPtyClick(e); });
+    vx::onSearch(elExcl, [this] { sbTransClick(); });
     ControlsBuilt();
 
     rangeControls().show(d);

@@ -232,7 +232,7 @@ QWidget* TRepGeneratorForm::buildHeaderBox(QWidget* aParent)
     elFormCode->setMaxLength(10);
     elFormCode->setPlaceholderText(QStringLiteral("Formos trumpas pavadinimas (kodas)"));
     vx::setControlTag(elFormCode, vx::tagSearch);
-    elFormCode->RightButton()->setProperty("ImageIndex", 0);
+    elFormCode->searchOnRight();
     elFormCode->RightButton()->setVisible(true);
     vx::upperCaseAsTyped(elFormCode);
     connect(elFormCode, &QLineEdit::textEdited, this, [this] { eFormCodeChange(); });
@@ -321,7 +321,7 @@ QWidget* TRepGeneratorForm::buildPages(QWidget* aParent)
     acc_elNo = new TLookupEdit(p);
     acc_elNo->setObjectName(QStringLiteral("acc_elNo"));
     acc_elNo->setMaxLength(10);
-    acc_elNo->RightButton()->setProperty("ImageIndex", 0);
+    acc_elNo->searchOnRight();
     acc_elNo->RightButton()->setVisible(true);
     vx::upperCaseAsTyped(acc_elNo);
     connect(acc_elNo, &QLineEdit::textChanged, this, [this] { acc_eNoChange(); });

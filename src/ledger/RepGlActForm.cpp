@@ -55,12 +55,12 @@ TGlActivityForm::TGlActivityForm(QWidget* aOwner)
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     layout->addWidget(GroupBox1, 1);
     auto* fields = new QFormLayout(GroupBox1);
-    elFrAcct = vx::rangeCodeEdit(GroupBox1, "elFrAcct", QStringLiteral("Nuo sąskaitos"));
-    elToAcct = vx::rangeCodeEdit(GroupBox1, "elToAcct", QStringLiteral("Iki sąskaitos"));
-    elFrJournal = vx::rangeCodeEdit(GroupBox1, "elFrJournal", QStringLiteral("Nuo žurnalo"));
-    elToJournal = vx::rangeCodeEdit(GroupBox1, "elToJournal", QStringLiteral("Iki žurnalo"));
-    elFrPty = vx::rangeCodeEdit(GroupBox1, "elFrPty", QStringLiteral("Nuo požymio"));
-    elToPty = vx::rangeCodeEdit(GroupBox1, "elToPty", QStringLiteral("Iki požymio"));
+    elFrAcct = vx::codeEdit(GroupBox1, "elFrAcct", QStringLiteral("Nuo sąskaitos"));
+    elToAcct = vx::codeEdit(GroupBox1, "elToAcct", QStringLiteral("Iki sąskaitos"));
+    elFrJournal = vx::codeEdit(GroupBox1, "elFrJournal", QStringLiteral("Nuo žurnalo"));
+    elToJournal = vx::codeEdit(GroupBox1, "elToJournal", QStringLiteral("Iki žurnalo"));
+    elFrPty = vx::codeEdit(GroupBox1, "elFrPty", QStringLiteral("Nuo požymio"));
+    elToPty = vx::codeEdit(GroupBox1, "elToPty", QStringLiteral("Iki požymio"));
     auto* frImage = new QLabel(GroupBox1);
     frImage->setObjectName(QStringLiteral("frImage"));
     auto* toImage = new QLabel(GroupBox1);
@@ -88,11 +88,11 @@ TGlActivityForm::TGlActivityForm(QWidget* aOwner)
     for (TDemoDate* c : {dtFrDate, dtToDate})
         c->setOnChange([this](QObject*) { dtDateChange(); });
     for (TLookupEdit* e : {elFrAcct, elToAcct})
-        connect(e->LeftButton(), &QAction::triggered, this, [this, e] { sbAcctClick(e); });
+        vx::onSearch(e, [this, e] { sbAcctClick(e); });
     for (TLookupEdit* e : {elFrJournal, elToJournal})
-        connect(e->LeftButton(), &QAction::triggered, this, [this, e] { sbJournalClick(e); });
+        vx::onSearch(e, [this, e] { sbJournalClick(e); });
     for (TLookupEdit* e : {elFrPty, elToPty})
-        connect(e->LeftButton(), &QAction::triggered, this, [this, e] { sbPtyClick(e); });
+        vx::onSearch(e, [this, e] { sbPtyClick(e); });
     vx::setReportButtons(*this, [this] { F10Click(); });
     ControlsBuilt();
 

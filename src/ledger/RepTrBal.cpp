@@ -408,7 +408,6 @@ TLookupEdit* rangeEdit(QWidget* aParent, const char* aName, int aLength)
     auto* e = new TLookupEdit(aParent);
     e->setObjectName(QLatin1String(aName));
     e->setMaxLength(aLength);
-    e->LeftButton()->setProperty("ImageIndex", 0);
     return e;
 }
 
@@ -463,7 +462,7 @@ TTrialBalForm::TTrialBalForm(QWidget* aOwner)
     connect(eFrLevel, &QLineEdit::textChanged, this, [this] { eLevelChange(); });
     connect(eToLevel, &QLineEdit::textChanged, this, [this] { eLevelChange(); });
     for (TLookupEdit* e : {elFrAcct, elToAcct}) {
-        connect(e->LeftButton(), &QAction::triggered, this, [this, e] { sbAcctClick(e); });
+        vx::onSearch(e, [this, e] { sbAcctClick(e); });
         connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
             const int at = e->cursorPosition();
             e->setText(LtUpperCase(t));

@@ -38,7 +38,6 @@ TLookupEdit* buttonEdit(QWidget* aParent, const char* aName, const QString& aHin
 {
     TLookupEdit* e = vx::codeEdit(aParent, QLatin1String(aName), aHint);
     e->setMaxLength(aLength);
-    e->LeftButton()->setProperty("ImageIndex", 0);
     return e;
 }
 
@@ -71,7 +70,6 @@ TTGl2DBFForm::TTGl2DBFForm(QWidget* aOwner)
     elWithAcct = buttonEdit(GroupBox1, "elWithAcct", QStringLiteral("Su sąskaita"), 10);
     elPath = new TLookupEdit(GroupBox1);
     elPath->setObjectName(QStringLiteral("elPath"));
-    elPath->LeftButton()->setProperty("ImageIndex", 0);
     auto* frImage = new QLabel(GroupBox1);
     frImage->setObjectName(QStringLiteral("frImage"));
     auto* toImage = new QLabel(GroupBox1);
@@ -88,9 +86,9 @@ TTGl2DBFForm::TTGl2DBFForm(QWidget* aOwner)
     for (TDemoDate* c : {dtFrDate, dtToDate})
         c->setOnChange([this](QObject*) { dtDateChange(); });
     for (TLookupEdit* e : {elFrJournal, elToJournal})
-        connect(e->LeftButton(), &QAction::triggered, this, [this, e] { sbJournalClick(e); });
-    connect(elWithAcct->LeftButton(), &QAction::triggered, this, [this] { sbAcctClick(); });
-    connect(elPath->LeftButton(), &QAction::triggered, this, [this] { sbPathClick(); });
+        vx::onSearch(e, [this, e] { sbJournalClick(e); });
+    vx::onSearch(elWithAcct, [this] { sbAcctClick(); });
+    vx::onSearch(elPath, [this] { sbPathClick(); });
     if (QToolButton* mail = Button(bbiOUTLOOK)) {
         mail->setToolTip(QStringLiteral("Siųsti"));
         mail->setEnabled(false);

@@ -153,6 +153,8 @@ void TGLForm::buildControls()
     eProprty->setObjectName(QStringLiteral("eProprty"));
     eProprty->setMaxLength(10);
     eProprty->setMaximumWidth(100);
+    for (TLookupEdit* e : {eHeaderNo, eJournal, eProprty})
+        e->LeftButton()->setVisible(false);
     top->addWidget(label(QStringLiteral("#")));
     top->addWidget(eHeaderNo);
     top->addWidget(label(QStringLiteral("Žurnalas")));

@@ -65,7 +65,7 @@ void TStdTransForm::buildControls()
     vx::setControlTag(elName, vx::tagSearch);
     grid->addWidget(elName, 1, 1, 1, 2);
     for (TLookupEdit* e : {elCode, elName}) {
-        e->RightButton()->setProperty("ImageIndex", 0);
+        e->searchOnRight();
         connect(e->RightButton(), &QAction::triggered, this, [this, e] { sbTransClick(e); });
     }
     grid->addWidget(new QLabel(QStringLiteral("A0"), this), 2, 0);
@@ -94,7 +94,7 @@ void TStdTransForm::buildControls()
 
     ButtonedEdit1 = new TLookupEdit(sgFormulas->viewport());
     ButtonedEdit1->setMaxLength(10);
-    ButtonedEdit1->RightButton()->setProperty("ImageIndex", 0);
+    ButtonedEdit1->searchOnRight();
     ButtonedEdit1->RightButton()->setVisible(true);
     ButtonedEdit1->hide();
     connect(ButtonedEdit1->RightButton(), &QAction::triggered, this, [this] { PickEdit1Click(); });

@@ -1,5 +1,7 @@
 #include "maintenance/CardCleanUp.h"
 
+#include "ledger/LedgerReportForm.h"
+
 #include "shell/Comps.h"
 #include "shell/LookupListView.h"
 #include "shell/RecordBrowser.h"
@@ -25,7 +27,7 @@ void TCardCleanUpForm::MakeBrowser(const char* aName, QWidget* aPage)
 
 void TCardCleanUpForm::WireRangeButton(TLookupEdit* aEdit, const std::function<void(TLookupEdit*)>& aOpen)
 {
-    connect(aEdit->RightButton(), &QAction::triggered, this, [aEdit, aOpen] { aOpen(aEdit); });
+    onSearch(aEdit, [aEdit, aOpen] { aOpen(aEdit); });
 }
 
 bool TCardCleanUpForm::Browsing() const { return Browser && Browser->browsing(); }

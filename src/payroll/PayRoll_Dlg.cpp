@@ -14,8 +14,10 @@
 #include "data/Vexa_DB.h"
 #include "data/WaitCursor.h"
 #include "ledger/CardRecords.h"
+#include "ledger/LedgerReportForm.h"
 #include "ledger/LedgerRun.h"
 #include "payroll/ErrorShade.h"
+#include "payroll/ExtraCodes.h"
 #include "payroll/PayGlProposal.h"
 #include "payroll/PayRoll.h"
 #include "payroll/PaySheet.h"
@@ -97,7 +99,7 @@ void TPayRollForm::buildControls()
         e->setMaxLength(10);
         e->setToolTip(QStringLiteral("Papildomų atskaitymų (mokesčių) kodas"));
         vx::setControlTag(e, vx::tagData);
-        e->LeftButton()->setVisible(false);
+        vx::onSearch(e, [this, i] { sbAddTaxClick(i); });
         vx::upperCaseAsTyped(e);
         connect(e, &QLineEdit::textChanged, this, [this, i] { eAddTaxChange(i); });
         elAddTax[std::size_t(i)] = e;
@@ -362,6 +364,25 @@ void TPayRollForm::eAddTaxChange(int aField)
     setLines(lines, "ERROR in PAYROLL.eAddTaxChange: item not inserted");
     ChangesPending = true;
     vx::enableSave(*this, true);
+}
+
+void TPayRollForm::sbAddTaxClick(int aField)
+{
+    if (ldMode == ldLOOKUP || !Btr(dbWDED) || LookupPerson)
+        return;
+    TLookupEdit* edit = elAddTax[std::size_t(aField)];
+    vx::PickRequest r;
+    r.File = Btr(dbWDED);
+    r.Key = keys::WDED::Code;
+    r.Start = edit->text();
+    r.Columns = vx::deductionPickColumns(GroupBox1->contentsRect().width(), 438);
+    r.Accept = [](const void* aRecord) { return static_cast<const deduction_record_type*>(aRecord)->Mode == tmxADDED; };
+    r.Picked = [edit](const void* aRecord) {
+        edit->setText(static_cast<const deduction_record_type*>(aRecord)->Code.text().trimmed());
+        edit->setModified(true);
+    };
+    r.Closed = [edit] { edit->setFocus(); };
+    taxPick_.Start(GroupBox1, "LookupAddTax", r);
 }
 
 vx::RecordSearchColumns TPayRollForm::sheetColumns(int aWidth) const

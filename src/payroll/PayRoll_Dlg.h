@@ -43,12 +43,15 @@ public:
     int PrintKIO();
     void F12Click();
     void eAddTaxChange(int aField);
+    // The employer-tax codes ('P') of WDED from the field's text; the pick goes into the field.
+    void sbAddTaxClick(int aField);
 
     const vx::PrintLines& Print() const { return prt_; }
 
     std::array<TLookupEdit*, 4> elAddTax{};
     std::array<QLineEdit*, 4> rzeAddPTax{};
     QLabel* sHeader2 = nullptr;
+    TLookupListView* LookupAddTax = nullptr;  // shown while an employer tax is picked
 
 protected:
     SheetHead head() const override;
@@ -73,4 +76,5 @@ private:
                 const std::function<void(TReportGrids&, const vx::PaySheetPrint&)>& aBuild);
 
     vx::PrintLines prt_;
+    vx::RecordPicker taxPick_{*this, LookupAddTax};
 };

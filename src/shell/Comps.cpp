@@ -142,6 +142,12 @@ TLookupEdit::TLookupEdit(QWidget* parent) : QLineEdit(parent)
     right_->forgetConnections();
 }
 
+void TLookupEdit::searchOnRight()
+{
+    left_->setVisible(false);
+    right_->setProperty("ImageIndex", 0);
+}
+
 TLookupButton::TLookupButton(QWidget* parent) : QToolButton(parent)
 {
     setToolTip(QStringLiteral("Veikia paieška, o taip pat {F5}, taip pat ieškomo pradžia + {F5}"));

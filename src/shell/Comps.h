@@ -79,6 +79,8 @@ public:
     explicit TLookupEdit(QWidget* parent = nullptr);
     TEditButton* LeftButton() const { return left_; }
     TEditButton* RightButton() const { return right_; }
+    // The right button searches (image 0; F5 too), the left one is not used.
+    void searchOnRight();
 
     TxBtrieve* fBtr = nullptr;               // the file its search button searches
     std::function<void()> foldEditChanged;   // the change handler the record dialog saved

@@ -9,12 +9,14 @@
 #include "data/Gnrl_Dat.h"
 #include "data/Inv_Dat.h"
 #include "data/MyErrors.h"
+#include "ledger/Accounts.h"
 #include "ledger/TGL_Dlg.h"
 #include "sales/InvcEdi.h"
 #include "shell/Comps.h"
 #include "shell/ActionTable.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
+#include "shell/LookupListView.h"
 #include "shell/MessageHook.h"
 #include "shell/Password.h"
 #include "shell/main.h"
@@ -50,6 +52,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeView>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -471,14 +474,14 @@ TEST_F(WindowLayout, EveryWindowTheActionsOpen)
     // Nothing registered is left out: every registered dialog an action names was laid out.
     EXPECT_FALSE(opened.isEmpty());
     EXPECT_TRUE(skipped.isEmpty()) << skipped.join(u' ').toStdString();
-    // The edit buttons kept hidden for want of an answer are written beside the screenshots
-    // for the wiring still to do; their count may only fall, so no new one joins unseen.
+    // An edit button kept hidden for want of an answer is written beside the screenshots;
+    // none may be left: a dialog hides what it does not answer.
     unanswered.sort();
     unanswered.removeDuplicates();  // a dialog two actions open
     QFile list(screenTag() + QStringLiteral("-unanswered-search-buttons.txt"));
     ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
     list.write(unanswered.join(u'\n').toUtf8() + '\n');
-    EXPECT_LE(unanswered.size(), 164) << unanswered.join(u'\n').toStdString();
+    EXPECT_TRUE(unanswered.isEmpty()) << unanswered.join(u'\n').toStdString();
 }
 
 // What a person sees change after a press: widgets shown or gone, other windows, a message,
@@ -557,6 +560,117 @@ TEST_F(WindowLayout, EverySearchButtonOfAnEditDoesSomething)
     vx::setFolderAnswerer({});
     EXPECT_FALSE(pressed.isEmpty());
     EXPECT_TRUE(idle.isEmpty()) << "buttons that do nothing:\n" << idle.join(u'\n').toStdString();
+}
+
+// The range and code edits of the report dialogs and the pay sheet's employer taxes: their
+// search button (or F5 in the edit) opens the list the field picks from, at the edit's text,
+// and the pick goes into that edit. dbACCT stands for the chart of accounts window.
+TEST_F(WindowLayout, SearchButtonsOpenTheirFieldsListAndThePickFillsTheEdit)
+{
+    vxtest::PayrollFiles payroll(*this);
+    payroll.addDeduction({"SODRA", 'P'});  // an employer tax: the only kind the pay sheet offers
+    payroll.addDeduction({"GPM", 'S'});
+    payroll.addDeduction({"TAX", 'F'});
+    const struct {
+        const char* Dialog;
+        const char* Edit;
+        db_type List;
+        const char* Code;  // typed first, then picked from the list that opened there
+        bool ByKey;        // F5 in the edit instead of the button
+    } cases[] = {
+        {"TBalanceForm", "elAcct3", dbACCT, "2710", false},
+        {"TBalanceForm", "elAcct0", dbACCT, "5000", true},
+        {"TChartForm", "elFrAcct", dbACCT, "6000", false},
+        {"TChartForm", "elToAcct", dbACCT, "5000", true},
+        {"TTrialBalForm", "elFrJournal", dbGLJL, "BENDR", false},
+        {"TTrialBalForm", "elToAcct", dbACCT, "2710", true},
+        {"TTrialBalActivityForm", "elToJournal", dbGLJL, "BENDR", true},
+        {"TTrialBalActivityForm", "elFrAcct", dbACCT, "6000", false},
+        {"TBalSheetForm", "elFrJournal", dbGLJL, "BENDR", false},
+        {"TIncomeForm", "elToJournal", dbGLJL, "BENDR", true},
+        {"TGlActivityForm", "elFrJournal", dbGLJL, "BENDR", false},
+        {"TGlActivityForm", "elToAcct", dbACCT, "5000", true},
+        {"TGlCrossActivityForm", "elToJournal", dbGLJL, "BENDR", true},
+        {"TGlCrossActivityForm", "elFrAcct", dbACCT, "2710", false},
+        {"TTGl2DBFForm", "elFrJournal", dbGLJL, "BENDR", false},
+        {"TTGl2DBFForm", "elWithAcct", dbACCT, "6000", true},
+        {"TCreditReportForm", "elFrAcct", dbDCHD, "2410", false},
+        {"TCreditReportForm", "elToCode", dbDCHD, "UAB1", true},
+        {"TDrCrActivityReportForm", "elToAcct", dbDCHD, "2410", true},
+        {"TDrCrActivityReportForm", "elFrCode", dbDCHD, "UAB1", false},
+        {"TDrCrAgingReportForm", "elFrAcct", dbDCHD, "2410", false},
+        {"TDrCrAgingReportForm", "elToCode", dbDCHD, "UAB1", true},
+        {"TDocReportForm", "elfrCustomer", dbMPTH, "UAB1", false},  // the documents by their customer
+        {"TDocReportForm", "elToNo", dbMPTH, "1", true},
+        {"TOnAcctRepForm", "elFrCtrlAcct", dbOAHD, "2440", false},
+        {"TOnAcctRepForm", "elToPersonCode", dbOAHD, "JONAS", true},
+        {"TOnAcctRepForm", "elFrPersonName", dbOAHD, "Jonas Jonaitis", false},
+        {"TDrCrPurgeForm", "elFrCode", dbDCHD, "UAB1", true},
+        {"TOnAccountPurgeForm", "elToCode", dbOAHD, "JONAS", true},
+        {"TPayRollForm", "elAddTax2", dbWDED, "SODRA", false},
+        {"TPayRollForm", "elAddTax4", dbWDED, "SODRA", true},
+    };
+    const auto chart = [this]() -> TAcctForm* {
+        for (QObject* c : main->children())
+            if (auto* f = qobject_cast<TAcctForm*>(c); f && f->isVisible())
+                return f;
+        return nullptr;
+    };
+    // One window per case, gone after it whatever the case met.
+    const auto check = [&](const auto& c, QPointer<QWidget>& window) {
+        const TActionEntry* entry = nullptr;
+        for (const TActionEntry& e : MainActionTable())
+            if (!entry && e.opens == QLatin1String(c.Dialog))
+                entry = &e;
+        ASSERT_TRUE(entry);
+        window = open(*entry);
+        auto* form = dynamic_cast<TLookupForm*>(window.data());
+        ASSERT_TRUE(form);
+        if (c.List == dbWDED)
+            form->EditStart();  // the employer taxes are picked while the sheet is edited
+        auto* edit = form->findChild<TLookupEdit*>(QLatin1String(c.Edit));
+        ASSERT_TRUE(edit);
+        const QString code = QString::fromUtf8(c.Code);
+        edit->setText(code);
+        edit->setFocus();
+        QApplication::processEvents();
+        if (c.ByKey)
+            QTest::keyClick(edit, Qt::Key_F5);
+        else
+            edit->RightButton()->trigger();
+        vxtest::handlePostedWork();
+        edit->clear();  // whatever the edit shows after the pick came from the list
+        if (c.List == dbACCT) {
+            TAcctForm* accounts = chart();
+            ASSERT_TRUE(accounts) << "no chart of accounts";
+            accounts->TreeView1DblClick();
+            vxtest::handlePostedWork();
+        } else {
+            TLookupListView* list = nullptr;
+            for (TLookupListView* l : form->findChildren<TLookupListView*>())
+                if (l->isVisible() && l->browsing())
+                    list = l;
+            ASSERT_TRUE(list) << "no list";
+            EXPECT_EQ(list->File(), form->Btr(c.List));
+            if (c.List == dbWDED)
+                EXPECT_EQ(list->model()->rowCount(), 1);  // neither GPM nor TAX
+            ASSERT_TRUE(form->Button(bbiSAVE));
+            form->Button(bbiSAVE)->click();  // "Pasirinkti"
+            vxtest::handlePostedWork();
+            EXPECT_FALSE(list->isVisible());
+        }
+        EXPECT_EQ(edit->text().trimmed(), code);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Dialog) + ' ' + c.Edit);
+        QPointer<QWidget> window;
+        check(c, window);
+        if (TAcctForm* accounts = chart())
+            accounts->close();
+        if (auto* form = dynamic_cast<TLookupForm*>(window.data()))
+            form->ChangesPending = false;
+        delete window.data();
+    }
 }
 
 TEST_F(WindowLayout, JournalEntryWithThreeLines)
