@@ -16,6 +16,15 @@ QString settingCode(const QByteArray& aRecord, int aAt)
 
 bool settingIs(const QByteArray& aRecord, int aAt, char aLetter) { return byteAt(aRecord, aAt) == uint8_t(aLetter); }
 
+std::array<QByteArray, 5> loadedSocialGroups()
+{
+    std::array<QByteArray, 5> groups;
+    for (int i = 0; i < gnrl::WagesAddTaxes; ++i)
+        groups[std::size_t(i)] = KblUpperCase(
+            DefaultWages2.mid(gnrl::WagesAddTaxAt + i * gnrl::CodeSize, gnrl::CodeSize).split('\0').value(0)).trimmed();
+    return groups;
+}
+
 bool reservationsReduceStock() { return settingIs(DefaultInvoice, gnrl::ReservationsAt, 'T'); }
 
 int64_t unitsAvailable(const product_header_record_type& aCard)

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 
 struct product_header_record_type;
@@ -35,6 +36,10 @@ bool methodChangeAllowed();
 uint8_t drCrMode();
 // A name of "DEFAULT MANAGER" (ManagerAt, ChiefAccountantAt, ManagerCashierAt, InvoiceIssuerAt).
 QString managerName(int aAt);
+
+// The five social-insurance groups of "DEFAULT WAGES2" as the loaded settings hold them, upper
+// case; an empty one names no group.
+std::array<QByteArray, 5> loadedSocialGroups();
 
 // Where the company settings form keeps a setting: "Paruošimas -> Įmonės nuostatos ->
 // Pradiniai duomenys -> <page> -> <caption>".

@@ -6,6 +6,7 @@
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
 #include "data/TaxMode.h"
+#include "data/VatCodes.h"
 #include "data/lBtrErr.h"
 
 #include <cstring>
@@ -51,7 +52,7 @@ QStringList fillTaxList(TBtrieve& aDeductions)
     for (bool ok = aDeductions.FirstRecord(); ok; ok = aDeductions.NextRecord()) {
         deduction_record_type d{};
         std::memcpy(&d, aDeductions.Data(), std::min<size_t>(sizeof d, aDeductions.RecSize()));
-        if (salesVatMode(d.Mode))
+        if (vx::documentVatCode(d, false))
             list << d.Code.text();
     }
     return list;

@@ -3,6 +3,7 @@
 #include "data/DUtils.h"
 #include "data/Dedu_Dat.h"
 #include "data/Globals.h"
+#include "data/GnrlSettings.h"
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
 #include "data/MyErrors.h"

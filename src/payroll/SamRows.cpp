@@ -262,15 +262,6 @@ private:
 
 }  // namespace
 
-std::array<QByteArray, 5> loadedSocialGroups()
-{
-    std::array<QByteArray, 5> groups;
-    for (int i = 0; i < gnrl::WagesAddTaxes; ++i)
-        groups[std::size_t(i)] = groupText(
-            DefaultWages2.mid(gnrl::WagesAddTaxAt + i * gnrl::CodeSize, gnrl::CodeSize).split('\0').value(0));
-    return groups;
-}
-
 std::unique_ptr<T3_SD_LineCollection> collectSamRows(const SamFiles& aFiles, const SamRequest& aRequest,
                                                      const RunHooks& aHooks)
 {

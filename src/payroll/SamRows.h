@@ -39,8 +39,6 @@ struct SamRequest {
     char SortMode = 0;                   // PaySortMode
 };
 
-// The five groups of "DEFAULT WAGES2" as the loaded settings hold them.
-std::array<QByteArray, 5> loadedSocialGroups();
 
 struct SamTotals {
     int Rows = 0;

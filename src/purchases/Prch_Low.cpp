@@ -15,6 +15,7 @@
 #include "data/Money.h"
 #include "data/MoneyToCurrency.h"
 #include "data/TaxMode.h"
+#include "data/VatCodes.h"
 #include "data/Vexa_Dsc.h"
 #include "data/Wage_Utl.h"
 #include "data/WaitCursor.h"
@@ -398,7 +399,7 @@ void TPrchFormLow::FillTaxLists()
     if (codes) {
         for (bool ok = vx::firstByKey(*codes, keys::WDED::Code); ok; ok = codes->NextRecord()) {
             const auto& d = vx::rec<deduction_record_type>(*codes);
-            if (purchaseVatMode(d.Mode))
+            if (vx::documentVatCode(d, true))
                 items << d.Code.text();
         }
     }

@@ -17,6 +17,7 @@
 #include "data/MyErrors.h"
 #include "data/Passwords.h"
 #include "data/TaxMode.h"
+#include "data/VatCodes.h"
 #include "data/Vexa_Dsc.h"
 #include "data/Wage_Utl.h"
 #include "data/WaitCursor.h"
@@ -540,7 +541,7 @@ void TInvcFormLow::FillTaxCodes()
     if (codes)
         for (bool ok = vx::firstByKey(*codes, keys::WDED::Code); ok; ok = codes->NextRecord()) {
             const auto& d = vx::rec<deduction_record_type>(*codes);
-            if (salesVatMode(d.Mode))
+            if (vx::documentVatCode(d, false))
                 items << d.Code.text();
         }
     setTaxItems(items);

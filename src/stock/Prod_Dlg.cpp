@@ -9,6 +9,7 @@
 #include "data/MyErrors.h"
 #include "data/TaxMode.h"
 #include "data/Utils.h"
+#include "data/VatCodes.h"
 #include "data/Vexa_Dat.h"
 #include "data/lBtrErr.h"
 #include "debts/CardBoxes.h"
@@ -463,7 +464,7 @@ void TProductForm::FillTaxList()
         int32_t ref = 0;
         for (wded->SearchRecord(keys::WDED::Code, key, ref, &d); wded->IsamOK;
              wded->xNextRecord(keys::WDED::Code, key, ref, &d))
-            if (salesVatMode(d.Mode))
+            if (vx::documentVatCode(d, false))
                 cbTax->addItem(d.Code.text().trimmed());
     }
     const int at = typed.isEmpty() ? -1 : cbTax->findText(typed);
