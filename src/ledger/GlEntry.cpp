@@ -392,6 +392,14 @@ void GlEntry::GetData(GlEntryInput& aInput)
     for (int r = 0; r < rows; ++r) {
         GlEntryRow& row = aInput.Rows[std::size_t(r)];
         if (row.Account.trimmed().isEmpty()) {
+            // A line the user gave an amount is never dropped for want of an account.
+            ErrorCell = {2, r};
+            if (parseAmount(row.Debit) != 0 || parseAmount(row.Credit) != 0) {
+                ErrorCell = {0, r};
+                throw EVexadorException(1133, QStringLiteral("Eilutėje Nr. %1 įrašyta suma, bet nenurodyta sąskaita. "
+                                                             "Įrašykite sąskaitą arba ištrinkite sumą.")
+                                                  .arg(r + 1));
+            }
             if (r < tdList.Count()) {
                 trans_detail_record_type& td = tdList.At(r)->Td;
                 td.HeaderNo = 0;

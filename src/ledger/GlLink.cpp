@@ -11,6 +11,7 @@
 
 #include <QPointer>
 #include <QToolButton>
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -71,9 +72,18 @@ int newFormTag()
 
 QString missingSettingsNotice(const QStringList& aPaths)
 {
-    return QStringLiteral("Nustatymuose nenurodyta, kurias sąskaitas ar žurnalą naudoti, todėl pasiūlyme jų vietoje "
-                          "įrašyta \"") +
-           FallbackAccount + QStringLiteral("\" arba paliktas tuščias laukas. Užpildykite:\n") + aPaths.join(u'\n');
+    const QString head = QStringLiteral("Nežinoma, kurias sąskaitas ar žurnalą naudoti, todėl pasiūlyme šie laukai "
+                                        "palikti tušti ir pažymėti rausvai.");
+    if (aPaths.isEmpty())
+        return head + QStringLiteral(" Įrašykite sąskaitas prieš išsaugodami.");
+    return head + QStringLiteral(" Užpildykite:\n") + aPaths.join(u'\n');
+}
+
+bool leavesAccountEmpty(const GlProposal& aProposal)
+{
+    return !aProposal.MissingSettings.isEmpty() ||
+           std::any_of(aProposal.Lines.begin(), aProposal.Lines.end(),
+                       [](const GlProposalLine& l) { return l.Account == FallbackAccount; });
 }
 
 void FillProposal(TGLForm& aForm, const GlProposal& aProposal)
@@ -98,7 +108,9 @@ void FillProposal(TGLForm& aForm, const GlProposal& aProposal)
         throw EVexadorException(1133, QStringLiteral("Klaida ORŽ įrašuose. Prašau restauruoti."));
     for (const GlProposalLine& line : aProposal.Lines) {
         trans_detail_record_type td{};
-        td.Account.setText(LtUpperCase(line.Account));
+        // An account the document could not name is left empty (and pink) for the user.
+        if (line.Account != FallbackAccount)
+            td.Account.setText(LtUpperCase(line.Account));
         td.Status = 'N';
         td.Bal.Debit = line.Debit;
         td.Bal.Credit = line.Credit;
@@ -130,8 +142,8 @@ GlWaitOutcome OpenJournalEntry(QWidget* aDocument, int32_t aLinkedHeaderNo, cons
         if (aLinkedHeaderNo != 0)
             aSaveLink(0);  // the entry it named is gone
         FillProposal(form, aProposal);
-        // A "D" line or an empty journal is refused at the save; the user learns now what to set.
-        if (!aProposal.MissingSettings.isEmpty())
+        // An empty account or journal is refused at the save; the user learns now what to set.
+        if (leavesAccountEmpty(aProposal))
             ShowInfo(missingSettingsNotice(aProposal.MissingSettings));
     }
 

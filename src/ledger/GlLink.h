@@ -29,7 +29,7 @@ namespace vx {
 int newFormTag();
 
 struct GlProposalLine {
-    QString Account;    // "D" (FallbackAccount) when the document does not know it
+    QString Account;    // "D" (FallbackAccount) when the document does not know it; shown empty
     int64_t Debit = 0;  // money; one of the two is 0
     int64_t Credit = 0;
 };
@@ -50,6 +50,8 @@ struct GlProposal {
 
 // What a proposal with missing settings says when it is shown.
 QString missingSettingsNotice(const QStringList& aPaths);
+// Whether the shown proposal leaves an account or the journal for the user to fill.
+bool leavesAccountEmpty(const GlProposal& aProposal);
 
 // The document's own link: stores a header number (0 removes the link), as SaveLink does.
 using GlSaveLink = std::function<void(int32_t aHeaderNo)>;

@@ -46,6 +46,8 @@ constexpr int kRows = kGlMaxLines;
 const QColor kSelectedRow{0xCF, 0xED, 0xFF};    // $FFEDCF
 const QColor kNotDetailBrush{0xFA, 0xE0, 0xE0};  // $E0E0FA
 const QColor kPink{0xFF, 0xC0, 0xCB};
+// Short enough for the status line beside the panel.
+const QString kNewJournalHint = QStringLiteral("Naujas kodas – naujas žurnalas");
 
 QColor buttonFace() { return QApplication::palette().color(QPalette::Button); }
 
@@ -278,6 +280,9 @@ void TGLForm::buildControls()
     connect(sbCalc, &QToolButton::clicked, this, [this] { sbCalcClick(); });
     connect(sbDescr, &QToolButton::clicked, this, [this] { sbDescrClick(); });
     connect(eJournal, &QLineEdit::textEdited, this, [this] { eJournalChange(); });
+    // Their search buttons answer F5 too.
+    for (TLookupEdit* e : {eHeaderNo, eJournal, eProprty})
+        e->RightButton()->setProperty("ImageIndex", 0);
     connect(eJournal->RightButton(), &QAction::triggered, this, [this] {
         if (ldMode == ldLOOKUP)
             LookupStart(keys::GLTH::JournalTransDate, journalKey(eJournal->text(), pickerDate(dtDate)));
@@ -348,6 +353,7 @@ void TGLForm::Clear()
             SetCell(c, r, QString());
     filling_ = false;
     textRows_ = 0;
+    proposedRow_ = -1;
     lNumber->clear();
     lStatus->clear();
     showTotals();
@@ -441,6 +447,7 @@ void TGLForm::SetDataLines()
             SetCell(colCredit, r, td ? Money2Text(vx::GlEntry::RoundedCents(td->Bal.Credit)) : QString());
         }
         textRows_ = lines;
+        proposedRow_ = -1;
     }
     filling_ = false;
     showTotals();
@@ -458,11 +465,16 @@ void TGLForm::paintCells()
         const QString code = Cell(colAccount, r).trimmed();
         const auto account = code.isEmpty() ? std::nullopt : entry_->FindAccount(vx::glCode(code));
         const bool notDetail = account && account->AccType != 'D';
+        // An amount waiting for its account: the save refuses the line until it is named.
+        const bool wantsAccount = editing && code.isEmpty() &&
+                                  !(Cell(colDebit, r).trimmed().isEmpty() && Cell(colCredit, r).trimmed().isEmpty());
         for (int c : {colAccount, colDebit, colCredit}) {
             QTableWidgetItem* item = sgTrans->item(r, c);
             QBrush brush;
             if (notDetail)
                 brush = QBrush(kNotDetailBrush);
+            else if (wantsAccount && c == colAccount)
+                brush = QBrush(kPink);
             else if (editing && r == 0 && row0Empty && c != colAccount)
                 brush = QBrush(buttonFace());
             else if (editing && r == selRow_)
@@ -779,6 +791,14 @@ void TGLForm::recalcFromCells()
     const int r = vx::proposeBalance(rows);
     if (r >= 0 && r != selRow_) {
         filling_ = true;
+        // A balance proposed earlier in a row still without an account goes once the
+        // proposal moves on: left, it would be an amount the save refuses.
+        if (proposedRow_ >= 0 && proposedRow_ != r && proposedRow_ < textRows_ &&
+            Cell(colAccount, proposedRow_).trimmed().isEmpty()) {
+            SetCell(colDebit, proposedRow_, QString());
+            SetCell(colCredit, proposedRow_, QString());
+        }
+        proposedRow_ = r;
         SetCell(colDebit, r, rows[std::size_t(r)].Debit);
         SetCell(colCredit, r, rows[std::size_t(r)].Credit);
         filling_ = false;
@@ -795,6 +815,8 @@ void TGLForm::sgTransSetEditText(int aCol, int aRow, const QString& aValue)
         sBtns[bbiSAVE]->setEnabled(true);
     selCol_ = aCol;
     selRow_ = aRow;
+    if (aRow == proposedRow_ && aCol != colAccount)
+        proposedRow_ = -1;  // the user's own amount now
     filling_ = true;
     if (aCol == colAccount) {
         SetCell(colAccount, aRow, aValue);
@@ -959,10 +981,11 @@ void TGLForm::leaveBrowser()
 
 void TGLForm::startBrowser(vx::PickRequest aRequest)
 {
-    // The browser stands in the lines' place; the panel serves it meanwhile, so Cancel leaves
-    // the browser, not the entry.
+    // The panel serves the browser meanwhile, so Cancel leaves the browser, not the entry.
+    // A list of entries stands in the lines' place; a list picking a field of the entry being
+    // written stands above its lines, which stay in view.
     aRequest.Cancelled = [this] { leaveBrowser(); };
-    browser_.Start(vx::inPlaceOf(sgTrans), "Lookup", aRequest);
+    browser_.Start(ldMode == ldLOOKUP ? vx::inPlaceOf(sgTrans) : vx::aboveOf(sgTrans), "Lookup", aRequest);
 }
 
 void TGLForm::transactionRow(TLookupItem& aItem)
@@ -1073,7 +1096,14 @@ void TGLForm::sbDbJournalClick()
             lNumber->setText(QString::number(CurGlTh().TransNo));
         eJournalChange();
     };
+    // The list holds the journals there are; the way to a new one is told beside it.
+    r.Closed = [this] {
+        if (Note() == kNewJournalHint)
+            ShowNote(journalNote_);
+    };
     startBrowser(r);
+    if (Lookup)
+        ShowNote(kNewJournalHint);
 }
 
 void TGLForm::sbDescrClick()

@@ -108,8 +108,8 @@ private:
     void buildControls();
     void showHeader(bool aCheckYear);
     void showTotals();
-    // Cell colours: a summary account's row, row 0's amounts while it has no account, the
-    // selected row while editing.
+    // Cell colours: a summary account's row, an amount's empty account (pink), row 0's amounts
+    // while it has no account, the selected row while editing.
     void paintCells();
     void recalcFromCells();
     std::vector<vx::GlEntryRow> gridRows() const;
@@ -131,6 +131,7 @@ private:
     // Rows past textRows_ hold no text, rows past paintedRows_ have the plain colours: a
     // batch fills some 255 rows for an entry of a few lines.
     int textRows_ = 0;
+    int proposedRow_ = -1;  // the row showing the form's balancing amount, -1 when none
     int paintedRows_ = 0;
     vx::RecordPicker browser_{*this, Lookup};
 };

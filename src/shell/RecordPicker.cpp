@@ -58,7 +58,14 @@ RecordPicker::RecordPicker(TLookupListView*& aList, KeptList) : list_(aList), ke
 
 PickPlace inPlaceOf(QWidget* aWidget)
 {
-    PickPlace place{.Box = aWidget->parentWidget(), .InLayout = true, .Covered = {aWidget}};
+    PickPlace place = aboveOf(aWidget);
+    place.Covered = {aWidget};
+    return place;
+}
+
+PickPlace aboveOf(QWidget* aWidget)
+{
+    PickPlace place{.Box = aWidget->parentWidget(), .InLayout = true};
     place.Lay = [aWidget](TLookupListView* aList) {
         auto* box = qobject_cast<QBoxLayout*>(aWidget->parentWidget()->layout());
         const int at = box ? box->indexOf(aWidget) : -1;

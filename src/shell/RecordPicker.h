@@ -71,6 +71,8 @@ struct PickPlace {
 // In the place of aWidget in its parent's box layout (with its stretch), aWidget hidden
 // meanwhile.
 PickPlace inPlaceOf(QWidget* aWidget);
+// Above aWidget in its parent's box layout, sharing its stretch: aWidget stays in view.
+PickPlace aboveOf(QWidget* aWidget);
 
 // A list of aBox (its child, outside its layout) over the whole box but a narrow margin,
 // raised over the fields, which stay beneath; it follows the box's size while it is shown.

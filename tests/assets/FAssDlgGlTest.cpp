@@ -159,7 +159,7 @@ TEST_F(FAssGl, TheAcquisitionIsPostedAndLinkedFromTheShownCard)
         EXPECT_EQ(form.CurGlTh().TransDate, 20240110);
         EXPECT_EQ(form.CurGlTh().Description[1].text(), QStringLiteral("Turtas IT-1"));
         EXPECT_EQ(form.Cell(TGLForm::colAccount, 0), "120");
-        EXPECT_EQ(form.Cell(TGLForm::colAccount, 1), "D");
+        EXPECT_EQ(form.Cell(TGLForm::colAccount, 1), QString()) << "the account to choose is left empty";
         form.sgTransSetEditText(TGLForm::colAccount, 1, QStringLiteral("4430"));
         form.Button(bbiSAVE)->click();
         made = form.CurGlTh().HeaderNo;

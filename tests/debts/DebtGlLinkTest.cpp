@@ -199,7 +199,7 @@ TEST_F(DebtGlLink, SavedProposalBecomesTheLinesLinkAndGoesWithACancel)
         int32_t made = 0;
         whenWaiting(f, [&made](TGLForm& form) {
             EXPECT_EQ(form.ldMode, ldADD);
-            EXPECT_EQ(form.Cell(TGLForm::colAccount, 1), QStringLiteral("D"));
+            EXPECT_EQ(form.Cell(TGLForm::colAccount, 1), QString()) << "the account to choose is left empty";
             form.sgTransSetEditText(TGLForm::colAccount, 1, QStringLiteral("5000"));
             form.Button(bbiSAVE)->click();
             made = form.CurGlTh().HeaderNo;

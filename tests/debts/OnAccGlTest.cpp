@@ -158,7 +158,7 @@ TEST_F(OnAccGl, SavedProposalBecomesTheRowsLinkAndGoesWithTheCard)
         EXPECT_EQ(form.CurGlTh().Journal.text().trimmed(), "KASA");
         EXPECT_EQ(form.CurGlTh().TransDate, 20240420);
         EXPECT_EQ(form.Cell(TGLForm::colAccount, 0), "2440");
-        EXPECT_EQ(form.Cell(TGLForm::colAccount, 1), "D");
+        EXPECT_EQ(form.Cell(TGLForm::colAccount, 1), QString()) << "the account to choose is left empty";
         form.sgTransSetEditText(TGLForm::colAccount, 1, QStringLiteral("2711"));
         form.Button(bbiSAVE)->click();
         made = form.CurGlTh().HeaderNo;

@@ -192,10 +192,20 @@ TEST_F(GlLinkTest, FallbackAccountMustBeReplacedBeforeTheSave)
     TTestOrderForm doc(&main, "KP-1");
     whenWaiting(doc, [this] {
         TGLForm* form = openForm();
+        // The unknown account is an empty pink cell, told as such the moment the entry opens.
+        EXPECT_EQ(form->Cell(TGLForm::colAccount, 0), QString());
+        EXPECT_EQ(form->Cell(TGLForm::colDebit, 0), QStringLiteral("100,00"));
+        const QBrush pink(QColor(0xFF, 0xC0, 0xCB));
+        EXPECT_EQ(form->sgTrans->item(0, TGLForm::colAccount)->background(), pink);
+        EXPECT_NE(form->sgTrans->item(1, TGLForm::colAccount)->background(), pink);
+        EXPECT_EQ(boxes.texts(), QStringList{vx::missingSettingsNotice({})});
+        boxes.clear();
         form->Button(bbiSAVE)->click();
-        EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("\"D\" sąskaitos negalima naudoti.")});
+        EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Eilutėje Nr. 1 įrašyta suma, bet nenurodyta sąskaita. "
+                                                            "Įrašykite sąskaitą arba ištrinkite sumą.")});
         EXPECT_EQ(form->ldMode, ldADD);
         form->sgTransSetEditText(TGLForm::colAccount, 0, QStringLiteral("2710"));
+        EXPECT_NE(form->sgTrans->item(0, TGLForm::colAccount)->background(), pink);
         form->Button(bbiSAVE)->click();
     });
     EXPECT_EQ(doc.ledgerEntry(cashProposal("D")), vx::GlWaitOutcome::Done);
@@ -342,7 +352,9 @@ TEST_F(GlLinkTest, BatchSaveAndDeletion)
         vx::SaveProposal(&main, cashProposal("D"));
         ADD_FAILURE() << "saved";
     } catch (const EVexadorException& e) {
-        EXPECT_EQ(e.ErrorCode(), 1117);
+        // The line is refused, never saved without its amount.
+        EXPECT_EQ(e.message(), QStringLiteral("Eilutėje Nr. 1 įrašyta suma, bet nenurodyta sąskaita. "
+                                              "Įrašykite sąskaitą arba ištrinkite sumą."));
     }
     EXPECT_TRUE(boxes.texts().isEmpty());  // the batch's caller tells the refusal
     EXPECT_EQ(company.headers().size(), 1u);

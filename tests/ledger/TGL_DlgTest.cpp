@@ -238,6 +238,49 @@ TEST_F(TGLFormTest, ACodeOfNoJournalYetSaysTheSaveMakesIt)
     EXPECT_TRUE(form->Note().isEmpty());
 }
 
+// The journal list of an entry being written opens only when asked (F5 or the field's button),
+// never by entering the field; while open it stands above the lines, which stay in view, and
+// the status line tells how a new journal is made. Esc gives the field back.
+TEST_F(TGLFormTest, TheJournalListOpensOnRequestAboveTheLinesItLeavesInView)
+{
+    form->resize(760, 560);
+    form->AddStart();
+    form->sgTransSetEditText(TGLForm::colAccount, 0, QStringLiteral("2710"));
+    form->sgTransSetEditText(TGLForm::colDebit, 0, QStringLiteral("100"));
+    const QString hint = QStringLiteral("Naujas kodas – naujas žurnalas");
+    struct Ask {
+        const char* name;
+        std::function<void(TGLForm&)> open;
+    };
+    const std::vector<Ask> asks{
+        {"F5", [](TGLForm& f) { QTest::keyClick(f.eJournal, Qt::Key_F5); }},
+        {"button", [](TGLForm& f) { f.eJournal->RightButton()->trigger(); }},
+    };
+    for (const Ask& ask : asks) {
+        SCOPED_TRACE(ask.name);
+        form->activateWindow();
+        form->eJournal->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_FALSE(form->Lookup) << "entering the field opened the list";
+        ask.open(*form);
+        ASSERT_TRUE(form->Lookup);
+        QApplication::processEvents();
+        EXPECT_TRUE(form->Lookup->isVisible());
+        EXPECT_TRUE(form->sgTrans->isVisible());
+        const QRect list = form->Lookup->geometry();
+        const QRect grid = form->sgTrans->geometry();
+        EXPECT_FALSE(list.intersects(grid));
+        EXPECT_GT(grid.height(), 3 * form->sgTrans->rowHeight(0)) << "the lines squeezed out of view";
+        EXPECT_EQ(form->Note(), hint);
+        QTest::keyClick(form->Lookup, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_FALSE(form->Lookup);
+        EXPECT_NE(form->Note(), hint);
+        EXPECT_EQ(form->ldMode, ldADD);
+        EXPECT_EQ(form->Cell(TGLForm::colAccount, 0), QStringLiteral("2710"));
+    }
+}
+
 TEST_F(TGLFormTest, LeavingTheJournalBrowserKeepsTheTypedEntry)
 {
     company.addJournal({"BENDR", 'B', {4}});

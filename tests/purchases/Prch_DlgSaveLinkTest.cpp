@@ -49,7 +49,7 @@ TEST_F(PrchSaveLinks, TheJournalQuestionOpensTheProposalAndKeepsTheSavedEntry)
     EXPECT_EQ(boxes.texts().mid(0, 3), (QStringList{"Ar užregistruoti atsargas ?",
                                                     "Ar atlikti įrašą skolų \"TIEK\" įmonei kortelėje?",
                                                     "Ar atlikti susietą įrašą Operacijų registravimo žurnale?"}));
-    EXPECT_TRUE(boxes.texts().last().startsWith(QStringLiteral("Nustatymuose nenurodyta"))) << qPrintable(boxes.texts().last());
+    EXPECT_TRUE(boxes.texts().last().startsWith(QStringLiteral("Nežinoma, kurias sąskaitas ar žurnalą naudoti"))) << qPrintable(boxes.texts().last());
     const purchase_header_record_type saved = storedPurchase(at);
     EXPECT_EQ(saved.Mode, 'G');
     EXPECT_NE(saved.TransNo, 0) << "the entry saved from the save's question is the purchase's link";

@@ -179,8 +179,8 @@ TEST_F(InvoiceProposal, EmptySettingsAreNamedWhereTheProposalPutsTheFallback)
     EXPECT_EQ(missing(), (QStringList{path("Sąskaita", "Žurnalas"), path("Sąskaita", "Pardavimai už grynus"),
                                       path("Sąskaita", "Paslaugų pajamos"), path("Sąskaita", "Mokesčių kreditas")}));
     EXPECT_EQ(vx::missingSettingsNotice({path("Sąskaita", "Žurnalas")}),
-              QStringLiteral("Nustatymuose nenurodyta, kurias sąskaitas ar žurnalą naudoti, todėl pasiūlyme jų vietoje "
-                             "įrašyta \"D\" arba paliktas tuščias laukas. Užpildykite:\n") +
+              QStringLiteral("Nežinoma, kurias sąskaitas ar žurnalą naudoti, todėl pasiūlyme šie laukai palikti tušti "
+                             "ir pažymėti rausvai. Užpildykite:\n") +
                   path("Sąskaita", "Žurnalas"));
 }
 

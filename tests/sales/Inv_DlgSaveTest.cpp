@@ -814,7 +814,7 @@ TEST_F(InvoiceSaveFollowUp, TheQuestionFlagsDecideWhatIsAskedAndOpened)
         QStringList asked = boxes.texts();
         asked.removeIf([](const QString& t) { return t.startsWith(QStringLiteral("Ūkinių operacijų")); });  // the cancel's
         // The test company names no cost account: the stock proposal says so in a box of its own.
-        asked.removeIf([](const QString& t) { return t.startsWith(QStringLiteral("Nustatymuose nenurodyta")); });
+        asked.removeIf([](const QString& t) { return t.startsWith(QStringLiteral("Nežinoma, kurias sąskaitas ar žurnalą naudoti")); });
         EXPECT_EQ(asked.join('|').toStdString(), c.Asked.join('|').toStdString());
         EXPECT_EQ(forms.opened, c.Forms);
         EXPECT_TRUE(f->isEnabled());
