@@ -77,6 +77,8 @@ int main(int argc, char** argv)
     }
     worksheet_set_paper(ws, 9);  // A4
     worksheet_set_landscape(ws);
-    worksheet_fit_to_pages(ws, 1, 0);
+    // The head and all thirty rows on one sheet of paper: the table would spill its last rows
+    // onto a second page of their own.
+    worksheet_fit_to_pages(ws, 1, 1);
     return workbook_close(wb) == LXW_NO_ERROR ? 0 : 1;
 }

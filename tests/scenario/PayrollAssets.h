@@ -29,7 +29,7 @@ protected:
     }
 
     // A written PDF read as a person reads it: its text, its page count in aPages, and its
-    // first page rendered beside the screenshots as <number>-<aShot>.png.
+    // pages rendered beside the screenshots as <number>-<aShot>[-page<n>].png.
     QString readPdf(const QString& aPdf, const QString& aShot, int* aPages = nullptr);
     // The newest report viewer grabbed, its text read, its PDF written by its PDF button
     // (the file it names in its status line) and read; the viewer closed.

@@ -68,10 +68,17 @@ void PayrollAssets::setUpBooks()
 
 QString PayrollAssets::readPdf(const QString& aPdf, const QString& aShot, int* aPages)
 {
-    const QString png = QStringLiteral("%1/%2-%3.png").arg(shots_).arg(++shotNo_, 2, 10, QLatin1Char('0')).arg(aShot);
-    EXPECT_TRUE(vxtest::renderPdfPage(aPdf, 1, png)) << aPdf.toStdString();
+    const int pages = vxtest::pdfPageCount(aPdf);
+    ++shotNo_;
+    for (int page = 1; page <= std::max(1, pages); ++page) {
+        const QString png = QStringLiteral("%1/%2-%3%4.png")
+                                .arg(shots_)
+                                .arg(shotNo_, 2, 10, QLatin1Char('0'))
+                                .arg(aShot, page == 1 ? QString() : QStringLiteral("-page%1").arg(page));
+        EXPECT_TRUE(vxtest::renderPdfPage(aPdf, page, png)) << aPdf.toStdString();
+    }
     if (aPages)
-        *aPages = vxtest::pdfPageCount(aPdf);
+        *aPages = pages;
     return vxtest::pdfText(aPdf);
 }
 

@@ -12,9 +12,16 @@
 #include "payroll/PayRollReport_Dlg.h"
 #include "payroll/PayRoll_Dlg.h"
 #include "payroll/Pers_Dlg.h"
+#include "payroll/SD34_Dlg.h"
+#include "support/OpenpyxlDump.h"
 #include "support/WhenWaiting.h"
 
+#include <QJsonObject>
+#include <QMap>
 #include <QRegularExpression>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace scenario {
 
@@ -293,6 +300,105 @@ void PayrollAssets::readPayrollSummary()
     closeWindow(summary);
 }
 
-void PayrollAssets::makeSamFiles() {}
+// The social-insurance declaration of the fourth quarter, in its three files, each named in
+// the dialog's status line. P1's insured income is the wage (its code carries VSD, of the
+// group SODRA): 1 500,00; the payments VSD 187,80 + PSD 104,70 = 292,50, a rate of
+// 292,50 / 1 500,00 = 19,50 %. The insurer is the company's code 1234567 with its phone
+// 8500123456; the company code is the own card's registration code.
+void PayrollAssets::makeSamFiles()
+{
+    auto* sam = openFromRibbon<TSD34Form>(u"DU"_s, u"Ataskaitos"_s, u"SAM"_s);
+    ASSERT_NE(sam, nullptr);
+    EXPECT_EQ(sam->sAddTax[0]->text(), u"SODRA"_s);
+    typeInto(sam->dtFrDate->GetControl(), u"2026.10.01"_s);
+    typeInto(sam->dtToDate->GetControl(), u"2026.12.31"_s);
+    shot(sam, u"sam-dialog"_s);
+
+    boxes.clear();
+    press(sam, bbiABBY);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    const QString eform = noted(sam->Note(), u"E. formos failas: "_s);
+    ASSERT_FALSE(eform.isEmpty()) << sam->Note().toStdString();
+    EXPECT_EQ(QFileInfo(eform).fileName(), u"234567.ffdata"_s);
+    QFile file(eform);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString xml = QString::fromUtf8(file.readAll());
+    // The login as the system names the user, in its own letters.
+    const passwd* user = getpwuid(getuid());
+    ASSERT_NE(user, nullptr);
+    const QString login = QString::fromLocal8Bit(user->pw_name);
+    EXPECT_TRUE(xml.contains(u"CreatedByLogin=\""_s + login + u"\" CreatedOn=\"2026-12-18\""_s)) << xml.toStdString();
+    for (const auto& [field, value] :
+         std::vector<std::pair<const char*, const char*>>{{"InsurerName", "UAB BANDYMAS"},
+                                                          {"InsurerCode", "1234567"},
+                                                          {"JuridicalPersonCode", "300000000"},
+                                                          {"InsurerPhone", "8500123456"},
+                                                          {"DocDate", "2026-12-18"},
+                                                          {"CycleYear", "2026"},
+                                                          {"CycleMonth", "10"},
+                                                          {"Apdx2PageCount", "1"},
+                                                          {"Apdx2PersonCount", "1"},
+                                                          {"Apdx2InsIncomeSum", "1500,00"},
+                                                          {"Apdx2PaymentSum", "292,50"},
+                                                          {"RowNumber_1", "1"},
+                                                          {"PersonCode_1", "38001010000"},
+                                                          {"InsuranceSeries_1", "AB"},
+                                                          {"InsuranceNumber_1", "123456"},
+                                                          {"InsIncomeSum_1", "1500,00"},
+                                                          {"TaxRate_1", "19,50"},
+                                                          {"PaymentSum_1", "292,50"},
+                                                          {"PersonFirstName_1", "JONAS"},
+                                                          {"PersonLastName_1", "JONAITIS"},
+                                                          {"PersonCode_2", ""}}) {
+        const QString line = QStringLiteral("<Field Name=\"%1\">%2</Field>\r\n").arg(QLatin1String(field), QLatin1String(value));
+        EXPECT_TRUE(xml.contains(line)) << line.toStdString() << " not in:\n" << xml.toStdString();
+    }
+
+    opened.clear();
+    press(sam, bbiEXCEL);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    const QString book = noted(sam->Note(), u"Skaičiuoklės failas: "_s);
+    ASSERT_FALSE(book.isEmpty()) << sam->Note().toStdString();
+    EXPECT_EQ(opened, QStringList{book});
+    QMap<QString, QString> cells;
+    const QJsonObject all = vxtest::readWithOpenpyxl(book)[u"cells"_s].toObject();
+    for (auto it = all.begin(); it != all.end(); ++it)
+        cells[it.key().section(u'!', 1)] = it.value().toObject()[u"v"_s].toVariant().toString();
+    for (const auto& [cell, value] : std::vector<std::pair<const char*, const char*>>{{"C7", "2026"},
+                                                                                     {"D7", "metų"},
+                                                                                     {"E7", "IV-ą"},
+                                                                                     {"F7", "ketvirtis"},
+                                                                                     {"E9", "1,77"},
+                                                                                     {"G9", "19,5"},
+                                                                                     {"B12", "Jonas Jonaitis"},
+                                                                                     {"D12", "38001010000"},
+                                                                                     {"J12", "19,50%"}})
+        EXPECT_EQ(cells.value(QLatin1String(cell)), QString::fromUtf8(value)) << cell;
+    EXPECT_EQ(cells.value(u"G12"_s).toDouble(), 1500);
+    EXPECT_NEAR(cells.value(u"I12"_s).toDouble(), 292.5, 1e-9);
+    // The phone's ten digits in its picture, none added.
+    QStringList phones;
+    for (const QString& v : cells)
+        if (QString(v).remove(QRegularExpression(u"[^0-9]"_s)) == u"8500123456"_s)
+            phones << v;
+    EXPECT_EQ(phones.size(), 1) << phones.join(u'|').toStdString();
+
+    opened.clear();
+    press(sam, bbiADOBE);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    const QString pdf = noted(sam->Note(), u"PDF failas: "_s);
+    ASSERT_FALSE(pdf.isEmpty()) << sam->Note().toStdString();
+    EXPECT_EQ(opened, QStringList{pdf});
+    EXPECT_NE(pdf, book);
+    EXPECT_TRUE(QFileInfo(pdf).fileName().contains(u"SAM 2026.10.01-2026.12.31"_s)) << pdf.toStdString();
+    int pages = 0;
+    const QString text = readPdf(pdf, u"sam-pdf"_s, &pages);
+    EXPECT_EQ(pages, 1);
+    for (const char* expected : {"2026\\s+metų\\s+IV-ą\\s+ketvirtis", "draudėjui\\s+1,77\\s+apdraustajam\\s+19,5",
+                                 "Jonas Jonaitis", "38001010000", "292,50\\s+19,50%", "UAB Bandymas"})
+        EXPECT_TRUE(text.contains(QRegularExpression(QString::fromUtf8(expected)))) << expected << " not in:\n" << text.toStdString();
+    shot(sam, u"sam-written"_s);
+    closeWindow(sam);
+}
 
 }  // namespace scenario
