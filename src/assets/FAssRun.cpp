@@ -83,22 +83,24 @@ bool findRunLine(TxBtrieve& aLines, const code_type& aCode, uint16_t aYear, uint
 // The card's amount for the run date, rounded to cents, never negative.
 int64_t runAmount(const fixed_assets_header_record_type& aCard, int32_t aRunDate, RunFiles aFiles)
 {
-    const DepreciationInputs inputs = CardDepreciationInputs(aCard, aRunDate);
-    int64_t amount = 0;
-    if (aCard.FormulaCode.isEmpty()) {
-        amount = FixedDepreciation(inputs);
-    } else {
-        const code_type code = aCard.FormulaCode;
-        if (!findEqual(aFiles.Formulas, keys::WDED::Code, code.Chars, sizeof code.Chars))
-            throw EVexadorException(1052, QStringLiteral("Formulės kodo"), code.text().trimmed());
-        const deduction_record_type formula = rec<deduction_record_type>(aFiles.Formulas);
-        const std::unique_ptr<TfaLineCollection> rows = StoredDepreciationRows(aFiles.Lines, aCard, aRunDate);
-        amount = EvaluateDepreciationFormula(inputs, rows.get(), formula.Formulas);
-    }
+    if (aCard.FormulaCode.isEmpty())
+        return fixedRunAmount(aCard, aRunDate);
+    const code_type code = aCard.FormulaCode;
+    if (!findEqual(aFiles.Formulas, keys::WDED::Code, code.Chars, sizeof code.Chars))
+        throw EVexadorException(1052, QStringLiteral("Formulės kodo"), code.text().trimmed());
+    const deduction_record_type formula = rec<deduction_record_type>(aFiles.Formulas);
+    const std::unique_ptr<TfaLineCollection> rows = StoredDepreciationRows(aFiles.Lines, aCard, aRunDate);
+    const int64_t amount =
+        EvaluateDepreciationFormula(CardDepreciationInputs(aCard, aRunDate), rows.get(), formula.Formulas);
     return std::max<int64_t>(0, vx::roundedToCents(amount));
 }
 
 }  // namespace
+
+int64_t fixedRunAmount(const fixed_assets_header_record_type& aCard, int32_t aRunDate)
+{
+    return std::max<int64_t>(0, vx::roundedToCents(FixedDepreciation(CardDepreciationInputs(aCard, aRunDate))));
+}
 
 uint16_t runLineMonth(int32_t aRunDate, bool aQuarterly)
 {

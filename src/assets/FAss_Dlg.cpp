@@ -1,5 +1,7 @@
 #include "assets/FAss_Dlg.h"
 
+#include "assets/FAssPlan.h"
+
 #include "assets/FAssAct.h"
 #include "assets/FAssCardLines.h"
 #include "assets/FAssDepreciation.h"
@@ -233,7 +235,10 @@ void TFixedAssetsForm::buildControls()
         rgUsedItems->addButton(b, i);
         used->addWidget(b);
     }
-    connect(rgUsedItems, &QButtonGroup::idClicked, this, [this] { markChanged(); });
+    connect(rgUsedItems, &QButtonGroup::idClicked, this, [this] {
+        markChanged();
+        showPlan();
+    });
 
     int row = 0;
     g->addWidget(label(QStringLiteral("Kontrolinė sąskaita")), row, 0);
@@ -321,6 +326,10 @@ void TFixedAssetsForm::buildControls()
     lines->setContentsMargins(2, 2, 2, 2);
     buildGrid();
     lines->addWidget(sgLines);
+    lPlan = new QLabel(GroupBox3);
+    lPlan->setObjectName(QStringLiteral("lPlan"));
+    lPlan->setWordWrap(true);
+    lines->addWidget(lPlan);
     outer->addWidget(GroupBox3, 1);
     for (QGroupBox* box : {GroupBox2, GroupBox3}) {
         QPalette p = box->palette();
@@ -589,10 +598,36 @@ void TFixedAssetsForm::SetData()
 
 // ---- checks while editing --------------------------------------------------------------
 
+void TFixedAssetsForm::showPlan()
+{
+    if (!lPlan || !dtEndDate || !rgUsedItems || !aeMonthDepr || !elFormulaCode)
+        return;
+    const bool fixedAmounts = elFormulaCode->text().trimmed().isEmpty();
+    lPlan->setVisible(fixedAmounts);
+    if (!fixedAmounts)
+        return;
+    // The card as its edits stand, before it is saved or anything is posted.
+    fixed_assets_header_record_type card{};
+    const auto date = [this](const TDemoDate* aDate) {
+        const int32_t d = intDate(aDate);
+        return d > 0 ? d : kEmptyDate;
+    };
+    card.PrchDate = date(dtPrchDate);
+    card.StartDate = date(dtStartDate);
+    card.EndDate = date(dtEndDate);
+    if (!moneyOf(aeFirstMonth, card.FirstSume))
+        card.FirstSume = 0;
+    if (!moneyOf(aeMonthDepr, card.MonthDepr))
+        card.MonthDepr = 0;
+    card.Mode = usedLetter(faUSE_IN_USE);
+    lPlan->setText(vx::fa::fixedAmountPlanText(vx::fa::fixedAmountPlan(card, Quarterly()), Quarterly()));
+}
+
 void TFixedAssetsForm::DateChange()
 {
     if (!dtEndDate)
         return;
+    showPlan();
     const int32_t prch = intDate(dtPrchDate), start = intDate(dtStartDate), end = intDate(dtEndDate);
     const bool badEnd = end >= 1 && !isMonthEnd(end);
     dtEndDate->setColor(badEnd ? kRed : normalColour());
@@ -623,6 +658,8 @@ void TFixedAssetsForm::MoneyChange(QLineEdit* aEdit)
 {
     if (!aEdit || !elEndValue || !sCurValue)
         return;
+    if (aEdit == aeFirstMonth || aEdit == aeMonthDepr)
+        showPlan();
     if (aEdit == aeStartValue || aEdit == aeNewValue)
         SumDepreciationGrid();  // the residual value follows
     int64_t amount = 0;

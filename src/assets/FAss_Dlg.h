@@ -150,6 +150,8 @@ public:
     QLineEdit* ePrchSource = nullptr;
     QLineEdit* ePrchDoc = nullptr;
     QLabel* sCurValue = nullptr;
+    // The plan of a card of fixed amounts, under the grid: what the run would write.
+    QLabel* lPlan = nullptr;
     QLabel* sTrans = nullptr;
     TEmiStringGrid* sgLines = nullptr;
     QMenu* pmLines = nullptr;
@@ -167,6 +169,7 @@ protected:
 private:
     void buildControls();
     void buildGrid();
+    void showPlan();
     void layOutColumns();
     void setButtonHint(TsbName b, const QString& aHint);
     void enable(TsbName b, bool aOn);

@@ -5,6 +5,8 @@
 // write or at a missing formula leaving the lines as they were.
 #include "assets/FAssRun.h"
 
+#include "assets/FAssPlan.h"
+
 #include "data/DUtils.h"
 #include "data/DcmRound.h"
 #include "data/FAss_Dat.h"
@@ -19,6 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -311,6 +316,59 @@ TEST_F(FAssRun, AFailedWriteOrAMissingFormulaLeavesTheLinesAsTheyWere)
         EXPECT_EQ(e.message(), EVexadorException(1052, QStringLiteral("Formulės kodo"), QStringLiteral("NERA")).message());
     }
     EXPECT_EQ(records(dbFALN), before);
+}
+
+}  // namespace
+
+namespace {
+
+// The plan a card of fixed amounts shows is what the run then writes: every period the run
+// is asked for, from before the card's start to after its end, monthly and quarterly, and the
+// plan told as runs of equal amounts.
+TEST_F(FAssRun, ThePlanOfFixedAmountsIsWhatTheRunWrites)
+{
+    const struct {
+        AssetSpec Spec;
+        bool Quarterly;
+        const char* Text;
+    } cases[] = {
+        {{"MAY", 20240515, 20250430, 0, "", 100, 50}, false,
+         "Nusidėvėjimo planas: 2024.05 – 100,00; 2024.06–2025.04 po 50,00 (11 mėn.). Iš viso 650,00."},
+        // An end inside its month: the run passes over that month's last day.
+        {{"MID", 20240101, 20240415, 0, "", 7, 3}, false,
+         "Nusidėvėjimo planas: 2024.01 – 7,00; 2024.02–2024.03 po 3,00 (2 mėn.). Iš viso 13,00."},
+        // Equal amounts join; a negative one is written as nothing.
+        {{"EVEN", 20241201, 20250228, 0, "", 4, 4}, false, "Nusidėvėjimo planas: 2024.12–2025.02 po 4,00 (3 mėn.). Iš viso 12,00."},
+        {{"NEG", 20240301, 20240430, 0, "", 5, -2}, false,
+         "Nusidėvėjimo planas: 2024.03 – 5,00; 2024.04 – 0,00. Iš viso 5,00."},
+        // Quarterly, a start in the quarter's last month takes the first amount, else the later one.
+        {{"QMAR", 20240310, 20241231, 0, "", 9, 6}, true,
+         "Nusidėvėjimo planas: 2024.03 – 9,00; 2024.06–2024.12 po 6,00 (3 ketv.). Iš viso 27,00."},
+        {{"QFEB", 20240210, 20240930, 0, "", 9, 6}, true, "Nusidėvėjimo planas: 2024.03–2024.09 po 6,00 (3 ketv.). Iš viso 18,00."},
+        {{"NO-END", 20240101, 18991230, 0, "", 9, 6}, false, "Nusidėvėjimo planas: nėra."},
+        {{"OUT", 20240101, 20241231, 0, "", 9, 6, 0, 0, 0, faUSE_NOT_IN_USE}, false, "Nusidėvėjimo planas: nėra."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Spec.Code);
+        clearFile(dbFAHD);
+        clearFile(dbFALN);
+        assets.setPeriodFlag(c.Quarterly ? 3 : 0);
+        card(c.Spec);
+        const fixed_assets_header_record_type stored = vxtest::assetCard(c.Spec);
+        const std::vector<vx::fa::PlannedDepreciation> plan = vx::fa::fixedAmountPlan(stored, c.Quarterly);
+        EXPECT_EQ(vx::fa::fixedAmountPlanText(plan, c.Quarterly), QString::fromUtf8(c.Text));
+        // Every period end from a year before the start to a year after the end's year.
+        std::map<std::pair<int, int>, int64_t> planned, written;
+        for (const vx::fa::PlannedDepreciation& p : plan)
+            planned[{p.PeriodEnd / 10000, vx::fa::runLineMonth(p.PeriodEnd, c.Quarterly)}] = p.Amount;
+        const int firstYear = c.Spec.StartDate / 10000 - 1;
+        for (int y = firstYear; y <= firstYear + 3; ++y)
+            for (int m = 1; m <= 12; ++m)
+                run(vx::fa::runPeriodEnd(y * 10000 + m * 100 + 1, c.Quarterly), true, false);
+        for (const auto& l : assets.lines(c.Spec.Code))
+            written[{l.Year, l.Month}] = l.Depreciation;
+        EXPECT_EQ(written, planned);
+    }
 }
 
 }  // namespace

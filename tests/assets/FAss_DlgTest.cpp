@@ -179,6 +179,37 @@ TEST_F(FAssDlg, NewCardTypedAndSavedIsThereInANewWindow)
     delete again;
 }
 
+// A new card of fixed amounts shows its plan as its inputs are typed, before it is saved or
+// run; nothing is written by it; a formula hides it.
+TEST_F(FAssDlg, TheFixedAmountsPlanFollowsTheTypedInputs)
+{
+    const int32_t cardsBefore = file(dbFAHD).RecordCount(), linesBefore = file(dbFALN).RecordCount();
+    TFixedAssetsForm* f = open();
+    f->show();
+    QTest::mouseClick(f->Button(bbiADD), Qt::LeftButton);
+    ASSERT_EQ(f->ldMode, ldADD);
+    typeDate(f->dtPrchDate, 20240301);
+    typeDate(f->dtStartDate, 20240315);
+    typeDate(f->dtEndDate, 20241231);
+    QTest::keyClicks(f->aeFirstMonth, QStringLiteral("40"));
+    QTest::keyClicks(f->aeMonthDepr, QStringLiteral("25"));
+    EXPECT_TRUE(f->lPlan->isVisible());
+    EXPECT_EQ(f->lPlan->text(),
+              QStringLiteral("Nusidėvėjimo planas: 2024.03 – 40,00; 2024.04–2024.12 po 25,00 (9 mėn.). Iš viso 265,00."));
+    typeDate(f->dtEndDate, 20240630);
+    EXPECT_EQ(f->lPlan->text(),
+              QStringLiteral("Nusidėvėjimo planas: 2024.03 – 40,00; 2024.04–2024.06 po 25,00 (3 mėn.). Iš viso 115,00."));
+    EXPECT_TRUE(f->grab().save(QStringLiteral(QT_TESTCASE_BUILDDIR "/../fixed-asset-plan.png")));
+    QAbstractButton* out = f->rgUsedItems->button(2);
+    QTest::mouseClick(out, Qt::LeftButton, {}, QPoint(8, out->height() / 2));
+    EXPECT_EQ(f->lPlan->text(), QStringLiteral("Nusidėvėjimo planas: nėra.")) << "the run passes over a card not in use";
+    f->elFormulaCode->setText(QStringLiteral("TIES"));
+    EXPECT_FALSE(f->lPlan->isVisible());
+    delete f;
+    EXPECT_EQ(file(dbFAHD).RecordCount(), cardsBefore);
+    EXPECT_EQ(file(dbFALN).RecordCount(), linesBefore);
+}
+
 TEST_F(FAssDlg, SaveWritesOnlyWhatChanged)
 {
     TFixedAssetsForm* f = openOn("IT-1", true);
