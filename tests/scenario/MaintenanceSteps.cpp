@@ -95,13 +95,16 @@ void TaxMaintenance::purgeMoney()
     auto* form = openFromRibbon<TMPPurgeForm>(u"Periodiniai"_s, u"Ištrinti/sutvarkyti duomenis"_s, u"Banką/kasą"_s);
     ASSERT_NE(form, nullptr);
     typeInto(form->dtToDate->GetControl(), u"2026.12.31"_s);
+    EXPECT_EQ(form->rbArchiveYes->text(), u"Taip"_s);
     QTest::mouseClick(form->rbArchiveYes, Qt::LeftButton, {}, QPoint(6, form->rbArchiveYes->height() / 2));
     shot(form, u"purge"_s);
     boxes.clear();
     boxes.queueAnswer(vx::mrYes);
     click(form->ExecuteButton());
     shot(form, u"purge-done"_s);
-    ASSERT_FALSE(boxes.texts().isEmpty());
+    ASSERT_FALSE(boxes.shown().isEmpty());
+    // "Taip", the backup first and "Ne", offered beside the count.
+    EXPECT_EQ(boxes.shown().front().buttons, (QList<int>{vx::mrYes, vx::mrBackupFirst, vx::mrNo}));
     EXPECT_EQ(boxes.texts().front(), u"Įmonė „MANO“: Banko ir kasos dokumentų ištrynimas iki 2026.12.31. Bus ištrinta "
                                      "dokumentų: 2.\n\nŠis veiksmas pakeis įmonės duomenis. Ar Jūs įsitikinęs?"_s);
     EXPECT_EQ(form->StatusText(), u"Bankas/kasa ištrinti sėkmingai. Ištrinta dokumentų: 2."_s);
@@ -110,7 +113,8 @@ void TaxMaintenance::purgeMoney()
 }
 
 // The data status: its headings, the chart's seven accounts, the three cards, two sales and
-// two purchases with their lines, the VAT code, and no bank or cash document after the purge.
+// the waybill, two purchases, each of one line, the VAT code, the vehicle's note, and no bank
+// or cash document after the purge.
 void TaxMaintenance::readDataStatus()
 {
     auto* form = openFromRibbon<TStatusForm>(u"Servisas"_s, u"Duomenys"_s, u"Būvis"_s);
@@ -125,8 +129,8 @@ void TaxMaintenance::readDataStatus()
     QStringList shown;
     for (const vx::DataFileRow& r : form->Rows)
         shown << r.Label->text() + u": "_s + r.Count->text();
-    for (const char* row : {"ORŽ sąskaitos: 7", "Klientai: 3", "Sąskaitos (antraštės): 2", "Sąskaitos (eilutės): 2",
-                            "Įsigijimo sąsk. (antraštės): 2", "Įsigijimo sąsk. (eilutės): 2", "Atskaitymai: 1", "Banko/kasos dok.: 0"})
+    for (const char* row : {"ORŽ sąskaitos: 7", "Klientai: 3", "Sąskaitos (antraštės): 3", "Sąskaitos (eilutės): 3",
+                            "Įsigijimo sąsk. (antraštės): 2", "Įsigijimo sąsk. (eilutės): 2", "Atskaitymai: 1", "Užrašai: 1", "Banko/kasos dok.: 0"})
         EXPECT_TRUE(shown.contains(QString::fromUtf8(row))) << row << " not in:\n"
                                                           << shown.join(u'\n').toStdString();
     closeWindow(form);

@@ -8,6 +8,9 @@
 #include "sales/Inv_Form.h"
 #include "taxreports/iSaf2InvoiceForm.h"
 #include "taxreports/iSafSendForm.h"
+#include "taxreports/iVazSendForm.h"
+
+#include <QTimeEdit>
 
 #include <QDomDocument>
 
@@ -37,6 +40,12 @@ QStringList TaxMaintenance::xmlTexts(const QString& aXml, const QString& aPath)
     return texts;
 }
 
+void TaxMaintenance::expectXml(const QString& aXml, std::span<const XmlTexts> aExpected)
+{
+    for (const XmlTexts& e : aExpected)
+        EXPECT_EQ(xmlTexts(aXml, QString::fromLatin1(e.path)), e.texts) << e.path;
+}
+
 // The month's i.SAF: December's VAT documents (from SF-2 and TK-8 on; the first month's
 // SF-1 and TK-7 carry no VAT code) written into the file the dialog offers under SPOOL.
 void TaxMaintenance::writeISaf()
@@ -63,10 +72,7 @@ void TaxMaintenance::writeISaf()
     isafFile_ = offered;
     EXPECT_EQ(vxtest::schemaErrors(offered, vx::iSafSchema), QString());
     const QString xml = fileText(offered);
-    const struct {
-        const char* path;
-        QStringList texts;
-    } expected[] = {
+    const XmlTexts expected[] = {
         {"SelectionCriteria/SelectionStartDate", {u"2026-12-01"_s}},
         {"SelectionCriteria/SelectionEndDate", {u"2026-12-31"_s}},
         {"FileDescription/RegistrationNumber", {u"300000000"_s}},
@@ -86,8 +92,7 @@ void TaxMaintenance::writeISaf()
         {"PurchaseInvoices/Invoice/DocumentTotals/DocumentTotal/TaxableValue", {u"40"_s}},
         {"PurchaseInvoices/Invoice/DocumentTotals/DocumentTotal/Amount", {u"8.40"_s}},
     };
-    for (const auto& e : expected)
-        EXPECT_EQ(xmlTexts(xml, QString::fromLatin1(e.path)), e.texts) << e.path;
+    expectXml(xml, expected);
     // The run's summary report, shown after the file: both documents with their VAT.
     const QString report = viewerText(u"isaf-report"_s);
     for (const char* shown : {"SF-2", "TK-8", "4,20", "8,40"})
@@ -98,6 +103,50 @@ void TaxMaintenance::writeISaf()
 }  // namespace scenario
 
 namespace scenario {
+
+// The month's i.VAZ: waybill SF-3 written into the file the dialog offers under SPOOL.
+void TaxMaintenance::writeIVaz()
+{
+    auto* form = openFromRibbon<TiVAZSendForm>(u"Ataskaitos"_s, u"Dokumentų"_s, u"i.VAZ"_s);
+    ASSERT_NE(form, nullptr);
+    typeInto(form->dtInvcFrDate->GetControl(), u"2026.12.01"_s);
+    typeInto(form->dtInvcToDate->GetControl(), u"2026.12.31"_s);
+    form->rzdtTimeOfDispatch->setTime(QTime(8, 30));
+    const QString offered = form->elPath->text();
+    EXPECT_EQ(QFileInfo(offered).absolutePath(), QFileInfo(install.spool()).absoluteFilePath());
+    shot(form, u"ivaz"_s);
+    // The window takes prepared and returned waybills at its opening: the issued one is ticked.
+    EXPECT_FALSE(form->cbInvcOpen->isChecked());
+    QTest::mouseClick(form->cbInvcOpen, Qt::LeftButton, {}, QPoint(4, form->cbInvcOpen->height() / 2));
+    EXPECT_TRUE(form->cbInvcOpen->isChecked());
+    boxes.clear();
+    click(form->ExecuteButton());
+    shot(form, u"ivaz-written"_s);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(form->lStatus->text(), u"1 išrašytų važtaraščių  i.VAZ duomenys sėkmingai perkelti į failą "_s + offered);
+    ASSERT_TRUE(QFileInfo::exists(offered));
+    EXPECT_EQ(vxtest::schemaErrors(offered, vx::iVazSchema), QString());
+    const QString xml = fileText(offered);
+    const XmlTexts expected[] = {
+        {"FileDescription/CreatorRegistrationNumber", {u"300000000"_s}},
+        {"TransportDocument/TransportDocumentUID/LocalTransportDocumentUID", {u"SF-3"_s}},
+        {"TransportDocument/LocalTransportDocumentNumber", {u"3"_s}},
+        {"TransportDocument/LocalTransportDocumentDate", {u"2026-12-18"_s}},
+        {"TransportDocument/TimeOfDispatch", {u"2026-12-18T08:30:00"_s}},
+        {"Consignor/RegistrationNumber", {u"300000000"_s}},
+        {"Consignee/RegistrationNumber", {u"111111111"_s}},
+        {"Consignee/Name", {u"UAB Pirkejas"_s}},
+        // The company carries the goods itself in the vehicle of note AUTO.
+        {"Transporter/RegistrationNumber", {u"300000000"_s}},
+        {"TransportMean/IdentityOfTransportUnits", {u"ABC123"_s}},
+        {"TransportMean/MarqueModelTransportUnits", {u"Volvo FH"_s}},
+        {"Product/Quantity", {u"1"_s}},
+        {"Product/UnitOfMeasure", {u"vnt."_s}},
+        {"Product/ProductDescription", {u"Preke"_s}},
+    };
+    expectXml(xml, expected);
+    closeWindow(form);
+}
 
 // The i.SAF file taken into the second company: its own card set up there, the file picked
 // in the folder it was written to, the backup confirmed, Execute; the sale is then in its

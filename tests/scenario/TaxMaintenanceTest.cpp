@@ -14,7 +14,8 @@ TEST_F(TaxMaintenance, TheMonthsTaxFilesAndMaintenanceGoThroughTheirWindows)
           &TaxMaintenance::makeOwnCompany, &TaxMaintenance::sellGoods, &TaxMaintenance::buyGoods,
           &TaxMaintenance::takeCash, &TaxMaintenance::payAndExport, &TaxMaintenance::importStatement,
           &TaxMaintenance::makeVatCode, &TaxMaintenance::sellWithVat, &TaxMaintenance::buyWithVat,
-          &TaxMaintenance::writeISaf, &TaxMaintenance::backUpAndRestore, &TaxMaintenance::purgeMoney,
+          &TaxMaintenance::writeISaf, &TaxMaintenance::makeWaybill, &TaxMaintenance::writeIVaz,
+          &TaxMaintenance::backUpAndRestore, &TaxMaintenance::purgeMoney,
           &TaxMaintenance::readDataStatus, &TaxMaintenance::importISaf}) {
         (this->*step)();
         if (HasFatalFailure())
