@@ -29,6 +29,7 @@ bool checkpointRunning = false;
 // the log as the last connection's close would: that takes the store whole for a while, and
 // a program opening a file just then would wait for it.
 int checkpoint(const std::string& file, int mode) {
+    configureSqlite();
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);

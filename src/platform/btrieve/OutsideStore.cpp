@@ -50,6 +50,7 @@ int16_t verify(const std::string& file) {
     Db d;
     // Immutable: a log left beside the file is never replayed into what is examined.
     const std::string uri = readOnlyUri(file) + "&immutable=1";
+    configureSqlite();
     if (sqlite3_open_v2(uri.c_str(), &d.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK)
         return kNotBtrieveFile;
     sqlite3_db_config(d.db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);

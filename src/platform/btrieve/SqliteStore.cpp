@@ -113,10 +113,7 @@ private:
 class SqliteConnection final : public Connection {
 public:
     SqliteConnection() {
-        // SQLite's count of its memory takes a global lock on every allocation, and nothing here
-        // reads it. It can only be turned off before SQLite starts in this process.
-        static const int unmetered = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-        (void)unmetered;
+        configureSqlite();
         // The main database is private memory: every store is attached under its own name.
         // URI names let a store of a read-only folder be attached read-only.
         int rc = sqlite3_open_v2(":memory:", &db_,

@@ -19,6 +19,12 @@ int16_t settleCheckpoints();
 // Reads only; cheap, whatever the store's size.
 int16_t checkStoreFile(const std::string& file, bool& empty);
 
+// SQLite's settings for the process (SqliteMemory.cpp), made by the first call: no count of its
+// memory and an allocator that keeps small freed blocks for their next use. They take only
+// before SQLite starts in the process, so every open of this library calls this first; where
+// something else started it, SQLite's own allocator stays.
+void configureSqlite();
+
 // The file as a read-only URI ("file:…?mode=ro"), the characters a URI gives a meaning escaped.
 std::string readOnlyUri(const std::string& file);
 
