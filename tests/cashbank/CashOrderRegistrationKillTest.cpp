@@ -17,7 +17,6 @@
 
 #include <map>
 #include <set>
-#include <thread>
 
 namespace {
 
@@ -110,43 +109,15 @@ TEST(DISABLED_CashOrderRegistrationKill, Child)
 {
     if (!vxtest::KillChild::active())
         GTEST_SKIP() << "run by CashOrderRegistrationKill";
-    vxtest::KillChild child;
-    vxtest::MessageBoxRecorder boxes;
-    QPointer<TKPOForm> current;
-    int index = 0;
-    vxtest::answerForms<TGLForm>(child.main, [&current] { return current.data(); }, [&index](TGLForm& entry) {
-        entry.Button(bbiSAVE)->click();
-        vxtest::KillChild::say("registered " + std::to_string(index));
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    });
-    std::vector<int32_t> positions;
-    {
-        TVexaBtrieve orders(dbMPTH);
-        orders.Open();
-        for (bool ok = orders.StepFirstRecord(); ok; ok = orders.StepNextRecord())
-            positions.push_back(orders.Position());
-    }
-    vxtest::KillChild::say("begin");
-    for (const int32_t at : positions) {
-        auto* f = new TKPOForm(&child.main);
-        current = f;
-        QCoreApplication::sendPostedEvents(f, WM_AFTERCREATE);
-        ASSERT_TRUE(f->ShowRecordAt(at));
-        vxtest::KillChild::say("doc " + std::to_string(index));
-        f->CtrlF10Click();
-        f->RereadPosition();
-        ASSERT_NE(f->CurMpTh().TransNo, 0) << boxes.texts().join(u'|').toStdString();
-        delete f;
-        ++index;
-    }
-    vxtest::KillChild::say("end");
+    vxtest::DocumentKillChild<TKPOForm> run;
+    run.registerEachRecord<TGLForm>(
+        dbMPTH, [](TGLForm& entry) { entry.Button(bbiSAVE)->click(); },
+        [&run](TKPOForm& f) {
+            f.CtrlF10Click();
+            f.RereadPosition();
+            ASSERT_NE(f.CurMpTh().TransNo, 0) << run.boxes.texts().join(u'|').toStdString();
+        });
 }
-
-// The same books on the tests' server.
-class CashOrderServerBooks : public CashOrderBooks {
-public:
-    CashOrderServerBooks() : CashOrderBooks(true) {}
-};
 
 TEST(CashOrderRegistrationKill, AKilledRunLeavesEveryEntryLinkedByItsOrder)
 {
@@ -157,9 +128,9 @@ TEST(CashOrderRegistrationKill, AKilledRunLeavesEveryEntryLinkedByItsOrder)
 
 TEST(CashOrderRegistrationKill, AKilledRunOnAServerLeavesEveryEntryLinkedByItsOrder)
 {
-    vxtest::killTrials<CashOrderServerBooks>(
+    vxtest::killTrials<vxtest::OnServer<CashOrderBooks>>(
         {.Child = "CashOrderRegistrationKill.Child", .Seed = 20240613, .Documents = kKillOrders},
-        [](CashOrderServerBooks& aBooks) { EXPECT_EQ(aBooks.linked(), kKillOrders); });
+        [](CashOrderBooks& aBooks) { EXPECT_EQ(aBooks.linked(), kKillOrders); });
 }
 
 }  // namespace

@@ -11,11 +11,9 @@
 #include "MoneyLinksFixture.h"
 
 #include "data/DrCr_Dat.h"
-#include "data/KBL.h"
 #include "data/Opf_Dat.h"
 #include "debts/DrCrLines.h"
 #include "debts/DrCr_Dlg.h"
-#include "ledger/CompanySwitch.h"
 #include "ledger/LedgerRun.h"
 #include "support/KillRun.h"
 #include "support/MessageBoxRecorder.h"
@@ -54,9 +52,7 @@ public:
     void expectWhole()
     {
         closeFiles();
-        open_file_record_type firm{};
-        firm.Path.setRaw(String2Kbl(CompanyFolder));
-        vx::openCompany(firm);
+        vxtest::openCompanyAfterKill();
 
         std::map<QByteArray, mp_trans_header_record_type> orders;
         for (const auto& mp : docs.all<mp_trans_header_record_type>(dbMPTH))
@@ -123,25 +119,18 @@ private:
     std::unique_ptr<vxtest::UntouchedFiles> untouched_;
 };
 
-class CashOrderSaveServerBooks : public CashOrderSaveBooks {
-public:
-    CashOrderSaveServerBooks() : CashOrderSaveBooks(true) {}
-};
-
 // The second program's run: each order added, filled and saved, then registered (Ctrl+F9)
 // and its card saved on its line page, or every fourth card left unsaved.
 TEST(DISABLED_CashOrderSaveKill, Child)
 {
     if (!vxtest::KillChild::active())
         GTEST_SKIP() << "run by CashOrderSaveKill";
-    vxtest::KillChild child;
-    vxtest::MessageBoxRecorder boxes;
-    QPointer<TKPOForm> current;
-    vxtest::answerCards<TDrCrForm>(child.main, [&current] { return current.data(); }, boxes, cardLeftUnsaved);
+    vxtest::DocumentKillChild<TKPOForm> run;
+    run.answerCards<TDrCrForm>(cardLeftUnsaved);
     vxtest::KillChild::say("begin");
     for (int index = 0; index < kSavedOrders; ++index) {
-        auto* f = new TKPOForm(&child.main);
-        current = f;
+        auto* f = new TKPOForm(&run.child.main);
+        run.current = f;
         QCoreApplication::sendPostedEvents(f, WM_AFTERCREATE);
         f->AddStart();
         f->elNo->setText(savedOrderNumber(index));
@@ -151,7 +140,7 @@ TEST(DISABLED_CashOrderSaveKill, Child)
         f->ChangesPending = true;
         vxtest::KillChild::say("doc " + std::to_string(index));
         f->EditSave();
-        ASSERT_EQ(f->ldMode, ldLOOKUP) << boxes.texts().join(u'|').toStdString();
+        ASSERT_EQ(f->ldMode, ldLOOKUP) << run.boxes.texts().join(u'|').toStdString();
         f->CtrlF9Click();
         vxtest::KillChild::say("registered " + std::to_string(index));
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -178,10 +167,10 @@ TEST(CashOrderSaveKill, AKilledRunLeavesEverySavedOrderWithItsDebtLineOrItsMark)
 
 TEST(CashOrderSaveKill, AKilledRunOnAServerLeavesEverySavedOrderWithItsDebtLineOrItsMark)
 {
-    vxtest::killTrials<CashOrderSaveServerBooks>(
+    vxtest::killTrials<vxtest::OnServer<CashOrderSaveBooks>>(
         {.Child = "CashOrderSaveKill.Child", .Seed = 20240617, .Documents = kSavedOrders, .AtDocument = true,
          .Waits = kSavedOrders},
-        [](CashOrderSaveServerBooks& aBooks) { expectWholeSaveRun(aBooks); });
+        [](CashOrderSaveBooks& aBooks) { expectWholeSaveRun(aBooks); });
 }
 
 }  // namespace

@@ -7,9 +7,7 @@
 
 #include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
-#include "data/KBL.h"
 #include "data/lBtrieve.h"
-#include "ledger/CompanySwitch.h"
 #include "maintenance/RestoreArchive.h"
 #include "maintenance/StoreSetups.h"
 #include "support/FileBytes.h"
@@ -22,8 +20,6 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
-#include <random>
-#include <thread>
 
 namespace backup_kill_test {
 
@@ -84,17 +80,14 @@ struct Books {
         QDir().mkpath(archiveFolder(CompanyFolder));
         QDir().mkpath(tempFolder(CompanyFolder));
         before = everything();
-        vx::freeSettingsFile();
-        TBtrieve().Reset();
-        // The engine lets go of a store a moment after its last file closed.
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        vxtest::letGoOfCompany();
     }
+
+    QString root() const { return company->install.root(); }
 
     void expectWhole()
     {
-        open_file_record_type firm{};
-        firm.Path.setRaw(String2Kbl(CompanyFolder));
-        vx::openCompany(firm);
+        vxtest::openCompanyAfterKill();
         EXPECT_EQ(everything(), before) << "a killed backup changed the company";
         // The next run clears what the killed one left.
         const QString archives = archiveFolder(CompanyFolder);
@@ -135,22 +128,8 @@ TEST_P(BackupKill, AKilledBackupChangesNothingAndTheNextLeavesOnlyArchives)
         EXPECT_EQ(tempEntries(CompanyFolder).size(), 1) << qPrintable(tempEntries(CompanyFolder).join(u' '));
         books.expectWhole();
     }
-    std::chrono::microseconds runTime{0};
-    {
-        Books books(GetParam());
-        const vxtest::KillTrial whole = vxtest::runAndKill("BackupKill.Child", books.company->install.root(), {.Never = true});
-        ASSERT_TRUE(whole.Ended);
-        runTime = whole.RunTime;
-        books.expectWhole();
-    }
-    std::mt19937 random(171);
-    for (int i = 0; i < 6; ++i) {
-        const auto delay = std::chrono::microseconds(random() % uint64_t(runTime.count() + 1));
-        SCOPED_TRACE(delay.count());
-        Books books(GetParam());
-        vxtest::runAndKill("BackupKill.Child", books.company->install.root(), {.After = "begin", .Delay = delay});
-        books.expectWhole();
-    }
+    vxtest::killAtSeededMoments<Books>("BackupKill.Child", GetParam(), 171, 6,
+                                       [](Books& books) { books.expectWhole(); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, BackupKill, vxtest::storeSetups(), vxtest::storeSetupName);

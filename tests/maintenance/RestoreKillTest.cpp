@@ -9,10 +9,8 @@
 #include "data/BtrFiles.h"
 #include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
-#include "data/KBL.h"
 #include "data/Rate_Dat.h"
 #include "data/lBtrieve.h"
-#include "ledger/CompanySwitch.h"
 #include "maintenance/BackupArchive.h"
 #include "maintenance/StoreSetups.h"
 #include "support/FileBytes.h"
@@ -26,9 +24,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <random>
 #include <span>
-#include <thread>
 
 namespace restore_kill_test {
 
@@ -95,20 +91,17 @@ struct Books {
         EXPECT_TRUE(vxtest::writeFileBytes(CompanyFolder + QStringLiteral("Pastabos.txt"), "vėlesnės"));
         EXPECT_TRUE(vxtest::writeFileBytes(CompanyFolder + QStringLiteral("Sutartis.txt"), "vėlesnė sutartis"));
         changed = now();
-        vx::freeSettingsFile();
-        TBtrieve().Reset();
-        // The engine lets go of a store a moment after its last file closed.
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        vxtest::letGoOfCompany();
     }
+
+    QString root() const { return company.install.root(); }
 
     static Time now() { return {dump(CompanyFolder), sideFiles(CompanyFolder), dump(GeneralFolder)}; }
 
     // The company opened after the kill, as the program opens it; true when it is the archive's.
     bool expectWhole()
     {
-        open_file_record_type firm{};
-        firm.Path.setRaw(String2Kbl(CompanyFolder));
-        vx::openCompany(firm);
+        vxtest::openCompanyAfterKill();
         EXPECT_FALSE(vx::RatesRestorePending(CompanyFolder)) << "the opening finishes the rates";
         const Time t = now();
         const bool restored = t.books == archived.books;
@@ -170,22 +163,8 @@ TEST_P(RestoreKill, AKilledRestoreLeavesTheOldFolderOrTheArchivesWholeOnceTheCom
         EXPECT_EQ(books.expectWhole(), step.Committed);
     }
 
-    std::chrono::microseconds runTime{0};
-    {
-        Books books(stores);
-        const vxtest::KillTrial whole = vxtest::runAndKill("RestoreKill.Child", books.company.install.root(), {.Never = true});
-        ASSERT_TRUE(whole.Ended);
-        runTime = whole.RunTime;
-        EXPECT_TRUE(books.expectWhole());
-    }
-    std::mt19937 random(142);
-    for (int i = 0; i < 6; ++i) {
-        const auto delay = std::chrono::microseconds(random() % uint64_t(runTime.count() + 1));
-        SCOPED_TRACE(delay.count());
-        Books books(stores);
-        vxtest::runAndKill("RestoreKill.Child", books.company.install.root(), {.After = "begin", .Delay = delay});
-        books.expectWhole();
-    }
+    vxtest::killAtSeededMoments<Books>("RestoreKill.Child", stores, 142, 6,
+                                       [](Books& books) { EXPECT_TRUE(books.expectWhole()); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, RestoreKill, vxtest::storeSetups(), vxtest::storeSetupName);

@@ -24,7 +24,6 @@
 
 #include <functional>
 #include <map>
-#include <thread>
 
 namespace {
 
@@ -110,36 +109,17 @@ TEST(DISABLED_PurchaseRegistrationKill, Child)
 {
     if (!vxtest::KillChild::active())
         GTEST_SKIP() << "run by PurchaseRegistrationKill";
-    vxtest::KillChild child;
-    vxtest::MessageBoxRecorder boxes;
-    QPointer<TPrchForm> current;
-    int index = 0;
-    vxtest::answerForms<TDrCrForm>(child.main, [&current] { return current.data(); }, [&index](TDrCrForm& card) {
-        card.EditSave();  // the line
-        card.EditSave();  // the card
-        vxtest::KillChild::say("registered " + std::to_string(index));
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    });
-    std::vector<int32_t> positions;
-    {
-        TVexaBtrieve purchases(dbPCHD);
-        purchases.Open();
-        for (bool ok = purchases.StepFirstRecord(); ok; ok = purchases.StepNextRecord())
-            positions.push_back(purchases.Position());
-    }
-    vxtest::KillChild::say("begin");
-    for (const int32_t at : positions) {
-        auto* f = new TPrchForm(&child.main);
-        current = f;
-        QCoreApplication::sendPostedEvents(f, WM_AFTERCREATE);
-        ASSERT_TRUE(f->ShowRecordAt(at));
-        vxtest::KillChild::say("doc " + std::to_string(index));
-        f->LinkedDrCr();
-        ASSERT_TRUE(f->opDone) << boxes.texts().join(u'|').toStdString();
-        delete f;
-        ++index;
-    }
-    vxtest::KillChild::say("end");
+    vxtest::DocumentKillChild<TPrchForm> run;
+    run.registerEachRecord<TDrCrForm>(
+        dbPCHD,
+        [](TDrCrForm& card) {
+            card.EditSave();  // the line
+            card.EditSave();  // the card
+        },
+        [&run](TPrchForm& f) {
+            f.LinkedDrCr();
+            ASSERT_TRUE(f.opDone) << run.boxes.texts().join(u'|').toStdString();
+        });
 }
 
 TEST(PurchaseRegistrationKill, AKilledRunLeavesEveryDebtLineLinked)
@@ -167,11 +147,6 @@ public:
     explicit PurchaseSaveBooks(bool aOnServer = false) : PurchaseBooks({.Prepared = true, .OnServer = aOnServer}) {}
 };
 
-class PurchaseSaveServerBooks : public PurchaseSaveBooks {
-public:
-    PurchaseSaveServerBooks() : PurchaseSaveBooks(true) {}
-};
-
 // The second program's run: every purchase shown, set received and saved; an odd one's debt
 // question answered Yes and the card it opens saved on its line page, or every third such
 // card closed unsaved; an even one's line made without a question.
@@ -179,15 +154,13 @@ TEST(DISABLED_PurchaseSaveKill, Child)
 {
     if (!vxtest::KillChild::active())
         GTEST_SKIP() << "run by PurchaseSaveKill";
-    vxtest::KillChild child;
-    vxtest::MessageBoxRecorder boxes;
-    QPointer<TPrchForm> current;
-    vxtest::answerCards<TDrCrForm>(child.main, [&current] { return current.data(); }, boxes, saveLeftUnsaved);
-    vxtest::saveEachRecord<TPrchForm>(child, dbPCHD, current, boxes, [&boxes](TPrchForm& f, int aIndex) {
+    vxtest::DocumentKillChild<TPrchForm> run;
+    run.answerCards<TDrCrForm>(saveLeftUnsaved);
+    run.saveEachRecord(dbPCHD, [&run](TPrchForm& f, int aIndex) {
         DefaultPurchase[kSaveQuestionsAt] = char(saveAsked(aIndex) ? kSaveAsked : kSaveUnasked);
         f.rgStatus->button(1)->setChecked(true);  // "PGANK": received
         if (saveAsked(aIndex))
-            boxes.queueAnswer(vx::mrYes);  // "Ar atlikti įrašą skolų …?"
+            run.boxes.queueAnswer(vx::mrYes);  // "Ar atlikti įrašą skolų …?"
     });
 }
 
@@ -208,9 +181,10 @@ TEST(PurchaseSaveKill, AKilledRunLeavesEveryReceivedPurchaseWithItsDebtLineOrIts
 
 TEST(PurchaseSaveKill, AKilledRunOnAServerLeavesEveryReceivedPurchaseWithItsDebtLineOrItsMark)
 {
-    vxtest::killTrials<PurchaseSaveServerBooks>({.Child = "PurchaseSaveKill.Child", .Seed = 20240615,
-                                                 .Documents = kKillPurchases, .AtDocument = true, .Waits = kSaveForms},
-                                                [](PurchaseSaveServerBooks& aBooks) { expectWholeSaveRun(aBooks); });
+    vxtest::killTrials<vxtest::OnServer<PurchaseSaveBooks>>(
+        {.Child = "PurchaseSaveKill.Child", .Seed = 20240615, .Documents = kKillPurchases, .AtDocument = true,
+         .Waits = kSaveForms},
+        [](PurchaseSaveBooks& aBooks) { expectWholeSaveRun(aBooks); });
 }
 
 }  // namespace

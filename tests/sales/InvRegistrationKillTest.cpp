@@ -196,12 +196,6 @@ private:
     std::unique_ptr<vxtest::UntouchedFiles> untouched_;
 };
 
-// The same books on the tests' server.
-class SalesServerBooks : public SalesBooks {
-public:
-    SalesServerBooks() : SalesBooks(true) {}
-};
-
 // The second program's run: every invoice shown, set issued and saved; an odd one's debt
 // question answered Yes and the debt card it opens saved as a user would (its line page's
 // Save), or every third such card closed unsaved; an even one's line made without a question.
@@ -209,16 +203,14 @@ TEST(DISABLED_SalesRegistrationKill, Child)
 {
     if (!vxtest::KillChild::active())
         GTEST_SKIP() << "run by SalesRegistrationKill";
-    vxtest::KillChild child;
+    vxtest::DocumentKillChild<TInvcForm> run;
     SalePriceDecimals = 2;
-    vxtest::MessageBoxRecorder boxes;
-    QPointer<TInvcForm> current;
-    vxtest::answerCards<TDrCrForm>(child.main, [&current] { return current.data(); }, boxes, killLeftUnsaved);
-    vxtest::saveEachRecord<TInvcForm>(child, dbINVC, current, boxes, [&boxes](TInvcForm& f, int aIndex) {
+    run.answerCards<TDrCrForm>(killLeftUnsaved);
+    run.saveEachRecord(dbINVC, [&run](TInvcForm& f, int aIndex) {
         DefaultInvoice[kKillQuestionFlagsAt] = char(killAsked(aIndex) ? kKillAsked : kKillUnasked);
         f.rgStatus->button(InvoiceLetterIndex(InvoiceStatuses, invsISSUED))->setChecked(true);
         if (killAsked(aIndex))
-            boxes.queueAnswer(vx::mrYes);  // "Ar atlikti įrašą skolų įmonei …?"
+            run.boxes.queueAnswer(vx::mrYes);  // "Ar atlikti įrašą skolų įmonei …?"
     });
 }
 
@@ -238,9 +230,10 @@ TEST(SalesRegistrationKill, AKilledRunLeavesEveryIssuedInvoiceWithItsDebtLineOrI
 
 TEST(SalesRegistrationKill, AKilledRunOnAServerLeavesEveryIssuedInvoiceWithItsDebtLineOrItsMark)
 {
-    vxtest::killTrials<SalesServerBooks>({.Child = "SalesRegistrationKill.Child", .Seed = 20240611,
-                                          .Documents = kKillInvoices, .AtDocument = true, .Waits = kKillForms},
-                                         [](SalesServerBooks& aBooks) { expectWholeRun(aBooks); });
+    vxtest::killTrials<vxtest::OnServer<SalesBooks>>(
+        {.Child = "SalesRegistrationKill.Child", .Seed = 20240611, .Documents = kKillInvoices, .AtDocument = true,
+         .Waits = kKillForms},
+        [](SalesBooks& aBooks) { expectWholeRun(aBooks); });
 }
 
 }  // namespace

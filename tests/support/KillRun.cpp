@@ -3,6 +3,9 @@
 #include "data/Globals.h"
 #include "data/Vexa_DB.h"
 #include "data/Gnrl_Dat.h"
+#include "data/KBL.h"
+#include "data/lBtrieve.h"
+#include "ledger/CompanySwitch.h"
 #include "support/PeerProgram.h"
 #include "support/PgServer.h"
 #include "support/StoreDump.h"
@@ -154,6 +157,20 @@ void UntouchedFiles::expectAsBefore() const
             EXPECT_NE(dump.find(" records 0 "), std::string::npos) << "a file made with records: " << name;
         }
     }
+}
+
+void letGoOfCompany()
+{
+    vx::freeSettingsFile();
+    TBtrieve().Reset();
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+}
+
+void openCompanyAfterKill()
+{
+    open_file_record_type firm{};
+    firm.Path.setRaw(String2Kbl(CompanyFolder));
+    vx::openCompany(firm);
 }
 
 std::vector<int32_t> recordPositions(db_type aDb)

@@ -27,6 +27,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <thread>
@@ -132,6 +133,46 @@ void killTrials(const KillPlan& aPlan, const std::function<void(Books&)>& aWhole
     }
 }
 
+// Before a child's run on the company this program set up: its settings file and the engine let
+// go, then a moment waited, as the engine lets go of a store a moment after its last file closed.
+void letGoOfCompany();
+
+// After a kill: the company at CompanyFolder opened as the program opens it, which finishes
+// what a killed run left to be finished.
+void openCompanyAfterKill();
+
+// The kill test of a run that is one step to its user (a backup, a restore): Books(aSetup) made
+// anew for each trial (its root() the installation), the whole run, which must end, checked by
+// aWhole, then aKills kills at moments of it drawn by aSeed, each checked by Books::expectWhole().
+template <class Books, class Setup>
+void killAtSeededMoments(const std::string& aChild, const Setup& aSetup, uint32_t aSeed, int aKills,
+                         const std::function<void(Books&)>& aWhole)
+{
+    std::chrono::microseconds runTime{0};
+    {
+        Books books(aSetup);
+        const KillTrial whole = runAndKill(aChild, books.root(), {.Never = true});
+        ASSERT_TRUE(whole.Ended);
+        runTime = whole.RunTime;
+        aWhole(books);
+    }
+    std::mt19937 random(aSeed);
+    for (int i = 0; i < aKills; ++i) {
+        const auto delay = std::chrono::microseconds(random() % uint64_t(runTime.count() + 1));
+        SCOPED_TRACE(delay.count());
+        Books books(aSetup);
+        runAndKill(aChild, books.root(), {.After = "begin", .Delay = delay});
+        books.expectWhole();
+    }
+}
+
+// A trial's Books (made with Books(bool aOnServer)) on the tests' server.
+template <class Books>
+class OnServer : public Books {
+public:
+    OnServer() : Books(true) {}
+};
+
 // The user of the registration forms documents open, in a child: whenever the document
 // aDocument names is disabled (it waits) and a Form is among aMain's children, aStep runs on
 // the newest one, once per form. For the child's whole life.
@@ -224,5 +265,64 @@ void saveEachRecord(KillChild& aChild, db_type aDb, QPointer<Form>& aCurrent, Me
     }
     KillChild::say("end");
 }
+
+// A child's run of Document forms whose registration opens forms of its own (a debt card, a
+// journal entry) that wait on the document: the child, its message boxes, and the document form
+// in use, which the opened forms are answered against.
+template <class Document>
+class DocumentKillChild {
+public:
+    KillChild child;
+    MessageBoxRecorder boxes;
+    QPointer<Document> current;
+
+    // The debt cards the documents wait on, answered as answerCards does.
+    template <class Card>
+    void answerCards(std::function<bool(int)> aLeftUnsaved)
+    {
+        vxtest::answerCards<Card>(child.main, document(), boxes, std::move(aLeftUnsaved));
+    }
+    // Every record of aDb saved as saveEachRecord does.
+    void saveEachRecord(db_type aDb, const std::function<void(Document&, int)>& aEdit)
+    {
+        vxtest::saveEachRecord<Document>(child, aDb, current, boxes, aEdit);
+    }
+    // Every record of aDb shown in a new Document, "doc N" said and registered by aRegister (N from
+    // 0); each Form the registration opens is answered by aAnswer, then "registered N" said and a
+    // moment waited.
+    template <class Form>
+    void registerEachRecord(db_type aDb, std::function<void(Form&)> aAnswer,
+                            const std::function<void(Document&)>& aRegister)
+    {
+        answerForms<Form>(child.main, document(), [this, answer = std::move(aAnswer)](Form& aForm) {
+            answer(aForm);
+            KillChild::say("registered " + std::to_string(index_));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        });
+        const std::vector<int32_t> positions = recordPositions(aDb);
+        KillChild::say("begin");
+        for (const int32_t at : positions) {
+            auto* f = new Document(&child.main);
+            current = f;
+            QCoreApplication::sendPostedEvents(f, WM_AFTERCREATE);
+            ASSERT_TRUE(f->ShowRecordAt(at));
+            KillChild::say("doc " + std::to_string(index_));
+            aRegister(*f);
+            if (::testing::Test::HasFatalFailure())
+                return;
+            delete f;
+            ++index_;
+        }
+        KillChild::say("end");
+    }
+
+private:
+    std::function<QWidget*()> document()
+    {
+        return [this] { return current.data(); };
+    }
+
+    int index_ = 0;
+};
 
 }  // namespace vxtest
