@@ -12,8 +12,9 @@
 // to 10 000 transactions are also posted with the company on a server: a throw-away PostgreSQL
 // server of the tests' kind (its socket only, no fsync), the built books copied into one schema
 // and from there into a fresh one. A server run's processor time is the program's; the server's
-// own (its processes' time while the run lasts) is a column of its own. The twin and the server
-// run once a size. Beside them stands the trial balance of the posted year.
+// own (its processes' time while the run lasts) is a column of its own. The server's runs
+// alternate with the others, five of them; the twin runs once a size. Beside them stands the
+// trial balance of the posted year.
 //
 //   bench_PostBench [transactions ...]     the table (default: 10000 100000)
 //   bench_PostBench post <folder> [pid]    one posting run over a built company; with the
@@ -557,13 +558,15 @@ int table(const std::vector<int>& aSizes)
         buildBooks(server, *books.back());
     }
     // The runs of every size and of the ledger tool in turn, so that a change of the machine's
-    // speed falls on all of them alike; the twin and the server run once a size.
-    std::vector<std::vector<Figures>> posts(books.size());
+    // speed falls on all of them alike; the twin runs once a size.
+    std::vector<std::vector<Figures>> posts(books.size()), servers(books.size());
     std::vector<std::vector<double>> plains(books.size());
     for (int i = 0; i < kRuns; ++i)
         for (size_t b = 0; b < books.size(); ++b) {
             posts[b].push_back(runOnce(server, pid, *books[b], "post"));
             plains[b].push_back(plainLedgerSeconds(books[b]->Journal));
+            if (!books[b]->MasterSchema.empty())
+                servers[b].push_back(runOnce(server, pid, *books[b], "server"));
         }
     std::printf("%-13s %-8s %8s %8s %8s %8s %6s %8s %6s %8s %6s %9s %8s %8s %6s\n", "transactions", "lines", "post s",
                 "post cpu", "post MB", "ledger s", "ratio", "twin s", "ratio", "srv s", "ratio", "srv own", "post us",
@@ -579,7 +582,7 @@ int table(const std::vector<int>& aSizes)
         const double plain = median(plains[b]);
         const Figures twin = runOnce(server, pid, k, "twin");
         const bool onServer = !k.MasterSchema.empty();
-        const Figures srv = onServer ? runOnce(server, pid, k, "server") : Figures{};
+        const Figures srv = onServer ? medianOf(servers[b]) : Figures{};
         if (onServer)
             dropSchema(server, k.MasterSchema);
         const double lines = double(k.Lines);
@@ -596,10 +599,10 @@ int table(const std::vector<int>& aSizes)
                 "program's processor seconds, MB its peak MiB over the runs); ledger: `ledger bal --flat` over "
                 "the same entries written as its journal, the median of %d runs alternating with the posting's; "
                 "ratio: post over ledger, post over twin (its plain-SQLite twin, once), server over post (the "
-                "books on a server folder, once, up to %d transactions; srv own: the server's processes' "
-                "processor seconds); us: microseconds a line; tb: the trial balance of the year over the posted "
-                "books, and over the ledger tool's balance\n",
-                kRuns, kRuns, kLargestServerSize);
+                "books on a server folder up to %d transactions, the median of %d runs alternating with the "
+                "others; srv own: the server's processes' processor seconds); us: microseconds a line; tb: the "
+                "trial balance of the year over the posted books, and over the ledger tool's balance\n",
+                kRuns, kRuns, kLargestServerSize, kRuns);
     if (rows.size() > 1) {
         const Row& a = rows.front();
         const Row& z = rows.back();
