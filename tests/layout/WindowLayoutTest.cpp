@@ -723,6 +723,7 @@ TEST_F(WindowLayout, BankExportAndItsCodeLookup)
     form->show();
     QApplication::processEvents();
     QStringList faults = everyPageFaults(*form);
+    faults << unansweredButtons(*form, QStringLiteral("TMPSendForm"));
     grabTo(*form, QStringLiteral("TMPSendForm"));
     form->sbMPClick(form->elFrMP);
     EXPECT_TRUE(form->LookupOpen());
@@ -780,6 +781,8 @@ TEST_F(WindowLayout, InvoiceExportsOverAnInvoice)
         QApplication::processEvents();
         const QStringList faults = everyPageFaults(*dialog);
         EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        const QStringList unanswered = unansweredButtons(*dialog, dialog->objectName());
+        EXPECT_TRUE(unanswered.isEmpty()) << unanswered.join(u'\n').toStdString();
         grabTo(*dialog, dialog->objectName());
         delete dialog;
     }
