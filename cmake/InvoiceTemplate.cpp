@@ -69,7 +69,9 @@ int main(int argc, char** argv)
     worksheet_set_column(ws, 1, 1, 14, nullptr);
     worksheet_set_column(ws, 2, 2, 30, nullptr);
     worksheet_set_column(ws, 3, 3, 18, nullptr);
-    worksheet_set_column(ws, 4, 6, 12, nullptr);
+    worksheet_set_column(ws, 4, 4, 12, nullptr);
+    worksheet_set_column(ws, 5, 5, 17, nullptr);  // "Apmokestinama" whole on its line
+    worksheet_set_column(ws, 6, 6, 12, nullptr);
 
     // The filler replaces a placeholder's whole cell, so every label has a cell of its own.
     worksheet_merge_range(ws, 0, 0, 0, 6, "PVM SĄSKAITA FAKTŪRA", f.title);
@@ -115,7 +117,6 @@ int main(int argc, char** argv)
     worksheet_write_string(ws, 17, 3, "PVM tarifas", f.head);
     worksheet_write_string(ws, 17, 5, "Apmokestinama vertė", f.head);
     worksheet_write_string(ws, 17, 6, "PVM suma", f.head);
-    worksheet_write_string(ws, 18, 2, "PVM", f.right);
     worksheet_write_string(ws, 18, 3, "@TAX_NAME", f.line);
     worksheet_write_string(ws, 18, 5, "@WO_TAX_SUME", f.amount);
     worksheet_write_string(ws, 18, 6, "@TAX", f.amount);

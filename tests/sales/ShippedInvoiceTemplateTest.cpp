@@ -103,10 +103,11 @@ TEST_F(ShippedInvoiceTemplate, LabelsKeepTheirCellsBesideTheValues)
 TEST_F(ShippedInvoiceTemplate, EachVatRateHasARowWithItsTaxableValue)
 {
     const QString book = printWorkbook(twoRates(), shipped());
-    const int vat = rowOf(book, 3, QStringLiteral("'PVM"));
+    const int vat = rowOf(book, 4, QStringLiteral("'PVM9"));
     ASSERT_GT(vat, 0) << qPrintable(vxtest::dumpWorkbook(book));
+    // The rate stands alone: no label before the first rate only.
+    EXPECT_EQ(cell(book, vat, 3), cell(book, vat + 1, 3));
     // 9 %: 10 × 2,00 + 5,00 = 25,00 with 1,80 + 0,45 VAT; 5 %: 10,00 with 0,50 VAT.
-    EXPECT_EQ(cell(book, vat, 4), QStringLiteral("'PVM9"));
     EXPECT_EQ(cell(book, vat, 6), QStringLiteral("#25"));
     EXPECT_EQ(cell(book, vat, 7), QStringLiteral("#2.25"));
     EXPECT_EQ(cell(book, vat + 1, 4), QStringLiteral("'PVM5"));
@@ -130,7 +131,8 @@ TEST_F(ShippedInvoiceTemplate, ThePdfReadsAsAnInvoiceAndTheDialogSaysWhereItIs)
     const QString shown = QString::fromUtf8(text.readAllStandardOutput());
     for (const char* expected : {"Serija ir Nr. +AB-0012", "2024 m\\. ", "Įmonės kodas +111111 +Įmonės kodas +222222",
                                  "PVM mokėtojo kodas +LT111", "Adresas +Gedimino pr\\. 1 +Adresas +Laisvės al\\. 5",
-                                 "LT-01100 Vilnius", "PVM +PVM9", "Prekės priėmė:"})
+                                 "LT-01100 Vilnius", "\n +PVM9 +25,00 +2,25\n", "\n +PVM5 +10,00 +0,50\n",
+                                 "Apmokestinama\\s", "Prekės priėmė:"})
         EXPECT_TRUE(shown.contains(QRegularExpression(QString::fromUtf8(expected))))
             << expected << " not in:\n" << shown.toStdString();
     EXPECT_EQ(shown.count(QStringLiteral("Vilnius")), 1) << "the city once";
