@@ -13,6 +13,7 @@
 #include "data/KBL.h"
 #include "data/MP_Dat.h"
 #include "data/MyErrors.h"
+#include "data/SysUtils.h"
 #include "shell/Comps.h"
 #include "shell/LookupListView.h"
 #include "shell/MessageHook.h"
@@ -36,6 +37,7 @@
 namespace {
 
 constexpr int kFormWidth = 460;
+constexpr int kTreeHeight = 260;  // the written document's tree
 constexpr int kCodeLength = 20;
 constexpr int kBankLength = 7;
 
@@ -112,6 +114,7 @@ void TMPSendForm::buildControls()
     cbBank->setValidator(new vx::UpperCaseValidator(cbBank));
     cbBank->addItems(BankItems());
     cbBank->lineEdit()->installEventFilter(new ListOnClick(cbBank));
+    connect(cbBank, &QComboBox::currentTextChanged, this, [this] { followBank(); });
     fields->addRow(QStringLiteral("Bankas"), cbBank);
 
     auto codeEdit = [this](const char* aName, const QString& aHint) {
@@ -127,6 +130,7 @@ void TMPSendForm::buildControls()
         return e;
     };
     elFrMP = codeEdit("elFrMP", QStringLiteral("Nuo mokėjimo nurodymo"));
+    connect(elFrMP, &QLineEdit::textChanged, this, [this] { followBank(); });
     elToMP = codeEdit("elToMP", QStringLiteral("Iki mokėjimo nurodymo"));
     fields->addRow(QStringLiteral("Nuo"), elFrMP);
     fields->addRow(QStringLiteral("Iki"), elToMP);
@@ -157,7 +161,33 @@ void TMPSendForm::loadDefaults()
     const QString bank = Kbl2String(vx::countedTextAt(DefaultMP2, vx::gnrl::BankFileBankAt, vx::gnrl::BankFileBankMax));
     cbBank->setCurrentIndex(BankItems().indexOf(bank));
     cbBank->setEditText(bank);
-    elPath->setText(LocalPath(Kbl2String(vx::countedTextAt(DefaultMP2, vx::gnrl::BankFilePathAt, vx::gnrl::BankFilePathMax))));
+    settingsPath_ = LocalPath(Kbl2String(vx::countedTextAt(DefaultMP2, vx::gnrl::BankFilePathAt, vx::gnrl::BankFilePathMax)));
+    elPath->setText(settingsPath_);
+    followBank();
+}
+
+QString TMPSendForm::SepaFileName(const QString& aFromCode, int32_t aDate)
+{
+    const QString code = aFromCode.trimmed();
+    return QStringLiteral("SEPA_") + (code.isEmpty() ? QString() : DocumentFileNamePart(code) + u'_') +
+           QString::number(aDate) + QStringLiteral(".XML");
+}
+
+void TMPSendForm::followBank()
+{
+    if (!elPath || !elFrMP)
+        return;  // still being built
+    const QString path = elPath->text();
+    if (path != settingsPath_ && path != madePath_)
+        return;
+    if (BankIndex() != biSEPA) {
+        if (!madePath_.isEmpty() && path == madePath_)
+            elPath->setText(settingsPath_);
+        return;
+    }
+    const QString folder = path.isEmpty() ? SpoolFolder : QFileInfo(path).path();
+    madePath_ = QDir(folder).filePath(SepaFileName(elFrMP->text(), TodayIntDate()));
+    elPath->setText(madePath_);
 }
 
 QString TMPSendForm::LocalPath(const QString& aStored)
@@ -472,8 +502,12 @@ bool TMPSendForm::FormClose()
 
 void TMPSendForm::ShowXmlDocument(const QDomDocument& aDocument, QTreeWidget* aTree)
 {
-    if (aTree)
+    if (aTree && aTree->isHidden()) {
+        // The window grows by the tree: within its old height the fields' rows were crushed.
+        aTree->setMinimumHeight(kTreeHeight);
         aTree->show();
+        resize(width(), height() + kTreeHeight);
+    }
     vx::ShowXmlDocument(aDocument, aTree);
 }
 

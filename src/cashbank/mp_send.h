@@ -52,6 +52,9 @@ public:
     };
     // The completion box of a run of kind aKind.
     static QString CompletionText(char aKind, const Written& aWritten);
+    // The SEPA file's own name: "SEPA_", the range's first order code and the date
+    // (yyyymmdd), ".XML"; without a first code, "SEPA_" and the date.
+    static QString SepaFileName(const QString& aFromCode, int32_t aDate);
 
     // An order's code into "Nuo" or "Iki", shown without its blanks. Until the bound is typed
     // over, the range is bounded by the order's own stored code: the shown text keyed anew
@@ -97,6 +100,11 @@ protected:
 private:
     void buildControls();
     void loadDefaults();
+    // The path follows the bank: SEPA's own name while the path is the settings' or one made
+    // here; any other bank gets the settings' path back. A typed path is kept.
+    void followBank();
+    QString settingsPath_;
+    QString madePath_;
     vx::BankFileOptions fileOptions();
     Written runWriter(int aBank, const QString& aPath, const vx::BankOrderRange& aRange);
     void showCompletion(const Written& aWritten);

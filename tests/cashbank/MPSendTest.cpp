@@ -136,6 +136,27 @@ TEST_F(MPSend, TheBankListAndTheStoredDefaults)
     }
 }
 
+// SEPA's file has a name of its own beside the settings' folder: the first order and the
+// day, following the range; another bank gets the settings' path back, and a typed path stays.
+TEST_F(MPSend, TheSepaFileIsNamedByItsFirstOrderAndTheDay)
+{
+    auto f = open('B', {}, {});
+    const QString settings = QDir(SpoolFolder).absoluteFilePath(QStringLiteral("VILN.TXT"));
+    const QString day = QString::number(TodayIntDate());
+    f->elFrMP->setText(QStringLiteral("MN-7"));
+    f->cbBank->setCurrentIndex(TMPSendForm::biSEPA);
+    EXPECT_EQ(f->elPath->text(), QDir(SpoolFolder).absoluteFilePath(QStringLiteral("SEPA_MN-7_") + day + ".XML"));
+    f->elFrMP->setText(QStringLiteral("A/1"));
+    EXPECT_EQ(f->elPath->text(), QDir(SpoolFolder).absoluteFilePath(QStringLiteral("SEPA_A_1_") + day + ".XML"));
+    f->elFrMP->clear();
+    EXPECT_EQ(f->elPath->text(), QDir(SpoolFolder).absoluteFilePath(QStringLiteral("SEPA_") + day + ".XML"));
+    f->cbBank->setCurrentIndex(TMPSendForm::biVB);
+    EXPECT_EQ(f->elPath->text(), settings);
+    f->elPath->setText(QStringLiteral("/tmp/mano.txt"));
+    f->cbBank->setCurrentIndex(TMPSendForm::biSEPA);
+    EXPECT_EQ(f->elPath->text(), QStringLiteral("/tmp/mano.txt"));
+}
+
 TEST_F(MPSend, EachBankItemWritesItsFormatAndSaysSo)
 {
     using W = std::function<void(const QString&, const vx::BankOrderRange&, const vx::BankOrderSource&)>;

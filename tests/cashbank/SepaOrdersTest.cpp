@@ -394,9 +394,14 @@ TEST_F(SepaDialog, TheWrittenDocumentIsShownAsATree)
     f.elToMP->setText(QStringLiteral("ZZZZZZZZZZZZ"));
     f.cbBank->setCurrentIndex(TMPSendForm::biSEPA);
     f.elPath->setText(path(QStringLiteral("mokejimai.txt")));
+    f.show();
     f.OKClick();
     EXPECT_EQ(f.result(), vx::mrOk);
     EXPECT_EQ(folderFiles(), QStringList{QStringLiteral("mokejimai.XML")});
+    // The window grew by the tree: every field keeps its own height.
+    for (QWidget* field : std::initializer_list<QWidget*>{f.cbBank, f.elFrMP, f.elToMP, f.elPath})
+        EXPECT_GE(field->height(), field->minimumSizeHint().height()) << qPrintable(field->objectName());
+    EXPECT_GE(f.tvXML->height(), 200);
     written(path(QStringLiteral("mokejimai.XML")));
 
     ASSERT_EQ(f.tvXML->topLevelItemCount(), 1);
