@@ -28,6 +28,16 @@ protected:
         FirstMonth::TearDown();
     }
 
+    // A filled record window grabbed, saved by its button (the save taken: the window back in
+    // lookup) and closed.
+    void saveAndClose(TLookupForm* aForm, const QString& aShot)
+    {
+        shot(aForm, aShot);
+        press(aForm, bbiSAVE);
+        EXPECT_EQ(aForm->ldMode, ldLOOKUP) << aShot.toStdString() << ": " << boxes.texts().join(u'|').toStdString();
+        boxes.clear();
+        closeWindow(aForm);
+    }
     // A written PDF read as a person reads it: its text, its page count in aPages, and its
     // pages rendered beside the screenshots as <number>-<aShot>[-page<n>].png.
     QString readPdf(const QString& aPdf, const QString& aShot, int* aPages = nullptr);
@@ -58,6 +68,11 @@ public:
     void makeWageCashOrders();
     void readPayrollSummary();
     void makeSamFiles();
+    void makeAsset();
+    void runDepreciation();
+    void readAssetList();
+    void printAssetTemplates();
+    void printAcceptanceAct();
 };
 
 }  // namespace scenario

@@ -16,7 +16,9 @@ TEST_F(PayrollAssets, AMonthOfPayAndAnAssetThroughTheirWindows)
          {&PayrollAssets::setUpBooks, &PayrollAssets::makeTaxCodes, &PayrollAssets::makePayCode,
           &PayrollAssets::makePerson, &PayrollAssets::payAdvance, &PayrollAssets::accruePay,
           &PayrollAssets::bookPayEntry, &PayrollAssets::printSlips, &PayrollAssets::makeWageCashOrders,
-          &PayrollAssets::readPayrollSummary, &PayrollAssets::makeSamFiles}) {
+          &PayrollAssets::readPayrollSummary, &PayrollAssets::makeSamFiles, &PayrollAssets::makeAsset,
+          &PayrollAssets::runDepreciation, &PayrollAssets::readAssetList, &PayrollAssets::printAssetTemplates,
+          &PayrollAssets::printAcceptanceAct}) {
         (this->*step)();
         if (HasFatalFailure())
             return;

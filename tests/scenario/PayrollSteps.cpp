@@ -52,11 +52,7 @@ void PayrollAssets::makePayCode()
     for (int i = 0; i < 3; ++i)
         typeInto(codes->elDeduCode[i], QString::fromLatin1(taxes[i]));
     EXPECT_EQ(codes->sDeduName[1]->text(), u"Valstybinis socialinis draudimas"_s);
-    shot(codes, u"payment-code"_s);
-    press(codes, bbiSAVE);
-    EXPECT_EQ(codes->ldMode, ldLOOKUP) << boxes.texts().join(u'|').toStdString();
-    boxes.clear();
-    closeWindow(codes);
+    saveAndClose(codes, u"payment-code"_s);
 
     codes = openFromRibbon<TExtraForm>(u"DU"_s, u"Duomenys"_s, u"Išmokos"_s);
     ASSERT_NE(codes, nullptr);
@@ -83,11 +79,7 @@ void PayrollAssets::makePerson()
     typeInto(card->elWageCode[0], u"ALG"_s);
     typeInto(card->eAdvance, u"400"_s);
     EXPECT_EQ(card->asSume->text(), u"1500,00"_s);
-    shot(card, u"person-pay"_s);
-    press(card, bbiSAVE);
-    EXPECT_EQ(card->ldMode, ldLOOKUP) << boxes.texts().join(u'|').toStdString();
-    boxes.clear();
-    closeWindow(card);
+    saveAndClose(card, u"person-pay"_s);
 
     card = openFromRibbon<TPersonForm>(u"DU"_s, u"Priskaitymai"_s, u"Darbuotojai"_s);
     ASSERT_NE(card, nullptr);
@@ -116,11 +108,7 @@ void PayrollAssets::payAdvance()
     ASSERT_EQ(sheet->ldMode, ldLOOKUP) << boxes.texts().join(u'|').toStdString();
     press(sheet, bbiEDIT);
     choose(sheet->rgStatus->button(0)->parentWidget(), u"Išmokėtas"_s);
-    shot(sheet, u"advance-sheet"_s);
-    press(sheet, bbiSAVE);
-    EXPECT_EQ(sheet->ldMode, ldLOOKUP) << boxes.texts().join(u'|').toStdString();
-    boxes.clear();
-    closeWindow(sheet);
+    saveAndClose(sheet, u"advance-sheet"_s);
 
     sheet = openFromRibbon<TAdvanceForm>(u"DU"_s, u"Žiniaraščiai"_s, u"Avansiniai"_s);
     ASSERT_NE(sheet, nullptr);
@@ -143,11 +131,7 @@ void PayrollAssets::accruePay()
     for (const QString& figure : {u"Jonas Jonaitis"_s, u"1500,00"_s, u"400,00"_s, u"507,50"_s})
         EXPECT_TRUE(line.contains(figure)) << figure.toStdString() << " not in " << line.toStdString();
     choose(sheet->rgStatus->button(0)->parentWidget(), u"Priskaičiuotas"_s);
-    shot(sheet, u"pay-sheet"_s);
-    press(sheet, bbiSAVE);
-    EXPECT_EQ(sheet->ldMode, ldLOOKUP) << boxes.texts().join(u'|').toStdString();
-    boxes.clear();
-    closeWindow(sheet);
+    saveAndClose(sheet, u"pay-sheet"_s);
 }
 
 // The sheet's journal entry saved on the proposal as it comes: the advance and the net pay,
