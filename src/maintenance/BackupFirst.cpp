@@ -5,19 +5,18 @@
 #include "maintenance/BackupArchive.h"
 #include "platform/zip/ZipArchive.h"
 #include "shell/DestructiveGate.h"
-#include "shell/WrittenFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 
 namespace vx {
 
-bool ConfirmWithBackupFirst(TLookupForm& aForm, const QString& aWhat, const QString& aCompanyFolder,
-                            const std::function<bool()>& aGoOn)
+GateOutcome ConfirmWithBackupFirst(TLookupForm& aForm, const QString& aWhat, const QString& aCompanyFolder,
+                                   const std::function<bool()>& aGoOn)
 {
     const GateAnswer answer = AskDestructive(aForm, aWhat);
     if (answer != GateAnswer::BackupFirst)
-        return answer == GateAnswer::Yes;
+        return {answer == GateAnswer::Yes, {}};
     const QString folder = DefaultArchiveFolder();
     if (!QDir().mkpath(folder))
         throw EVexadorException(1002, folder);
@@ -29,9 +28,8 @@ bool ConfirmWithBackupFirst(TLookupForm& aForm, const QString& aWhat, const QStr
     run.WhileWaiting = [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 20); };
     WriteBackup(run);
     if (!zip::isValidZip(run.Archive))
-        return false;
-    TellWrittenFile(aForm, QStringLiteral("Archyvas"), run.Archive, true);
-    return true;
+        return {};
+    return {true, run.Archive};
 }
 
 }  // namespace vx

@@ -15,9 +15,11 @@
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/LookupListView.h"
+#include "shell/WrittenFile.h"
 
 #include <QButtonGroup>
 #include <QDir>
+#include <QFileInfo>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -361,6 +363,7 @@ void TFileCopyForm::F10Click()
     };
     run.BalancesEnd = [this] { ProgressStop(); };
     int64_t copied = 0;
+    QString archive;  // the target's backup written first
     // What went wrong stays on the status line once the run has ended.
     try {
         {
@@ -372,10 +375,11 @@ void TFileCopyForm::F10Click()
             const std::vector<vx::CopyCount> counts = vx::copyCounts(run);
             // A close asked while the target's backup is written stops it, and the window after it.
             inProgress = true;
-            if (!vx::ConfirmWithBackupFirst(*this,
-                                            copyGateText(elFrCompany->text().trimmed(), elToCompany->text().trimmed(),
-                                                         toPath, run.All, counts),
-                                            toPath, [this] { return inProgress; })) {
+            const vx::GateOutcome gate = vx::ConfirmWithBackupFirst(
+                *this, copyGateText(elFrCompany->text().trimmed(), elToCompany->text().trimmed(), toPath, run.All, counts),
+                toPath, [this] { return inProgress; });
+            archive = gate.Archive;
+            if (!gate.GoOn) {
                 if (!inProgress)
                     QTimer::singleShot(0, this, [this] { close(); });
                 return;
@@ -413,7 +417,15 @@ void TFileCopyForm::F10Click()
         throw;
     }
     im_OK->setVisible(true);
-    showStatus(QStringLiteral("Nukopijuota į įmonę „%1“ įrašų: %2.").arg(elToCompany->text().trimmed()).arg(copied));
+    // The archive on the status line with the count, by its name and size (the whole path in
+    // the hint): the note would lie under the line's message.
+    QString done = QStringLiteral("Nukopijuota į įmonę „%1“ įrašų: %2.").arg(elToCompany->text().trimmed()).arg(copied);
+    if (!archive.isEmpty()) {
+        const QFileInfo file(archive);
+        done += QStringLiteral(" Archyvas: %1 (%2).").arg(file.fileName(), FileSizeText(file.size()));
+        StatusBar1->setToolTip(WrittenFileNote(QStringLiteral("Archyvas"), archive, true));
+    }
+    showStatus(done);
 }
 
 bool TFileCopyForm::FormClose()

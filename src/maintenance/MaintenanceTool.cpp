@@ -12,6 +12,7 @@
 #include "shell/ButtonImages.h"
 #include "shell/ExceptionReport.h"
 #include "shell/MyDlgs.h"
+#include "shell/WrittenFile.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QApplication>
@@ -28,6 +29,9 @@
 namespace vx {
 
 namespace {
+
+// The status line's room around its text.
+constexpr int kStatusTextMargin = 24;
 
 QLabel* picture(QWidget* aParent, const QString& aName, QStyle::StandardPixmap aPixmap)
 {
@@ -188,10 +192,23 @@ QString TMaintenanceToolForm::StatusText() const { return StatusLine->currentMes
 
 void TMaintenanceToolForm::SetStatus(const QString& aText)
 {
-    if (aText.isEmpty())
+    if (aText.isEmpty()) {
         StatusLine->clearMessage();
-    else
-        StatusLine->showMessage(aText);
+        return;
+    }
+    StatusLine->showMessage(aText);
+    // A text longer than the line widens the window (a fixed width with it) to show it whole.
+    const int more = StatusLine->fontMetrics().horizontalAdvance(aText) + kStatusTextMargin - StatusLine->width();
+    if (more <= 0 || !isVisible())
+        return;
+    const int wide = width() + more;
+    if (minimumWidth() == maximumWidth()) {
+        setMinimumWidth(wide);
+        setMaximumWidth(wide);
+    }
+    resize(wide, height());
+    if (layout())
+        layout()->activate();
 }
 
 RunHooks TMaintenanceToolForm::hooks()
@@ -231,7 +248,10 @@ bool TMaintenanceToolForm::passGate(const QString& aWhat)
         }
     };
     const Running running(*this);
-    return ConfirmWithBackupFirst(*this, aWhat, CompanyFolder, [this] { return inProgress; }) && inProgress;
+    const GateOutcome gate = ConfirmWithBackupFirst(*this, aWhat, CompanyFolder, [this] { return inProgress; });
+    if (!gate.Archive.isEmpty())
+        TellWrittenFile(*this, QStringLiteral("Archyvas"), gate.Archive, true);
+    return gate.GoOn && inProgress;
 }
 
 void TMaintenanceToolForm::F10Click()

@@ -159,6 +159,9 @@ TEST_P(DocumentPurge, UpToTheDateWithAllLinesAndNothingElse)
     EXPECT_EQ(whileAsked, 5u);
     EXPECT_EQ(books(), (Books{{"A12", 3}, {"N0", 2}, {"?GONE", 2}}));
     EXPECT_EQ(f.StatusText(), twin().success + QStringLiteral(" Ištrinta %1: 2.").arg(twin().counted));
+    // Shown whole: the window, its width fixed, widened to it.
+    EXPECT_GE(f.StatusLine->width(), f.StatusLine->fontMetrics().horizontalAdvance(f.StatusText()));
+    EXPECT_EQ(f.minimumWidth(), f.maximumWidth());
     EXPECT_EQ(f.windowTitle(), twin().caption + QStringLiteral(" (UAB Bandymas)"));
 
     // The undated invoice stays however late the date; the rest goes.

@@ -19,6 +19,7 @@
 #include "shell/Comps.h"
 #include "shell/MessageHook.h"
 #include "shell/LookupListView.h"
+#include "shell/WrittenFile.h"
 #include "support/EditedForm.h"
 #include "support/PostedWork.h"
 #include "support/RunCompany.h"
@@ -30,6 +31,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QStatusBar>
@@ -380,8 +382,12 @@ TEST_F(FileCopyForm, TheGateBacksTheTargetUpFirstWhenAsked)
     for (const QString& name : before)
         made.removeAll(name);
     ASSERT_EQ(made.size(), 1);
-    EXPECT_TRUE(form->Note().startsWith(QStringLiteral("Archyvas: ") + QDir::toNativeSeparators(archives.filePath(made[0]))))
-        << qPrintable(form->Note());
+    // Told with the count on the status line, not in a note that would lie under it.
+    EXPECT_TRUE(form->Note().isEmpty()) << qPrintable(form->Note());
+    EXPECT_TRUE(form->StatusBar1->currentMessage().endsWith(
+        QStringLiteral(" Archyvas: %1 (%2).").arg(made[0], FileSizeText(QFileInfo(archives.filePath(made[0])).size()))))
+        << qPrintable(form->StatusBar1->currentMessage());
+    EXPECT_EQ(form->StatusBar1->toolTip(), WrittenFileNote(QStringLiteral("Archyvas"), archives.filePath(made[0]), true));
     EXPECT_EQ(vxtest::archivedRecordCount(archives.filePath(made[0]), QStringLiteral("vexaACCT.DB")), 1) << "the target's one account, as it was before the copy";
 }
 

@@ -343,6 +343,8 @@ TEST_F(MoneyPurge, TheGateBacksTheCompanyUpFirstWhenAsked)
     EXPECT_TRUE(f.Note().startsWith(QStringLiteral("Archyvas: ") + QDir::toNativeSeparators(archive)))
         << qPrintable(f.Note());
     EXPECT_EQ(f.StatusText(), QStringLiteral("Bankas/kasa ištrinti sėkmingai. Ištrinta dokumentų: 6."));
+    // The result is shown whole: the window widened to it.
+    EXPECT_GE(f.StatusLine->width(), f.StatusLine->fontMetrics().horizontalAdvance(f.StatusText()));
     // The archive holds the documents as they were before the purge.
     EXPECT_EQ(vxtest::archivedRecordCount(archive, QStringLiteral("vexaMPTH.DB")), 12);
 }
