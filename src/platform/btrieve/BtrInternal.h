@@ -219,6 +219,9 @@ class Stmt {
 public:
     virtual ~Stmt() = default;
     virtual Stmt& reset() = 0;
+    // Resets a statement whose every use binds all its parameters: they are not cleared (bytes
+    // bound without a copy are then left unread until the next use binds them anew).
+    virtual Stmt& resetForRebinding() { return reset(); }
     virtual Stmt& bind(int i, int64_t v) = 0;
     virtual Stmt& bind(int i, const std::string& blob) = 0;
     // Binds without a copy: the bytes must stay as they are until the statement is reset.

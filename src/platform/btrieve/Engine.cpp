@@ -341,6 +341,12 @@ struct Using {
     ~Using() { s.reset(); }
 };
 
+// The same for a statement whose every use binds all its parameters.
+struct UsingRebound {
+    Stmt& s;
+    ~UsingRebound() { s.resetForRebinding(); }
+};
+
 // A statement of one of the cursor's texts, found without comparing the text.
 Stmt& stmtOf(Cursor& cur, const std::string& sql) {
     Connection& conn = *cur.conn;
@@ -1906,7 +1912,8 @@ int16_t updateRecord(const Call& c, Cursor& cur) {
         Counts& n = countsFor(cur);
         Stmt& s = stmtOf(cur, *cur.lastUpdateText);
         {
-            Using u{s};
+            // An update's text names the parameters its changed flags bind, all of them.
+            UsingRebound u{s};
             s.bindStatic(1, rec);
             for (size_t k = 0; k < spec.keys.size(); ++k) {
                 if (!changed[k]) continue;

@@ -51,6 +51,12 @@ public:
         used_ = false;
         return *this;
     }
+    Stmt& resetForRebinding() override {
+        if (!used_) return *this;
+        sqlite3_reset(s_);
+        used_ = false;
+        return *this;
+    }
     Stmt& bind(int i, int64_t v) override {
         used_ = true;
         sqlite3_bind_int64(s_, i, v);
