@@ -6,7 +6,8 @@
 // over a file of any size. The scroll bar is the browser's own: it shows where the window
 // lies in the key order, by an estimate, and a drag of its thumb goes there. A filter lets
 // the owner skip records, marks let the user select several rows, and a key column can be
-// edited in place to restart the browse from another key value.
+// edited in place to restart the browse from another key value. The window's moves are in
+// LookupListWindow.cpp, the events and marks in LookupListInput.cpp.
 #include "data/Vexa_Dat.h"
 #include "shell/LookupScale.h"
 

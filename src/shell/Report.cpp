@@ -8,6 +8,7 @@
 #include "platform/workbook/Workbook.h"
 #include "shell/ButtonImages.h"
 #include "shell/ExceptionReport.h"
+#include "shell/MessageHook.h"
 #include "shell/Messages.h"
 #include "shell/MyDlgs.h"
 #include "shell/NumInput.h"
