@@ -29,8 +29,9 @@ void expectMatches(const QString& aText, std::initializer_list<const char*> aPat
 
 }  // namespace
 
-// Card IT-1 typed in: its dates, value, accounts and the two fixed amounts; reopened, the card
-// and its quarters from the fourth of 2026 to the fourth of 2029.
+// Card IT-1 typed in: its dates, value, accounts and the two fixed amounts, its plan shown as
+// they are typed; reopened, the card and its quarters from the fourth of 2026 to the fourth of
+// 2029.
 void PayrollAssets::makeAsset()
 {
     setSettings(vx::company::cpFA, {{u"ts309_elJournal"_s, u"BENDR"_s}});
@@ -52,8 +53,10 @@ void PayrollAssets::makeAsset()
     typeInto(card->aeMonthDepr, u"100"_s);
     choose(card->rgUsed, u"Taip"_s);
     EXPECT_EQ(card->sgLines->rowCount(), 13);
-    // NOTE: the plan a card of fixed amounts shows before its first run is not on main yet; the
-    // grid is checked after the runs below.
+    // Before anything is posted the card shows what the runs would write: 50,00 for November
+    // 2026, then 100,00 a month from December 2026 to October 2029 (35 months), 3 550,00 in all.
+    EXPECT_TRUE(card->lPlan->isVisible());
+    EXPECT_EQ(card->lPlan->text(), u"Nusidėvėjimo planas: 2026.11 – 50,00; 2026.12–2029.10 po 100,00 (35 mėn.). Iš viso 3550,00."_s);
     saveAndClose(card, u"asset-card"_s);
 
     card = openFromRibbon<TFixedAssetsForm>(u"Kasdieniai"_s, u"Turtas"_s, u"Ilgalaikis turtas"_s);
@@ -63,6 +66,7 @@ void PayrollAssets::makeAsset()
     EXPECT_EQ(card->aeMonthDepr->text(), u"100,00"_s);
     EXPECT_EQ(card->sCurValue->text(), u"3600,00"_s);
     EXPECT_EQ(card->sgLines->rowCount(), 13);
+    EXPECT_TRUE(card->lPlan->text().endsWith(u"Iš viso 3550,00."_s)) << card->lPlan->text().toStdString();
     closeWindow(card);
 }
 
