@@ -235,11 +235,12 @@ QWidget* TBankImportForm::buildFilePart(QWidget* aParent)
         auto* h = new QHBoxLayout(line);
         h->setContentsMargins(0, 0, 0, 0);
         h->addWidget(e);
-        if (aShown)
-            h->addWidget(aShown, 1);
-        else
-            h->addStretch(1);
+        h->addStretch(1);
         accounts->addRow(aLabel, line);
+        // The company's bank account on a row of its own, the whole width: an IBAN beside
+        // the edit was cut.
+        if (aShown)
+            accounts->addRow(aShown);
         return e;
     };
     sBankAcct1 = new QLabel(rzgbAccounts);

@@ -110,6 +110,11 @@ TEST_F(BankImpFormTest, CompanyCodeFromTheInvoiceElseThePurchaseSettings)
     EXPECT_EQ(open().elCustomerCode->text(), QStringLiteral("IMONE"));
     EXPECT_EQ(form->sBankAcct1->text(), kOwnAccount1);
     EXPECT_EQ(form->sBankAcct2->text(), kOwnAccount2);
+    // Shown at the window's own size, each account is whole.
+    form->show();
+    QApplication::processEvents();
+    for (QLabel* shown : {form->sBankAcct1, form->sBankAcct2})
+        EXPECT_GE(shown->contentsRect().width(), shown->sizeHint().width()) << qPrintable(shown->text());
     form.reset();
 
     bank.Company.changeSettings("DEFAULT PURCHASE", [](QByteArray& r) { putSettingsCode(r, 18, ""); });
