@@ -7,6 +7,7 @@
 #include "taxreports/TaxFileCheck.h"
 #include "sales/Inv_Form.h"
 #include "taxreports/iSaf2InvoiceForm.h"
+#include "taxreports/iSAF_T.h"
 #include "taxreports/iSafSendForm.h"
 #include "taxreports/iVazSendForm.h"
 
@@ -145,6 +146,92 @@ void TaxMaintenance::writeIVaz()
         {"Product/ProductDescription", {u"Preke"_s}},
     };
     expectXml(xml, expected);
+    closeWindow(form);
+}
+
+// The year's SAF-T: the first run lists every item the books still lack in one box and writes
+// nothing; the company's phone and the trade accounts' SAF-T codes given in their windows, the
+// second run writes the file into the folder the dialog offers, made for it.
+void TaxMaintenance::writeSaft()
+{
+    auto* form = openFromRibbon<TiSAF_TSendForm>(u"Ataskaitos"_s, u"Dokumentų"_s, u"SAF-T"_s);
+    ASSERT_NE(form, nullptr);
+    const QString offered = form->elPath->text();
+    const QString folder = QFileInfo(offered).absolutePath();
+    EXPECT_EQ(folder, QDir(install.root()).absoluteFilePath(u"SAF-T"_s));
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    shot(form, u"saft"_s);
+    boxes.clear();
+    click(form->RunButton());
+    shot(form, u"saft-missing"_s);
+    EXPECT_EQ(boxes.texts(), QStringList{u"Prieš sudarant SAF-T rinkmeną reikia užpildyti:\n"
+                                         "• <Įmonė MANO\" -> <tel.> laukas turi būti užpildytas.\n"
+                                         "• Sąskaitų plane nerasta SAF-T Pirkėjų skolų sąskaita  nėra duomenų bazėje.\n"
+                                         "• Sąskaitų plane nerasta SAF-T Tiekėjų skolų sąskaita  nėra duomenų bazėje."_s});
+    EXPECT_EQ(form->StatusText(0), u"SAF-T rinkmena nesudaryta: trūksta duomenų (3)."_s);
+    EXPECT_FALSE(QFileInfo::exists(offered));
+    boxes.clear();
+
+    auto* customers = openFromRibbon<TCustomerForm>(u"Žinynai"_s, QString(), u"Klientai"_s);
+    ASSERT_NE(customers, nullptr);
+    press(customers, bbiFIRST);
+    ASSERT_EQ(customers->elCode->text(), u"MANO"_s);
+    press(customers, bbiEDIT);
+    typeInto(customers->ePhone, u"852000000"_s);
+    press(customers, bbiSAVE);
+    EXPECT_EQ(customers->ldMode, ldLOOKUP) << boxes.texts().join(u'|').toStdString();
+    closeWindow(customers);
+    auto* chart = openFromRibbon<TAcctForm>(u"Paruošimas"_s, QString(), u"Sąskaitų planas"_s);
+    ASSERT_NE(chart, nullptr);
+    // Each account's SAF-T code, of its group's list.
+    const std::pair<QString, QString> codes[] = {{u"2040"_s, u"2040"_s}, {u"2410"_s, u"2410"_s}, {u"2710"_s, u"271"_s},
+                                                 {u"4430"_s, u"4430"_s}, {u"4492"_s, u"4492"_s}, {u"5000"_s, u"5000"_s},
+                                                 {u"6000"_s, u"6000"_s}};
+    for (const auto& [account, saft] : codes) {
+        SCOPED_TRACE(account.toStdString());
+        QTreeWidgetItem* item = nullptr;
+        for (QTreeWidgetItem* i : chart->TreeItems())
+            if (vx::acctCaptionCode(i->text(0)) == account)
+                item = i;
+        ASSERT_NE(item, nullptr);
+        QTest::mouseClick(chart->TreeView1->viewport(), Qt::LeftButton, {}, chart->TreeView1->visualItemRect(item).center());
+        press(chart, bbiEDIT);
+        pickFromList(chart->rzcbSAFTAccount, saft);
+        press(chart, bbiSAVE);
+        EXPECT_EQ(chart->ldMode, ldLOOKUP) << boxes.texts().join(u'|').toStdString();
+    }
+    closeWindow(chart);
+
+    // The walk's documents are not posted to the ledger, which the file's invoice sections
+    // ask: the file is divided by type, its general ledger part alone ("[GL]", the first).
+    choose(form->rzrgDivideByType, u"Taip"_s);
+    EXPECT_EQ(form->DataTypes->checkedId(), 0);
+    boxes.clear();
+    click(form->RunButton());
+    shot(form, u"saft-written"_s);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(form->StatusText(0), u"SAF-T duomenų rinkmena sugeneruota sėkimingai"_s);
+    ASSERT_TRUE(QFileInfo::exists(offered)) << form->StatusText(0).toStdString();
+    EXPECT_EQ(vxtest::schemaErrors(offered, vx::SaftSchema), QString());
+    // By hand: the sale's entry (2410 121,00 against 5000 100,00 and 4492 21,00) and the bank's
+    // repayment (2710 121,00 against 2410), so the buyers' account closes at nothing.
+    const XmlTexts expected[] = {
+        {"Header/Company/RegistrationNumber", {u"300000000"_s}},
+        {"Header/DataType", {u"GL"_s}},
+        {"SelectionCriteria/SelectionStartDate", {u"2026-01-01"_s}},
+        {"SelectionCriteria/SelectionEndDate", {u"2026-12-31"_s}},
+        {"GeneralLedgerAccounts/Account/AccountID", {u"2410"_s, u"2710"_s, u"4430"_s, u"4492"_s, u"5000"_s}},
+        {"GeneralLedgerAccounts/Account/AccountTableID", {u"2410"_s, u"271"_s, u"4430"_s, u"4492"_s, u"5000"_s}},
+        {"GeneralLedgerAccounts/Account/ClosingDebitBalance", {u"0.00"_s, u"121.00"_s}},
+        {"GeneralLedgerAccounts/Account/ClosingCreditBalance", {u"0.00"_s, u"21.00"_s, u"100.00"_s}},
+        {"TaxTable/TaxTableEntry/TaxCodeDetails/TaxCodeDetail/TaxCode", {u"PVM21"_s}},
+        {"TaxTable/TaxTableEntry/TaxCodeDetails/TaxCodeDetail/STITaxCode", {u"PVM1"_s}},
+        {"GeneralLedgerEntries/NumberOfEntries", {u"2"_s}},
+        {"GeneralLedgerEntries/TotalDebit", {u"242.00"_s}},
+        {"GeneralLedgerEntries/TotalCredit", {u"242.00"_s}},
+        {"Transaction/TransactionDate", {u"2026-12-10"_s, u"2026-12-18"_s}},
+    };
+    expectXml(fileText(offered), expected);
     closeWindow(form);
 }
 

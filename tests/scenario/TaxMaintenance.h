@@ -3,6 +3,8 @@
 // the first month, its screenshots in a subfolder of their own, and the steps of this walk.
 #include "scenario/FirstMonth.h"
 
+#include <QComboBox>
+
 #include <span>
 
 namespace scenario {
@@ -18,6 +20,7 @@ public:
     void makeWaybill();
     void writeISaf();
     void writeIVaz();
+    void writeSaft();
     void importISaf();
     void copyIntoSecond();
     void backUpAndRestore();
@@ -35,6 +38,7 @@ protected:
     };
     static void expectXml(const QString& aXml, std::span<const XmlTexts> aExpected);
     void saveMovingStock(TLookupForm* aDocument);
+    static void pickFromList(QComboBox* aBox, const QString& aText);
     QStringList customerCodes();
     QString isafFile_;  // the i.SAF file written, for its import into the second company
 };

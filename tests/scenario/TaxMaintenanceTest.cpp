@@ -8,15 +8,16 @@ namespace scenario {
 TEST_F(TaxMaintenance, TheMonthsTaxFilesAndMaintenanceGoThroughTheirWindows)
 {
     using Step = void (TaxMaintenance::*)();
-    for (Step step : std::initializer_list<Step>{&TaxMaintenance::registerCompany, &TaxMaintenance::nameCompany, &TaxMaintenance::setUpPeriods,
-          &TaxMaintenance::makeChart, &TaxMaintenance::makeParties, &TaxMaintenance::bookSaleEntry,
-          &TaxMaintenance::postEntries, &TaxMaintenance::makeProduct, &TaxMaintenance::makeDebtCard,
-          &TaxMaintenance::makeOwnCompany, &TaxMaintenance::sellGoods, &TaxMaintenance::buyGoods,
-          &TaxMaintenance::takeCash, &TaxMaintenance::payAndExport, &TaxMaintenance::importStatement,
-          &TaxMaintenance::makeVatCode, &TaxMaintenance::sellWithVat, &TaxMaintenance::buyWithVat,
-          &TaxMaintenance::writeISaf, &TaxMaintenance::makeWaybill, &TaxMaintenance::writeIVaz,
-          &TaxMaintenance::backUpAndRestore, &TaxMaintenance::purgeMoney,
-          &TaxMaintenance::readDataStatus, &TaxMaintenance::importISaf}) {
+    for (Step step : std::initializer_list<Step>{
+             &TaxMaintenance::registerCompany, &TaxMaintenance::nameCompany, &TaxMaintenance::setUpPeriods,
+             &TaxMaintenance::makeChart, &TaxMaintenance::makeParties, &TaxMaintenance::bookSaleEntry,
+             &TaxMaintenance::postEntries, &TaxMaintenance::makeProduct, &TaxMaintenance::makeDebtCard,
+             &TaxMaintenance::makeOwnCompany, &TaxMaintenance::sellGoods, &TaxMaintenance::buyGoods,
+             &TaxMaintenance::takeCash, &TaxMaintenance::payAndExport, &TaxMaintenance::importStatement,
+             &TaxMaintenance::makeVatCode, &TaxMaintenance::sellWithVat, &TaxMaintenance::buyWithVat,
+             &TaxMaintenance::writeISaf, &TaxMaintenance::makeWaybill, &TaxMaintenance::writeIVaz,
+             &TaxMaintenance::writeSaft, &TaxMaintenance::backUpAndRestore, &TaxMaintenance::purgeMoney,
+             &TaxMaintenance::readDataStatus, &TaxMaintenance::importISaf}) {
         (this->*step)();
         if (HasFatalFailure())
             return;

@@ -8,23 +8,26 @@
 #include "purchases/PrchForm.h"
 #include "sales/Inv_Form.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 
 namespace scenario {
 
-namespace {
-
-// A tax code chosen in a document's list by its text, as picked from the drop-down.
-void chooseTax(QComboBox* aBox, const QString& aCode)
+// An item of a drop-down list picked as a person picks it: the list opened, the item clicked.
+void TaxMaintenance::pickFromList(QComboBox* aBox, const QString& aText)
 {
     ASSERT_NE(aBox, nullptr);
-    const int at = aBox->findText(aCode);
-    ASSERT_GE(at, 0) << aCode.toStdString() << " not offered";
-    aBox->setCurrentIndex(at);
+    const int at = aBox->findText(aText);
+    ASSERT_GE(at, 0) << aText.toStdString() << " not offered";
+    aBox->showPopup();
     QApplication::processEvents();
+    QAbstractItemView* list = aBox->view();
+    const QModelIndex item = aBox->model()->index(at, aBox->modelColumn());
+    list->scrollTo(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+    QApplication::processEvents();
+    EXPECT_EQ(aBox->currentText(), aText);
 }
-
-}  // namespace
 
 // A document saved as the month's others: its stock moved, no debt line and no journal entry
 // now; the window closed.
@@ -68,7 +71,7 @@ void TaxMaintenance::sellWithVat()
     ASSERT_NE(invoice, nullptr);
     typeInto(invoice->cbNO->lineEdit(), u"SF-2"_s);
     typeInto(invoice->elPayeeCode, u"PIRKEJ"_s);
-    chooseTax(invoice->cbTax, u"PVM21"_s);
+    pickFromList(invoice->cbTax, u"PVM21"_s);
     typeGoodsLine(invoice->sgLines, 0, u"PREKE"_s, u"2"_s, u"10"_s);
     choose(invoice->gbStatus, u"Išduota"_s);
     shot(invoice, u"invoice-vat"_s);
@@ -82,7 +85,7 @@ void TaxMaintenance::buyWithVat()
     ASSERT_NE(purchase, nullptr);
     typeInto(purchase->cbNO->lineEdit(), u"TK-8"_s);
     typeInto(purchase->elFromCode, u"TIEKEJ"_s);
-    chooseTax(purchase->cbTax, u"PVM21"_s);
+    pickFromList(purchase->cbTax, u"PVM21"_s);
     typeGoodsLine(purchase->sgLines, 0, u"PREKE"_s, u"5"_s, u"8"_s);
     choose(purchase->gbStatus, u"Gauta"_s);
     shot(purchase, u"purchase-vat"_s);
