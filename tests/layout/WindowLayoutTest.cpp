@@ -646,18 +646,19 @@ TEST_F(WindowLayout, SearchButtonsOpenTheirFieldsListAndThePickFillsTheEdit)
             accounts->TreeView1DblClick();
             vxtest::handlePostedWork();
         } else {
-            TLookupListView* list = nullptr;
+            QPointer<TLookupListView> list;  // a pick may delete the list
             for (TLookupListView* l : form->findChildren<TLookupListView*>())
                 if (l->isVisible() && l->browsing())
                     list = l;
             ASSERT_TRUE(list) << "no list";
             EXPECT_EQ(list->File(), form->Btr(c.List));
-            if (c.List == dbWDED)
+            if (c.List == dbWDED) {
                 EXPECT_EQ(list->model()->rowCount(), 1);  // neither GPM nor TAX
+            }
             ASSERT_TRUE(form->Button(bbiSAVE));
             form->Button(bbiSAVE)->click();  // "Pasirinkti"
             vxtest::handlePostedWork();
-            EXPECT_FALSE(list->isVisible());
+            EXPECT_TRUE(!list || !list->isVisible());
         }
         EXPECT_EQ(edit->text().trimmed(), code);
     };
