@@ -111,6 +111,11 @@ TFileCopyForm::TFileCopyForm(QWidget* aOwner)
     }
     grid->addWidget(rgBalances, 11, 0, 1, 2);
     v->addWidget(sets, 1);
+    lStatus = new QLabel(group);
+    lStatus->setObjectName(QStringLiteral("lStatus"));
+    lStatus->setWordWrap(true);
+    lStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    v->addWidget(lStatus);
     im_OK = new QLabel(group);
     im_OK->setFixedSize(32, 32);
     im_OK->setObjectName(QStringLiteral("im_OK"));
@@ -307,6 +312,8 @@ void TFileCopyForm::LookupFromFileEnd() { filePicker_.Drop(); }
 
 void TFileCopyForm::showStatus(const QString& aText)
 {
+    if (lStatus)
+        lStatus->setText(aText);
     if (StatusBar1) {
         if (aText.isEmpty())
             StatusBar1->clearMessage();
@@ -423,7 +430,7 @@ void TFileCopyForm::F10Click()
     if (!archive.isEmpty()) {
         const QFileInfo file(archive);
         done += QStringLiteral(" Archyvas: %1 (%2).").arg(file.fileName(), FileSizeText(file.size()));
-        StatusBar1->setToolTip(WrittenFileNote(QStringLiteral("Archyvas"), archive, true));
+        lStatus->setToolTip(WrittenFileNote(QStringLiteral("Archyvas"), archive, true));
     }
     showStatus(done);
 }

@@ -363,6 +363,9 @@ TEST_F(FileCopyForm, RegressTheGateNamesTheTargetAndWhatItLosesAndTheCountFollow
     EXPECT_TRUE(shown.contains(gate)) << qPrintable(shown.join(u'|'));
     EXPECT_EQ(form->StatusBar1->currentMessage(),
               QStringLiteral("Nukopijuota į įmonę „FIRMA“ įrašų: %1.").arg(sourceAccounts));
+    // Read where the window shows it, whole.
+    EXPECT_EQ(form->lStatus->text(), form->StatusBar1->currentMessage());
+    EXPECT_TRUE(form->lStatus->isVisible());
 }
 
 // The gate's third answer backs the target up first: its archive holds the target's records
@@ -387,7 +390,7 @@ TEST_F(FileCopyForm, TheGateBacksTheTargetUpFirstWhenAsked)
     EXPECT_TRUE(form->StatusBar1->currentMessage().endsWith(
         QStringLiteral(" Archyvas: %1 (%2).").arg(made[0], FileSizeText(QFileInfo(archives.filePath(made[0])).size()))))
         << qPrintable(form->StatusBar1->currentMessage());
-    EXPECT_EQ(form->StatusBar1->toolTip(), WrittenFileNote(QStringLiteral("Archyvas"), archives.filePath(made[0]), true));
+    EXPECT_EQ(form->lStatus->toolTip(), WrittenFileNote(QStringLiteral("Archyvas"), archives.filePath(made[0]), true));
     EXPECT_EQ(vxtest::archivedRecordCount(archives.filePath(made[0]), QStringLiteral("vexaACCT.DB")), 1) << "the target's one account, as it was before the copy";
 }
 
