@@ -220,8 +220,12 @@ GlProposal advanceGlProposal(const advance_header_record_type& aHeader,
     const QString salary = wagesSetting(aWages, gnrl::WagesSalaryAccountAt, QStringLiteral("Mokėtino DU sąskaita"), p);
     const QString advance =
         wagesSetting(aWages, gnrl::WagesAdvanceAccountAt, QStringLiteral("Išmokėto avanso sąskaita"), p);
+    // An advance owed on the pay account itself (the pay sheet's entry then takes the advances
+    // off the pay owed) went out of a cash desk or bank the settings do not name: the credit
+    // is left for the user, where the same account on both sides would be refused.
+    const bool oneAccount = !advance.isEmpty() && advance == salary;
     p.Lines = {{salary.isEmpty() ? FallbackAccount : salary, total, 0},
-               {advance.isEmpty() ? FallbackAccount : advance, 0, total}};
+               {advance.isEmpty() || oneAccount ? FallbackAccount : advance, 0, total}};
     return p;
 }
 

@@ -251,6 +251,12 @@ TEST_F(PayGlProposal, AdvanceEntryIsThePerLineRoundedSum)
     putWages("DU", "", "");
     const vx::GlProposal fallback = vx::advanceGlProposal(h, lines, DefaultWages);
     expectLines(fallback, {{"D", units(300), 0}, {"D", 0, units(300)}});
+    // The advance owed on the pay account itself: paid out of a cash desk or bank the user names.
+    putWages("DU", "4480", "4480");
+    const vx::GlProposal owed = vx::advanceGlProposal(h, lines, DefaultWages);
+    expectLines(owed, {{"4480", units(300), 0}, {"D", 0, units(300)}});
+    EXPECT_TRUE(owed.MissingSettings.isEmpty());
+    EXPECT_TRUE(vx::leavesAccountEmpty(owed));
 }
 
 }  // namespace

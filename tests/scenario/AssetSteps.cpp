@@ -87,9 +87,7 @@ void PayrollAssets::runDepreciation()
         QStringList rows;
         vxtest::whenWaiting<TGLForm>(*main, *run, [&](TGLForm& entry) {
             shot(&entry, u"depreciation-entry"_s);
-            for (int row = 0; row < entry.tdList().Count(); ++row)
-                rows << entry.Cell(TGLForm::colAccount, row) + u' ' + entry.Cell(TGLForm::colDebit, row) + u'/' +
-                            entry.Cell(TGLForm::colCredit, row);
+            rows = entryRows(entry);
             boxes.clear();
             click(entry.Button(bbiSAVE));
         });
@@ -100,6 +98,7 @@ void PayrollAssets::runDepreciation()
         EXPECT_EQ(run->StatusText()->text(), u"ILGALAIKIO TURTO NUSIDĖVĖJIMAS PASKAIČIUOTAS SĖKMINGAI"_s);
         shot(run, u"depreciation-run"_s);
         closeWindow(run);
+        EXPECT_EQ(lastEntryRows(), rows) << "saved as proposed";
     }
 
     auto* card = openFromRibbon<TFixedAssetsForm>(u"Kasdieniai"_s, u"Turtas"_s, u"Ilgalaikis turtas"_s);

@@ -38,6 +38,26 @@ protected:
         boxes.clear();
         closeWindow(aForm);
     }
+    // A journal-entry form's lines as it shows them: "<account> <debit>/<credit>".
+    static QStringList entryRows(TGLForm& aEntry)
+    {
+        QStringList rows;
+        for (int r = 0; r < aEntry.tdList().Count(); ++r)
+            rows << aEntry.Cell(TGLForm::colAccount, r) + u' ' + aEntry.Cell(TGLForm::colDebit, r) + u'/' +
+                        aEntry.Cell(TGLForm::colCredit, r);
+        return rows;
+    }
+    // The lines of the journal's last entry, the journal window opened from the ribbon.
+    QStringList lastEntryRows()
+    {
+        auto* journal = openFromRibbon<TGLForm>(u"Kasdieniai"_s, u"Operacijų"_s, u"Registravimas"_s);
+        if (!journal)
+            return {};
+        press(journal, bbiLAST);
+        const QStringList rows = entryRows(*journal);
+        closeWindow(journal);
+        return rows;
+    }
     // A written PDF read as a person reads it: its text, its page count in aPages, and its
     // pages rendered beside the screenshots as <number>-<aShot>[-page<n>].png.
     QString readPdf(const QString& aPdf, const QString& aShot, int* aPages = nullptr);

@@ -93,7 +93,7 @@ void PayrollAssets::makePerson()
 }
 
 // December's advance sheet: proposed on the advance day the settings give (the 20th) with
-// P1's 400,00, saved, then marked paid out.
+// P1's 400,00, saved, marked paid out and brought to the journal.
 void PayrollAssets::payAdvance()
 {
     auto* sheet = addingIn<TAdvanceForm>(u"DU"_s, u"Žiniaraščiai"_s, u"Avansiniai"_s);
@@ -115,7 +115,27 @@ void PayrollAssets::payAdvance()
     EXPECT_EQ(sheet->elPeriod->text(), u"2026.12"_s);
     EXPECT_EQ(checkedCaption(sheet->rgStatus), u"Išmokėtas"_s);
     EXPECT_EQ(sheet->lbLines->count(), 1);
+
+    // Its entry: the advance taken off the pay owed on 4470; the cash desk it went out of is
+    // for the user to name, as the settings name none, and the entry is saved with it.
+    QStringList rows;
+    QStringList told;
+    vxtest::whenWaiting<TGLForm>(*main, *sheet, [&](TGLForm& entry) {
+        told = boxes.texts();
+        rows = entryRows(entry);
+        shot(&entry, u"advance-entry-proposal"_s);
+        boxes.clear();
+        typeCell(entry.sgTrans, 1, TGLForm::colAccount, u"2720"_s);
+        click(entry.Button(bbiSAVE));
+    });
+    press(sheet, bbiREG_GL);
+    EXPECT_EQ(rows, (QStringList{u"4470 400,00/"_s, u" /400,00"_s}));
+    EXPECT_TRUE(told.join(u'|').contains(u"Įrašykite sąskaitas prieš išsaugodami."_s)) << told.join(u'|').toStdString();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    EXPECT_TRUE(sheet->sRegistered->text().startsWith(u"UŽREGISTRUOTA BENDR #"_s)) << sheet->sRegistered->text().toStdString();
     closeWindow(sheet);
+
+    EXPECT_EQ(lastEntryRows(), (QStringList{u"4470 400,00/"_s, u"2720 /400,00"_s}));
 }
 
 // December's pay sheet: P1's line computed from the card, the advance taken off, accrued. The
@@ -145,9 +165,7 @@ void PayrollAssets::bookPayEntry()
     QString totals;
     vxtest::whenWaiting<TGLForm>(*main, *sheet, [&](TGLForm& entry) {
         shot(&entry, u"pay-entry-proposal"_s);
-        for (int r = 0; r < entry.tdList().Count(); ++r)
-            rows << entry.Cell(TGLForm::colAccount, r) + u' ' + entry.Cell(TGLForm::colDebit, r) + u'/' +
-                        entry.Cell(TGLForm::colCredit, r);
+        rows = entryRows(entry);
         totals = entry.lTotalDebit->text() + u'/' + entry.lTotalCredit->text();
         boxes.clear();
         click(entry.Button(bbiSAVE));
@@ -160,12 +178,7 @@ void PayrollAssets::bookPayEntry()
     shot(sheet, u"pay-sheet-registered"_s);
     closeWindow(sheet);
 
-    auto* journal = openFromRibbon<TGLForm>(u"Kasdieniai"_s, u"Operacijų"_s, u"Registravimas"_s);
-    ASSERT_NE(journal, nullptr);
-    press(journal, bbiLAST);
-    EXPECT_EQ(journal->Cell(TGLForm::colAccount, 1), u"4470"_s);
-    EXPECT_EQ(journal->Cell(TGLForm::colCredit, 1), u"907,50"_s);
-    closeWindow(journal);
+    EXPECT_EQ(lastEntryRows(), (QStringList{u"6300 1500,00/"_s, u"4470 /907,50"_s, u"4481 /300,00"_s, u"4482 /292,50"_s}));
 }
 
 // The pay sheet's choice of print-outs, one item run: the choice opened on December's sheet by
