@@ -9,8 +9,18 @@ namespace vx {
 
 namespace {
 
-// The Lithuanian catalogue predates the toolkit's move of the standard buttons' texts
-// ("Cancel", "Yes", "Save") to the platform theme; it keeps them under the button box.
+// The Lithuanian catalogue predates two moves of texts in the toolkit: the standard buttons'
+// ("Cancel", "Yes", "Save") to the platform theme, kept under the button box, and the file
+// kinds of the pickers' lists ("Folder", "Drive") to the icon provider, kept under the file dialog.
+const char* olderContext(const char* aContext)
+{
+    if (qstrcmp(aContext, "QPlatformTheme") == 0)
+        return "QDialogButtonBox";
+    if (qstrcmp(aContext, "QAbstractFileIconProvider") == 0)
+        return "QFileDialog";
+    return nullptr;
+}
+
 class ToolkitTranslator : public QTranslator {
 public:
     using QTranslator::QTranslator;
@@ -18,9 +28,8 @@ public:
                       int n) const override
     {
         const QString own = QTranslator::translate(context, sourceText, disambiguation, n);
-        if (!own.isEmpty() || qstrcmp(context, "QPlatformTheme") != 0)
-            return own;
-        return QTranslator::translate("QDialogButtonBox", sourceText, disambiguation, n);
+        const char* older = own.isEmpty() ? olderContext(context) : nullptr;
+        return older ? QTranslator::translate(older, sourceText, disambiguation, n) : own;
     }
 };
 

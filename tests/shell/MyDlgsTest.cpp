@@ -4,7 +4,10 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -296,6 +299,8 @@ TEST(ToolkitTranslations, AStandardDialogsButtonsReadLithuanian)
     QFileDialog picker;
     picker.setOption(QFileDialog::DontUseNativeDialog);
     const auto* lookIn = picker.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+    // The kind column of the picker's list, as its model names a folder.
+    const QString folderKind = QFileIconProvider().type(QFileInfo(QDir::tempPath()));
     QCoreApplication::removeTranslator(translator);
     delete translator;
     EXPECT_EQ(cancel, QStringLiteral("Atsisakyti"));
@@ -303,4 +308,5 @@ TEST(ToolkitTranslations, AStandardDialogsButtonsReadLithuanian)
     EXPECT_EQ(no, QStringLiteral("Ne"));
     ASSERT_NE(lookIn, nullptr);
     EXPECT_NE(lookIn->text(), QStringLiteral("Look in:"));
+    EXPECT_EQ(folderKind, QStringLiteral("Aplankas"));
 }
