@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFrame>
+#include <QHeaderView>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -17,6 +20,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 
 #include "shell/ButtonImages.h"
 #include "shell/MessageHook.h"
@@ -409,7 +413,19 @@ QString SelectFolder(const QString& Title, const QString& InitialFolder)
     QString start = InitialFolder;
     if (start.endsWith(QLatin1Char('/')) || start.endsWith(QLatin1Char('\\')))
         start.chop(1);
-    return QFileDialog::getExistingDirectory(nullptr, Title, start, QFileDialog::ShowDirsOnly);
+    QFileDialog picker(nullptr, Title, start);
+    picker.setFileMode(QFileDialog::Directory);
+    picker.setOption(QFileDialog::ShowDirsOnly);
+    // The toolkit's own width leaves the list's last column (when each folder changed) a few
+    // characters; widened by one such time, with that column taking the room, it reads whole.
+    const QString changed =
+        QLocale::system().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 59)), QLocale::ShortFormat);
+    picker.resize(picker.width() + picker.fontMetrics().horizontalAdvance(changed), picker.height());
+    if (auto* list = picker.findChild<QTreeView*>(QStringLiteral("treeView")))
+        list->header()->setStretchLastSection(true);
+    if (picker.exec() != QDialog::Accepted || picker.selectedFiles().isEmpty())
+        return {};
+    return picker.selectedFiles().constFirst();
 }
 
 QString SelectOpenFile(const QString& Title, const QString& InitialFile, const QString& Filter)

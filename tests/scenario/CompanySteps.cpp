@@ -9,9 +9,12 @@
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QProcess>
 #include <QPushButton>
 #include <QTranslator>
+#include <QTreeView>
 #include <iostream>
 #include <unistd.h>
 
@@ -89,6 +92,7 @@ void FirstMonth::showFolderPicker(TOpfForm* aForm)
     const QString typed = aForm->ePath->text();
     QStringList buttons;
     QString lookIn;
+    QStringList cutColumns;
     QTimer poll;
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -101,6 +105,21 @@ void FirstMonth::showFolderPicker(TOpfForm* aForm)
                 buttons << b->text().remove(u'&');
         if (auto* label = picker->findChild<QLabel*>(u"lookInLabel"_s))
             lookIn = label->text();
+        // The list of the program root's folders, each column wide enough for its texts.
+        auto* list = picker->findChild<QTreeView*>(u"treeView"_s);
+        auto* folders = picker->findChild<QFileSystemModel*>();
+        if (list && folders) {
+            const QModelIndex root = list->rootIndex();
+            if (!QTest::qWaitFor([&] { return folders->rowCount(root) > 0; }))
+                cutColumns << u"(no folders listed)"_s;
+            QApplication::processEvents();
+            const QAbstractItemView* view = list;
+            for (int column = 0; column < folders->columnCount(root); ++column)
+                if (!list->isColumnHidden(column) && list->columnWidth(column) < view->sizeHintForColumn(column))
+                    cutColumns << folders->headerData(column, Qt::Horizontal).toString();
+        } else {
+            cutColumns << u"(no list)"_s;
+        }
         shot(picker, u"company-folder-picker"_s);
         picker->reject();
     });
@@ -115,6 +134,7 @@ void FirstMonth::showFolderPicker(TOpfForm* aForm)
         EXPECT_FALSE(buttons.contains(QString::fromLatin1(english))) << buttons.join(u'|').toStdString();
     EXPECT_FALSE(lookIn.isEmpty());
     EXPECT_NE(lookIn, u"Look in:"_s);
+    EXPECT_TRUE(cutColumns.isEmpty()) << cutColumns.join(u'|').toStdString();
     EXPECT_EQ(aForm->ePath->text(), typed);
 }
 
