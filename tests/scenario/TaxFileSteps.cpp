@@ -149,8 +149,8 @@ void TaxMaintenance::writeIVaz()
     closeWindow(form);
 }
 
-// The year's SAF-T: the first run lists every item the books still lack in one box and writes
-// nothing; the company's phone and the trade accounts' SAF-T codes given in their windows, the
+// The year's SAF-T: the first run lists the items the books still lack in one box and writes
+// nothing; the company's phone and every account's SAF-T code given in their windows, the
 // second run writes the file into the folder the dialog offers, made for it.
 void TaxMaintenance::writeSaft()
 {
