@@ -173,7 +173,9 @@ void TaxMaintenance::copyIntoSecond()
                           "Dabartiniai įmonės „ANTRA“ šių failų įrašai (1) bus prarasti. Jei jų gali prireikti, rinkitės "
                           "„Pirma atsarginė kopija, tada vykdyti“: pirma bus padaryta šios įmonės atsarginė kopija.\n\n"
                           "Šis veiksmas pakeis įmonės duomenis. Ar Jūs įsitikinęs?"_s});
-    EXPECT_EQ(form->StatusBar1->currentMessage(), u"Nukopijuota į įmonę „ANTRA“ įrašų: 11."_s);
+    // The count of what came, where the window shows it.
+    EXPECT_EQ(form->lStatus->text(), u"Nukopijuota į įmonę „ANTRA“ įrašų: 11."_s);
+    EXPECT_TRUE(form->lStatus->isVisible());
     boxes.clear();
     closeWindow(form);
 }
