@@ -15,6 +15,7 @@
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/LookupListView.h"
+#include "shell/RunMark.h"
 #include "shell/WrittenFile.h"
 
 #include <QButtonGroup>
@@ -111,10 +112,7 @@ TFileCopyForm::TFileCopyForm(QWidget* aOwner)
     }
     grid->addWidget(rgBalances, 11, 0, 1, 2);
     v->addWidget(sets, 1);
-    lStatus = new QLabel(group);
-    lStatus->setObjectName(QStringLiteral("lStatus"));
-    lStatus->setWordWrap(true);
-    lStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lStatus = vx::runLine(group);
     v->addWidget(lStatus);
     im_OK = new QLabel(group);
     im_OK->setFixedSize(32, 32);
@@ -310,17 +308,7 @@ void TFileCopyForm::LookupFromFileCancelClick() { filePicker_.End(); }
 
 void TFileCopyForm::LookupFromFileEnd() { filePicker_.Drop(); }
 
-void TFileCopyForm::showStatus(const QString& aText)
-{
-    if (lStatus)
-        lStatus->setText(aText);
-    if (StatusBar1) {
-        if (aText.isEmpty())
-            StatusBar1->clearMessage();
-        else
-            StatusBar1->showMessage(aText);
-    }
-}
+void TFileCopyForm::showStatus(const QString& aText) { vx::tellRunLine(*lStatus, StatusBar1, aText); }
 
 void TFileCopyForm::setRunning(bool aRunning)
 {

@@ -60,8 +60,8 @@ public:
     QGroupBox* rgBalances = nullptr;
     QButtonGroup* rgBalancesItems = nullptr;
     QLabel* im_OK = nullptr;
-    // The run's line as the user reads it, under the data sets: the record dialog's own bar is
-    // shown only for a note or a progress bar. StatusBar1 keeps the same text as its message.
+    // The run's line under the data sets (vx::runLine); StatusBar1 keeps the same text as its
+    // message.
     QLabel* lStatus = nullptr;
     TLookupListView* LookupFromFile = nullptr;
     QString frPath;

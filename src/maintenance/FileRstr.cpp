@@ -93,6 +93,8 @@ TFileRestoreForm::TFileRestoreForm(QWidget* aOwner)
     imSTOP = vx::runMark(box, "imSTOP", QStyle::SP_MessageBoxCritical);
     row->addWidget(imSTOP);
     v->addLayout(row);
+    lStatus = vx::runLine(box);
+    v->addWidget(lStatus);
 
     elPath->setText(vx::DefaultArchiveFolder());
     connect(elPath, &QLineEdit::textChanged, this, [this] { eNameChange(); });
@@ -184,8 +186,7 @@ void TFileRestoreForm::sbPathClick()
 void TFileRestoreForm::refuse(const QString& aText)
 {
     imSTOP->setVisible(true);
-    if (StatusBar1)
-        StatusBar1->showMessage(aText);
+    showStatus(aText);
 }
 
 void TFileRestoreForm::F10Click()
@@ -194,8 +195,7 @@ void TFileRestoreForm::F10Click()
         return;
     im_OK->setVisible(false);
     imSTOP->setVisible(false);
-    if (StatusBar1)
-        StatusBar1->clearMessage();
+    showStatus(QString());
     const QString archive = sFileName->text();
 
     // The archive first: a bad one costs the user no closed window.
@@ -251,9 +251,10 @@ void TFileRestoreForm::F10Click()
     if (!result.Restored)
         return;
     im_OK->setVisible(true);
-    if (StatusBar1)
-        StatusBar1->showMessage(vx::RestoreNote(result));
+    showStatus(vx::RestoreNote(result));
 }
+
+void TFileRestoreForm::showStatus(const QString& aText) { vx::tellRunLine(*lStatus, StatusBar1, aText); }
 
 bool TFileRestoreForm::FormCloseQuery()
 {

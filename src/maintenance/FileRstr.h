@@ -45,6 +45,8 @@ public:
     QGroupBox* rgRates = nullptr;
     QButtonGroup* rgRatesItems = nullptr;
     QLabel* im_OK = nullptr;
+    // The run's line under the inputs (vx::runLine); StatusBar1 keeps the same text as its message.
+    QLabel* lStatus = nullptr;
     QLabel* imSTOP = nullptr;
 
 protected:
@@ -53,5 +55,6 @@ protected:
 private:
     void setRunEnabled(bool aEnabled);
     void refuse(const QString& aText);
+    void showStatus(const QString& aText);
     bool choosingFolder_ = false;
 };

@@ -3,6 +3,7 @@
 #include "shell/ButtonImages.h"
 
 #include <QLabel>
+#include <QStatusBar>
 
 namespace vx {
 
@@ -13,6 +14,26 @@ QLabel* runMark(QWidget* aParent, const char* aName, QStyle::StandardPixmap aPix
     mark->setPixmap(standardIcon(aPixmap).pixmap(kButtonImageSize, kButtonImageSize));
     mark->setVisible(aShown);
     return mark;
+}
+
+QLabel* runLine(QWidget* aParent)
+{
+    auto* line = new QLabel(aParent);
+    line->setObjectName(QStringLiteral("lStatus"));
+    line->setWordWrap(true);
+    line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return line;
+}
+
+void tellRunLine(QLabel& aLine, QStatusBar* aBar, const QString& aText)
+{
+    aLine.setText(aText);
+    if (!aBar)
+        return;
+    if (aText.isEmpty())
+        aBar->clearMessage();
+    else
+        aBar->showMessage(aText);
 }
 
 }  // namespace vx

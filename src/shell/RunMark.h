@@ -4,11 +4,19 @@
 #include <QStyle>
 
 class QLabel;
+class QStatusBar;
+class QString;
 class QWidget;
 
 namespace vx {
 
 // A label named aName with aPixmap's picture, hidden until the run shows it unless aShown.
 QLabel* runMark(QWidget* aParent, const char* aName, QStyle::StandardPixmap aPixmap, bool aShown = false);
+
+// The line "lStatus" that says what a run did or why it was refused, word-wrapped, to stand
+// under the dialog's inputs: a record dialog's own bar shows only a note or a progress bar.
+QLabel* runLine(QWidget* aParent);
+// aText on the line, and as the bar's message (empty: cleared), which keeps what the run last said.
+void tellRunLine(QLabel& aLine, QStatusBar* aBar, const QString& aText);
 
 }  // namespace vx

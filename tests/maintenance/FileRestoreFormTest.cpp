@@ -170,6 +170,9 @@ TEST_F(FileRestoreForm, AnotherDialogIsAskedToCloseAndOneThatStaysKeepsTheCompan
     EXPECT_EQ(edited->asked, 1);
     EXPECT_TRUE(form->imSTOP->isVisible());
     EXPECT_EQ(form->StatusBar1->currentMessage(), QStringLiteral("Negalima: uždarykite duomenų langus."));
+    // Read where the window shows it.
+    EXPECT_EQ(form->lStatus->text(), QStringLiteral("Negalima: uždarykite duomenų langus."));
+    EXPECT_TRUE(form->lStatus->isVisible());
     EXPECT_EQ(dump(), changed);
 
     edited->mayClose = true;
