@@ -345,6 +345,7 @@ void TInvcFormLow::buildTotals(QWidget* aParent)
     niDueDays->setObjectName(QStringLiteral("niDueDays"));
     niDueDays->setRange(0, 255);
 
+    g->addWidget(label(QStringLiteral("Suma")), 0, 0);  // the lines' sum, named as on the purchase
     g->addWidget(aeSume, 0, 1);
     g->addWidget(label(QStringLiteral("Nuolaida")), 0, 2);
     g->addWidget(eDiscount, 0, 3);

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,6 +48,25 @@ QColor cellBrush(TInvcFormLow* f, int aRow, int aCol)
     QFont font;
     f->sgLines->OnGetCellColor(f->sgLines, aRow, aCol, 0, align, brush, font);
     return brush;
+}
+
+// Each row of the totals box starts with a caption, so that no figure stands there unnamed.
+TEST_F(InvoiceForm, EveryRowOfTheTotalsStartsWithItsCaption)
+{
+    const int32_t at = addInvoice({.Code = "A-1", .Status = invsISSUED, .Mode = invmISSUED, .Amount = units(30)},
+                                  {{"", 2, 1000}, {"", 1, 1000}});
+    TInvcForm* f = showing(at);
+    auto* grid = qobject_cast<QGridLayout*>(f->gbTotals->layout());
+    ASSERT_NE(grid, nullptr);
+    const QStringList expected = {QStringLiteral("Suma"), QStringLiteral("Mokesčiai"), QStringLiteral("VISO pagal sąskaitą"),
+                                    QStringLiteral("Apmokėta")};
+    QStringList captions;
+    for (int row = 0; row < expected.size(); ++row) {
+        QLayoutItem* first = grid->itemAtPosition(row, 0);
+        const auto* caption = first ? qobject_cast<QLabel*>(first->widget()) : nullptr;
+        captions << (caption && caption->isVisibleTo(f) ? caption->text() : QStringLiteral("(none)"));
+    }
+    EXPECT_EQ(captions, expected);
 }
 
 TEST_F(InvoiceForm, BrowsingShowsLinesTotalsAndStatus)
