@@ -1,8 +1,5 @@
 #include "maintenance/Ciph_imp.h"
 
-#include "data/LtPlural.h"
-#include "shell/ButtonImages.h"
-
 #include "data/DUtils.h"
 #include "data/FixedPoint.h"
 #include "data/FolderList.h"
@@ -10,6 +7,7 @@
 #include "data/Gnrl_Dat.h"
 #include "data/GnrlLayout.h"
 #include "data/Inv_Dat.h"
+#include "data/LtPlural.h"
 #include "data/MyErrors.h"
 #include "data/Prch_Dat.h"
 #include "data/Prod_Dat.h"
@@ -25,6 +23,7 @@
 #include "shell/GlobalHandler.h"
 #include "shell/MyDlgs.h"
 #include "shell/Run.h"
+#include "shell/RunMark.h"
 #include "shell/ToolFrame.h"
 
 #include <QAction>
@@ -157,10 +156,7 @@ TCipherLabImportForm::TCipherLabImportForm(QWidget* aOwner)
                                       QStringLiteral("Pajamavimo sąskaitos"));
     clbInvoices = cipherDocumentList(GroupBox1, bottom, 2, "clbInvoices", QStringLiteral("Išdavimas"),
                                      QStringLiteral("Išdavimo sąskaitos"));
-    imOK = new QLabel(GroupBox1);
-    imOK->setObjectName(QStringLiteral("imOK"));
-    imOK->setPixmap(vx::standardIcon(QStyle::SP_DialogApplyButton).pixmap(16, 16));
-    imOK->setVisible(false);
+    imOK = vx::runMark(GroupBox1, "imOK", QStyle::SP_DialogApplyButton, false, vx::kSmallRunMark);
     bottom->addWidget(imOK, 1, 3, Qt::AlignTop);
     for (QListWidget* list : {clbPurchases, clbInvoices}) {
         list->setMaximumHeight(120);

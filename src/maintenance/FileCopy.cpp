@@ -4,6 +4,7 @@
 
 #include "maintenance/DataFileRows.h"
 #include "shell/ButtonImages.h"
+#include "shell/RunMark.h"
 
 #include "data/Data_Utl.h"
 #include "data/Globals.h"
@@ -114,11 +115,8 @@ TFileCopyForm::TFileCopyForm(QWidget* aOwner)
     v->addWidget(sets, 1);
     lStatus = vx::runLine(group);
     v->addWidget(lStatus);
-    im_OK = new QLabel(group);
-    im_OK->setFixedSize(32, 32);
-    im_OK->setObjectName(QStringLiteral("im_OK"));
-    im_OK->setPixmap(vx::standardIcon(QStyle::SP_DialogApplyButton).pixmap(32, 32));
-    im_OK->setVisible(false);
+    im_OK = vx::runMark(group, "im_OK", QStyle::SP_DialogApplyButton);
+    im_OK->setFixedSize(kButtonImageSize, kButtonImageSize);
     companies->addWidget(im_OK);
 
     if (QToolButton* run = Button(bbiCOPY)) {

@@ -1,5 +1,5 @@
 #include "maintenance/OverwriteChoice.h"
-#include "shell/ButtonImages.h"
+#include "shell/RunMark.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -23,10 +23,7 @@ OverwriteChoice makeOverwriteChoice(QWidget* aPage)
     choices->addWidget(c.Overwrite);
     choices->addWidget(c.Append);
     c.Row->addWidget(c.Box, 1);
-    c.Written = new QLabel(aPage);
-    c.Written->setObjectName(QStringLiteral("imOK"));
-    c.Written->setPixmap(vx::standardIcon(QStyle::SP_DialogApplyButton).pixmap(16, 16));
-    c.Written->setVisible(false);
+    c.Written = vx::runMark(aPage, "imOK", QStyle::SP_DialogApplyButton, false, vx::kSmallRunMark);
     c.Row->addWidget(c.Written);
     return c;
 }

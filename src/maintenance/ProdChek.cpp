@@ -1,5 +1,5 @@
 #include "maintenance/ProdChek.h"
-#include "shell/ButtonImages.h"
+#include "shell/RunMark.h"
 
 #include "shell/RangeEdits.h"
 
@@ -121,7 +121,6 @@ TProdCheckForm::TProdCheckForm(QWidget* aOwner)
     ++line;
     std::tie(elFrProduct, elToProduct) = pair(grid, page_, QStringLiteral("Nuo prekės"), "elFrProduct", "elToProduct", 14);
 
-    const QPixmap mark = vx::standardIcon(QStyle::SP_DialogApplyButton).pixmap(16, 16);
     const auto sourceBox = [&](const QString& aCaption, const char* aBox, const char* aCheck, const char* aImage,
                                QCheckBox*& aCheckBox, QLabel*& aMark) {
         auto* box = new QGroupBox(aCaption, page_);
@@ -130,10 +129,7 @@ TProdCheckForm::TProdCheckForm(QWidget* aOwner)
         auto* head = new QHBoxLayout();
         aCheckBox = new QCheckBox(aCaption, box);
         aCheckBox->setObjectName(QLatin1String(aCheck));
-        aMark = new QLabel(box);
-        aMark->setObjectName(QLatin1String(aImage));
-        aMark->setPixmap(mark);
-        aMark->setVisible(false);
+        aMark = vx::runMark(box, aImage, QStyle::SP_DialogApplyButton, false, vx::kSmallRunMark);
         head->addWidget(aCheckBox);
         head->addWidget(aMark);
         head->addStretch(1);

@@ -7,11 +7,12 @@
 
 namespace vx {
 
-QLabel* runMark(QWidget* aParent, const char* aName, QStyle::StandardPixmap aPixmap, bool aShown)
+QLabel* runMark(QWidget* aParent, const char* aName, QStyle::StandardPixmap aPixmap, bool aShown, int aSize)
 {
+    const int size = aSize > 0 ? aSize : kButtonImageSize;
     auto* mark = new QLabel(aParent);
     mark->setObjectName(QLatin1String(aName));
-    mark->setPixmap(standardIcon(aPixmap).pixmap(kButtonImageSize, kButtonImageSize));
+    mark->setPixmap(standardIcon(aPixmap).pixmap(size, size));
     mark->setVisible(aShown);
     return mark;
 }

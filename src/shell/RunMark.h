@@ -10,8 +10,14 @@ class QWidget;
 
 namespace vx {
 
-// A label named aName with aPixmap's picture, hidden until the run shows it unless aShown.
-QLabel* runMark(QWidget* aParent, const char* aName, QStyle::StandardPixmap aPixmap, bool aShown = false);
+// The size of the marks that stand in a line of text (a list's or a choice's) rather than beside
+// the buttons.
+inline constexpr int kSmallRunMark = 16;
+
+// A label named aName with aPixmap's picture of aSize pixels (the navigation buttons' size
+// unless given), hidden until the run shows it unless aShown.
+QLabel* runMark(QWidget* aParent, const char* aName, QStyle::StandardPixmap aPixmap, bool aShown = false,
+                int aSize = -1);
 
 // The line "lStatus" that says what a run did or why it was refused, word-wrapped, to stand
 // under the dialog's inputs: a record dialog's own bar shows only a note or a progress bar.
