@@ -110,8 +110,11 @@ TaxFileBox addTaxFileBox(QWidget* aDialog, QVBoxLayout* aLayout, int aIdLength, 
     f.Grid->setColumnStretch(1, 1);
     f.Status = new QLabel(f.Box);
     f.Status->setObjectName(QStringLiteral("StatusPanel"));
-    // A long path is cut on the screen rather than widening the window.
+    // A long message wraps onto a second line kept for it rather than widening the window, so
+    // that the written file's name, at its end, is read whole.
     f.Status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    f.Status->setWordWrap(true);
+    f.Status->setMinimumHeight(2 * f.Status->fontMetrics().lineSpacing());
     f.Grid->addWidget(f.Status, 2, 0, 1, aPathColumns + 1);
     return f;
 }

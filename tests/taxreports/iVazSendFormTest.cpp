@@ -289,6 +289,13 @@ TEST_F(iVazSendFormTest, RunWritesTheFileAndItsTree)
     EXPECT_EQ(vxtest::schemaErrors(file, vx::iVazSchema), QString());
     EXPECT_EQ(f->lStatus->text(),
               QStringLiteral("1 išrašytų važtaraščių  i.VAZ duomenys sėkmingai perkelti į failą ") + file);
+    // The line is read whole, the file's name at its end included: it wraps within the window.
+    QCoreApplication::processEvents();
+    const QRect room = f->lStatus->contentsRect();
+    const QRect needed = f->lStatus->fontMetrics().boundingRect(QRect(0, 0, room.width(), 1 << 20), Qt::TextWordWrap,
+                                                                f->lStatus->text());
+    EXPECT_LE(needed.width(), room.width());
+    EXPECT_LE(needed.height(), room.height()) << "the status line cuts its text";
     EXPECT_TRUE(executable(*f));
     ASSERT_EQ(f->tvXML->topLevelItemCount(), 1);
     EXPECT_EQ(f->tvXML->topLevelItem(0)->text(0), QStringLiteral("iVAZFile"));
