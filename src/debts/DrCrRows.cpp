@@ -122,7 +122,7 @@ DrCrRowCells drcrLineCells(const drcr_line_record_type& l, const DrCrRowStyle& a
     const RowAmounts a = rowAmounts(l, aStyle);
     DrCrRowCells c;
     c.Journal = l.TransNo != 0 ? u'>' : u'|';
-    c.Date = IntDate2Str(l.Date).leftJustified(8);
+    c.Date = IntDate2Str4(l.Date).leftJustified(10);  // "26.12.18" read as a day of 2018
     QString doc;
     DocRef2String(l.Doc, 20, doc);
     c.Doc = doc.leftJustified(20, u' ', true);

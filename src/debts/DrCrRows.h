@@ -30,7 +30,7 @@ bool drcrCurrencyMode();
 // header section, the print joins them with their separators.
 struct DrCrRowCells {
     QChar Journal;      // '>' for a line with its journal entry, else '|'
-    QString Date;       // 8 characters
+    QString Date;       // 10 characters, the year in four digits
     QString Doc;        // 20 characters
     QChar Open;         // '^' partly covered, '!' not covered, null for neither
     QString Amount;     // the 25-character amount column

@@ -156,7 +156,8 @@ void AgingBuild::writeHeader()
     QStringList rule{QString(), dashes(8), dashes(31), dashes(10)};
     QStringList captions{QString(), QStringLiteral("  Kodas "), QStringLiteral(" Klientas").leftJustified(31, QLatin1Char(' ')),
                          QStringLiteral("  Skola   ")};
-    QStringList dates{QString(), QString(8, QLatin1Char(' ')), QString(31, QLatin1Char(' ')), IntDate2Str(request_.ToDate)};
+    // Four-digit years fill the ten-character columns: "26.12.18" reads as a day of 2018.
+    QStringList dates{QString(), QString(8, QLatin1Char(' ')), QString(31, QLatin1Char(' ')), IntDate2Str4(request_.ToDate)};
     if (request_.Term) {
         rule << dashes(10);
         captions << blank10;
@@ -164,8 +165,8 @@ void AgingBuild::writeHeader()
     }
     for (int i = 0; i < 5; ++i) {
         rule << dashes(10);
-        captions << IntDate2Str(bounds_[std::size_t(i)]);
-        dates << (i < 4 ? IntDate2Str(IncIntDate(bounds_[std::size_t(i + 1)], 1, 0, 0)) : blank10);
+        captions << IntDate2Str4(bounds_[std::size_t(i)]);
+        dates << (i < 4 ? IntDate2Str4(IncIntDate(bounds_[std::size_t(i + 1)], 1, 0, 0)) : blank10);
     }
     TStringGrid& page = grids_.sgNewPage;
     page.appendRow(rule);

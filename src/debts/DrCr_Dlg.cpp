@@ -463,7 +463,7 @@ void TDrCrForm::SetData()
     elAccount->setText(headerText(itemAccount));
     elCode->setText(headerText(itemCode));
     elBalance->setText(headerText(itemBalance));
-    sLastDate->setText(h.LastDate != 0 ? IntDate2Str(h.LastDate) : QString());
+    sLastDate->setText(h.LastDate != 0 ? IntDate2Str4(h.LastDate) : QString());
     settingControls_ = false;
     ShowCardSide();
     ShowCustomer();
@@ -614,7 +614,7 @@ void TDrCrForm::RecalcLines()
     if (ldMode == ldLOOKUP)
         return;
     const int32_t last = vx::cardLastDate(*lnList, CurDcHd().LastDate);
-    sLastDate->setText(last != 0 ? IntDate2Str(last) : QString());
+    sLastDate->setText(last != 0 ? IntDate2Str4(last) : QString());
     const int64_t balance = vx::cardBalance(*lnList);
     if (!cryFlag) {
         elBalance->setText(Money2Text(balance));
@@ -872,7 +872,7 @@ void TDrCrForm::GetData()
 
     h.LastDate = vx::cardLastDate(*lnList, h.LastDate);
     h.Balance = vx::cardBalance(*lnList);
-    sLastDate->setText(h.LastDate != 0 ? IntDate2Str(h.LastDate) : QString());
+    sLastDate->setText(h.LastDate != 0 ? IntDate2Str4(h.LastDate) : QString());
     if (!cryFlag)
         elBalance->setText(Money2Text(h.Balance));
 }

@@ -174,6 +174,7 @@ void TAcctForm::buildControls()
     TreeView1->setHeaderHidden(true);
     TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);  // captions are never edited in place
     TreeView1->setSortingEnabled(false);
+    TreeView1->setToolTip(vx::acctCaptionMarkHint());
 
     auto* details = new QWidget(Splitter1);
     auto* grid = new QGridLayout(details);

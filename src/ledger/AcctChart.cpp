@@ -91,6 +91,12 @@ QString acctCaption(const QString& aCode, const QString& aName)
     return aCode + QString(kCaptionSeparator).leftJustified(10, QLatin1Char(' ')) + aName;
 }
 
+QString acctCaptionMarkHint()
+{
+    return QStringLiteral("Ženklas „") + kCaptionSeparator +
+           QStringLiteral("“ žymi sąskaitos kodo pabaigą; pagal jį sąrašas rikiuojamas (2410 eina prieš 241).");
+}
+
 QString acctCaptionCode(const QString& aCaption)
 {
     const qsizetype at = aCaption.indexOf(kCaptionSeparator);

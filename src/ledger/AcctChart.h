@@ -34,6 +34,8 @@ QString acctTypeName(char aAccType);     // "Detalinė" / "Suminė"
 
 // The node caption: code, "´" padded with blanks to ten characters, name.
 QString acctCaption(const QString& aCode, const QString& aName);
+// What the tree's hint says of the "´" after each code.
+QString acctCaptionMarkHint();
 // The code part of a caption (the text before "´").
 QString acctCaptionCode(const QString& aCaption);
 

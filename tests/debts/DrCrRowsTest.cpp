@@ -34,7 +34,8 @@ drcr_line_record_type rowLineOf(int64_t aDb, int64_t aCr)
 QString row(const QString& aAmount, QChar aOpen = u'|', const QString& aDiscount = QString(12, u' '),
             QChar aLink = u'|', const QString& aNotes = {})
 {
-    return aLink + IntDate2Str(20240205).leftJustified(8) + u'|' + QStringLiteral("SF-1").leftJustified(20) +
+    // The year in four digits: "24.02.05" would read as the 24th of February 2005.
+    return aLink + QStringLiteral("2024.02.05") + u'|' + QStringLiteral("SF-1").leftJustified(20) +
            aOpen + aAmount + u'|' + aDiscount + u'|' + aNotes;
 }
 
@@ -88,7 +89,7 @@ TEST_F(DrCrRows, MarksTellLinkedAndOpenLines)
     // A credit line is never marked open.
     drcr_line_record_type credit = rowLineOf(0, units(50));
     credit.LineNo = 1;
-    const int openAt = 1 + int(IntDate2Str(20240205).leftJustified(8).size()) + 1 + 20;
+    const int openAt = 1 + 10 + 1 + 20;  // the link mark, the date, a bar, the document
     EXPECT_EQ(vx::drcrLineRow(credit, split)[openAt], u'|');
 }
 

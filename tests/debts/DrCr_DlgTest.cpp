@@ -458,7 +458,7 @@ TEST_F(DebtCardForm, ScreenOfOpenPartlyCoveredAndLinkedLines)
     for (int i = 0; i < f->lbLines->count(); ++i)
         rows << f->lbLines->item(i)->text();
     ASSERT_EQ(rows.size(), 5);
-    const int openAt = 1 + int(IntDate2Str(20240101).leftJustified(8).size()) + 1 + 20;
+    const int openAt = 1 + 10 + 1 + 20;  // the link mark, the date, a bar, the document
     EXPECT_EQ(rows[0][openAt], u'|') << "settled";
     EXPECT_EQ(rows[1][openAt], u'^') << "partly covered";
     EXPECT_EQ(rows[3][openAt], u'!') << "not covered";

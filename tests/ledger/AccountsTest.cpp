@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -91,6 +92,19 @@ TEST_F(AccountsTest, RegisteredForTheChartOfAccountsAction)
     const TDialogRegistration* r = RegisteredDialog(QStringLiteral("TAcctForm"));
     ASSERT_NE(r, nullptr);
     EXPECT_TRUE(r->singleInstance);
+}
+
+// The mark after every code in the tree is explained where it is seen: the tree's hint names
+// the very character the captions carry.
+TEST_F(AccountsTest, TheMarkAfterTheCodesIsExplainedInTheTreesHint)
+{
+    std::unique_ptr<TAcctForm> chart(openChart());
+    QTreeWidgetItem* n = node(chart.get(), QStringLiteral("241"));
+    ASSERT_NE(n, nullptr);
+    const QChar mark = n->text(0).at(3);
+    EXPECT_FALSE(mark.isLetterOrNumber() || mark.isSpace()) << qPrintable(n->text(0));
+    EXPECT_TRUE(chart->TreeView1->toolTip().contains(QStringLiteral("„") + mark + QStringLiteral("“")))
+        << qPrintable(chart->TreeView1->toolTip());
 }
 
 TEST_F(AccountsTest, LocateBeforeTheBuildIsServedAfterItAndADoubleClickReportsThePosition)
