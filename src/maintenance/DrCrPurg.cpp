@@ -279,8 +279,10 @@ DrCrPurgeCount purgeDrCrCards(TxBtrieve& aDchd, TxBtrieve& aDcln, TxBtrieve& aAc
             if (aView.lines)
                 aView.lines(lnList);
             for (const auto& gone : removed)
-                if (gone->Line.No > 0 && findEqual(aDcln, keys::DCLN::No, &gone->Line.No, sizeof gone->Line.No))
+                if (gone->Line.No > 0 && findEqual(aDcln, keys::DCLN::No, &gone->Line.No, sizeof gone->Line.No)) {
                     aDcln.DeleteRecord();
+                    ++count.LinesDeleted;
+                }
             for (int32_t i = 0; i < lnList.Count(); ++i) {
                 drcr_line_record_type& l = lnList.At(i)->Line;
                 if (l.No <= 0)
@@ -309,6 +311,7 @@ DrCrPurgeCount purgeDrCrCards(TxBtrieve& aDchd, TxBtrieve& aDcln, TxBtrieve& aAc
         ++count.Processed;
         if (aOptions.DeleteEmpty && balance == 0 && lnList.Count() == 0) {
             aDchd.DeleteRecord();
+            ++count.CardsDeleted;
             TKeyBuff key{};
             Record2Key(dbDCHD, &card, keys::DCHD::CodeCtrlAcctType, key);
             found = findGreaterOrEqual(aDchd, keys::DCHD::CodeCtrlAcctType, key, sizeof key);
@@ -477,7 +480,9 @@ vx::ToolOutcome TDrCrPurgeForm::RunTool(const vx::RunHooks& aHooks)
         outcome.NothingMatched << QStringLiteral("Skolos");
         return outcome;
     }
-    outcome.Result = QStringLiteral("Skolos sėkmingai sutvarkytos.");
+    outcome.Result = QStringLiteral("Skolos sėkmingai sutvarkytos. Ištrinta eilučių: %1.").arg(count.LinesDeleted);
+    if (count.CardsDeleted > 0)
+        outcome.Result += QStringLiteral(" Ištrinta kortelių: %1.").arg(count.CardsDeleted);
     vx::notifyMainFileForms(*this, dbDCHD);
     return outcome;
 }

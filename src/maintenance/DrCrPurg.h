@@ -42,6 +42,8 @@ struct DrCrPurgeOptions {
 
 struct DrCrPurgeCount {
     int Processed = 0;
+    int LinesDeleted = 0;
+    int CardsDeleted = 0;
     bool Stopped = false;
 };
 

@@ -108,6 +108,7 @@ OnAccountPurgeCount purgeOnAccountCards(TxBtrieve& aOahd, TxBtrieve& aOaln, cons
                 if (!findEqual(aOaln, keys::OALN::No, &l.No, sizeof l.No))
                     continue;
                 aOaln.DeleteRecord();
+                ++count.LinesDeleted;
             }
             if (aBalanceOnly && sum != 0) {
                 auto& balance = rec<on_account_line_record_type>(aOaln);
@@ -294,7 +295,8 @@ vx::ToolOutcome TOnAccountPurgeForm::RunTool(const vx::RunHooks& aHooks)
         outcome.NothingMatched << QStringLiteral("Atskaitingo");
         return outcome;
     }
-    outcome.Result = QStringLiteral("Atskaitingų asmenų kortelės sėkmingai sutvarkytos.");
+    outcome.Result = QStringLiteral("Atskaitingų asmenų kortelės sėkmingai sutvarkytos. Ištrinta eilučių: %1.")
+                         .arg(count.LinesDeleted);
     vx::notifyMainFileForms(*this, dbOAHD);
     return outcome;
 }

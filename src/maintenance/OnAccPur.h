@@ -24,6 +24,7 @@ struct OnAccountPurgeRange {
 
 struct OnAccountPurgeCount {
     int Processed = 0;
+    int LinesDeleted = 0;
     bool Stopped = false;
 };
 

@@ -342,25 +342,26 @@ TEST_F(DrCrPurge, EachCaseOfACard)
         std::vector<Out> left;
         bool cardKept;
         std::int64_t balanceAfter;
+        int deleted;  // the lines the status line says went
     } cases[] = {
         {"a debt and its repayment go, and with Taip the card", {{d1, units(100), 0}, {d2, 0, units(100)}}, true,
-         false, {}, false, 0},
-        {"with Ne the card stays at 0", {{d1, units(100), 0}, {d2, 0, units(100)}}, false, false, {}, true, 0},
+         false, {}, false, 0, 2},
+        {"with Ne the card stays at 0", {{d1, units(100), 0}, {d2, 0, units(100)}}, false, false, {}, true, 0, 2},
         {"the 50 is left with 30", {{d1, units(100), 0}, {d2, units(50), 0}, {d3, 0, units(120)}}, false, false,
-         {{1, d2, units(30), 0, "D2"}}, true, units(30)},
+         {{1, d2, units(30), 0, "D2"}}, true, units(30), 2},
         {"the debt is left with 70", {{d1, units(100), 0}, {d2, 0, units(30)}}, false, false,
-         {{1, d1, units(70), 0, "D1"}}, true, units(70)},
+         {{1, d1, units(70), 0, "D1"}}, true, units(70), 1},
         {"a later line is only renumbered", {{d1, units(100), 0}, {d2, 0, units(100)}, {later, units(40), 0}}, false,
-         false, {{1, later, units(40), 0, "D3"}}, true, units(40)},
+         false, {{1, later, units(40), 0, "D3"}}, true, units(40), 2},
         {"nothing settled: nothing written", {{d1, units(10), units(10)}, {d2, units(100), 0}}, false, false,
-         {{1, d1, units(10), units(10), "D1"}, {2, d2, units(100), 0, "D2"}}, true, units(100)},
+         {{1, d1, units(10), units(10), "D1"}, {2, d2, units(100), 0, "D2"}}, true, units(100), 0},
         {"a zero line collapses with Taip", {{d1, units(10), units(10)}, {d2, units(100), 0}}, false, true,
-         {{0, kToDate, units(100), 0, "LIKUTIS"}}, true, units(100)},
-        {"Taip netting to 0 leaves nothing", {{d1, units(100), 0}, {d2, 0, units(100)}}, false, true, {}, true, 0},
+         {{0, kToDate, units(100), 0, "LIKUTIS"}}, true, units(100), 2},
+        {"Taip netting to 0 leaves nothing", {{d1, units(100), 0}, {d2, 0, units(100)}}, false, true, {}, true, 0, 2},
         {"Taip netting to 250 leaves LIKUTIS", {{d1, units(300), 0}, {d2, 0, units(50)}, {later, units(5), 0}}, false,
-         true, {{0, kToDate, units(250), 0, "LIKUTIS"}, {2, later, units(5), 0, "D3"}}, true, units(255)},
+         true, {{0, kToDate, units(250), 0, "LIKUTIS"}, {2, later, units(5), 0, "D3"}}, true, units(255), 2},
         {"fractions of a cent need a rounding line", {{d1, 10040, 0}, {d2, 0, 60}}, false, false,
-         {{1, d1, 9980, 0, "D1"}, {2, kToDate, 0, 100, "", "Apvalinimo paklaida"}}, true, 9900},
+         {{1, d1, 9980, 0, "D1"}, {2, kToDate, 0, 100, "", "Apvalinimo paklaida"}}, true, 9900, 1},
     };
     for (const auto& c : cases) {
         delete form.data();
@@ -373,7 +374,10 @@ TEST_F(DrCrPurge, EachCaseOfACard)
         f.elToCode->setText(QStringLiteral("PIRK"));
         run(f, c.del, c.balance);
         EXPECT_EQ(shown(), QStringList{}) << c.what;
-        EXPECT_EQ(f.StatusText(), QStringLiteral("Skolos sėkmingai sutvarkytos.")) << c.what;
+        EXPECT_EQ(f.StatusText(),
+                  QStringLiteral("Skolos sėkmingai sutvarkytos. Ištrinta eilučių: %1.").arg(c.deleted) +
+                      (c.cardKept ? QString() : QStringLiteral(" Ištrinta kortelių: 1.")))
+            << c.what;
         EXPECT_EQ(f.nTotal, 1) << c.what;
         EXPECT_EQ(outs("PIRK"), c.left) << c.what;
         const std::optional<drcr_header_record_type> h = header("PIRK");

@@ -156,17 +156,18 @@ TEST_F(OnAccountPurge, EachCaseOfAPerson)
         std::vector<std::pair<std::int32_t, std::int64_t>> lines;
         bool balanceOnly;
         std::vector<Line> left;
+        int deleted;  // the lines the status line says went
     } cases[] = {
-        {"settled lines go", {{d1, units(100)}, {d2, -units(100)}}, false, {}},
+        {"settled lines go", {{d1, units(100)}, {d2, -units(100)}}, false, {}, 2},
         {"open lines stay", {{d1, units(100)}, {d2, -units(60)}}, false,
-         {{d1, units(100), "K1", 100, 0}, {d2, -units(60), "K2", 200, 1}}},
-        {"Taip leaves one balance line", {{d1, units(100)}, {d2, -units(60)}}, true, {{kToDate, units(40), "", 0, 1}}},
-        {"Taip over a zero sum leaves none", {{d1, units(100)}, {d2, -units(100)}}, true, {}},
+         {{d1, units(100), "K1", 100, 0}, {d2, -units(60), "K2", 200, 1}}, 0},
+        {"Taip leaves one balance line", {{d1, units(100)}, {d2, -units(60)}}, true, {{kToDate, units(40), "", 0, 1}}, 2},
+        {"Taip over a zero sum leaves none", {{d1, units(100)}, {d2, -units(100)}}, true, {}, 2},
         {"later lines are untouched", {{d1, units(100)}, {d2, -units(100)}, {later, units(7)}}, false,
-         {{later, units(7), "K3", 300, 2}}},
+         {{later, units(7), "K3", 300, 2}}, 2},
         {"and untouched with Taip", {{d1, units(100)}, {d2, -units(60)}, {later, units(7)}}, true,
-         {{kToDate, units(40), "", 0, 1}, {later, units(7), "K3", 300, 2}}},
-        {"each amount counts rounded to cents", {{d1, 10040}, {d2, -10000}}, false, {}},
+         {{kToDate, units(40), "", 0, 1}, {later, units(7), "K3", 300, 2}}, 2},
+        {"each amount counts rounded to cents", {{d1, 10040}, {d2, -10000}}, false, {}, 2},
     };
     for (const auto& c : cases) {
         delete form.data();
@@ -180,7 +181,9 @@ TEST_F(OnAccountPurge, EachCaseOfAPerson)
         f.elToAcct->setText(QStringLiteral("2440"));
         run(f, c.balanceOnly);
         EXPECT_EQ(shown(), QStringList{}) << c.what;
-        EXPECT_EQ(f.StatusText(), QStringLiteral("Atskaitingų asmenų kortelės sėkmingai sutvarkytos.")) << c.what;
+        EXPECT_EQ(f.StatusText(),
+                  QStringLiteral("Atskaitingų asmenų kortelės sėkmingai sutvarkytos. Ištrinta eilučių: %1.").arg(c.deleted))
+            << c.what;
         EXPECT_EQ(lines("JONAS"), c.left) << c.what;
         EXPECT_EQ(sumOf("JONAS"), before) << c.what << ": the balance is kept";
         EXPECT_EQ(lines("PETRAS").size(), 2u) << c.what << ": outside the account range";
