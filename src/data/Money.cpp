@@ -1,5 +1,7 @@
 #include "data/Money.h"
 
+#include "data/MyErrors.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -136,6 +138,15 @@ QString Money2FitStr(bool roundToUnits, std::int64_t amount)
     if (roundToUnits)
         amount = vx::moneyFromDouble(RoundMoney(-4, 1, static_cast<double>(amount)));
     return Money2Str(12, amount);
+}
+
+std::int64_t CheckedMoney(const QString& text)
+{
+    std::int32_t errorPos = 0;
+    const std::int64_t amount = Str2Money(text, errorPos);
+    if (errorPos != 0)
+        throw EVexadorException(106, text);
+    return amount;
 }
 
 std::int64_t Str2Money(const QString& text, std::int32_t& errorPos)

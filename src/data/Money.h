@@ -25,6 +25,8 @@ QString Money2FitStr(bool roundToUnits, std::int64_t amount);
 // errorPos: 0 on success, else the 1-based position of the offending character
 // (the amount is then 0).
 std::int64_t Str2Money(const QString& text, std::int32_t& errorPos);
+// A typed amount a save takes: error 106 with the text when it is no amount.
+std::int64_t CheckedMoney(const QString& text);
 
 double Money2Float(std::int64_t amount);  // currency units of the shown currency
 double RoundFloatMoney(std::uint8_t decimals, double cents);

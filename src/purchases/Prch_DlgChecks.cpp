@@ -159,11 +159,7 @@ void TPrchForm::readAndCheck()
     h.Amount = tmpPrch.Amount;
 
     SetFocusedControl(aePayed);
-    int32_t errorPos = 0;
-    const int64_t paid = Str2Money(aePayed->text(), errorPos);
-    if (errorPos != 0)
-        throw EVexadorException(106, aePayed->text());
-    h.AmountPayed = paid;
+    h.AmountPayed = CheckedMoney(aePayed->text());
 
     TVexaBtrieve& taxCodes = *Btr(dbWDED);
     if (!h.Tax.Code.isEmpty()) {

@@ -162,11 +162,7 @@ void TInvcForm::readAndCheck(bool& aSellerPaysVat)
     h.ExtraTax = model.tmpInv.ExtraTax;
 
     SetFocusedControl(cbPayed);
-    int32_t errorPos = 0;
-    const int64_t paid = Str2Money(cbPayed->currentText(), errorPos);
-    if (errorPos != 0)
-        throw EVexadorException(106, cbPayed->currentText());
-    h.AmountPayed = paid;
+    h.AmountPayed = CheckedMoney(cbPayed->currentText());
 
     SetFocusedControl(cbTax);
     const QString taxCode = cbTax->currentText().trimmed();
