@@ -615,10 +615,13 @@ void TFixedAssetsForm::showPlan()
     card.PrchDate = date(dtPrchDate);
     card.StartDate = date(dtStartDate);
     card.EndDate = date(dtEndDate);
-    if (!moneyOf(aeFirstMonth, card.FirstSume))
-        card.FirstSume = 0;
-    if (!moneyOf(aeMonthDepr, card.MonthDepr))
-        card.MonthDepr = 0;
+    // Packed fields take no reference: read through a local.
+    const auto amount = [](const QLineEdit* aEdit) {
+        int64_t value = 0;
+        return moneyOf(aEdit, value) ? value : 0;
+    };
+    card.FirstSume = amount(aeFirstMonth);
+    card.MonthDepr = amount(aeMonthDepr);
     card.Mode = usedLetter(faUSE_IN_USE);
     lPlan->setText(vx::fa::fixedAmountPlanText(vx::fa::fixedAmountPlan(card, Quarterly()), Quarterly()));
 }
