@@ -7,6 +7,8 @@
 // first steps (the company, its periods, chart, parties and the sale's journal entry).
 #include "scenario/FirstMonth.h"
 
+#include "shell/LookupListView.h"
+
 namespace scenario {
 
 TEST_F(FirstMonth, AFreshCompanyIsSetUpBookedAndReportedThroughItsWindows)
@@ -207,6 +209,16 @@ void FirstMonth::bookSaleEntry()
     // The proposed date is on the screen before the field is touched.
     EXPECT_EQ(TMyDateTimePicker::readDate(entry->dtDate->displayText()), QDate(2026, 12, 18)) << entry->dtDate->displayText().toStdString();
     shot(entry, u"journal-entry-new"_s);
+    // The journals' list asked for from the new entry, on a company that has none yet.
+    entry->eJournal->RightButton()->trigger();
+    ASSERT_TRUE(entry->Lookup);
+    QApplication::processEvents();
+    EXPECT_TRUE(entry->Lookup->isVisible());
+    shot(entry, u"journal-list"_s);
+    QTest::keyClick(entry->Lookup, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(entry->Lookup);
+    EXPECT_EQ(entry->ldMode, ldADD);
     typeInto(entry->eJournal, u"BENDR"_s);
     typeInto(entry->dtDate, IntDate2Str4(20261210));
     const struct {
