@@ -312,9 +312,10 @@ TEST_F(MoneyPurge, TheGateCountsWhatTheRunThenDeletes)
             << c.kinds << ": " << qPrintable(boxes.texts().join(u'|'));
         EXPECT_EQ(whileAsked, before.size()) << c.kinds << ": nothing gone while the gate asks";
         EXPECT_EQ(documents().size(), before.size() - std::size_t(expected)) << c.kinds;
-        if (expected > 0)
+        if (expected > 0) {
             EXPECT_TRUE(f.StatusText().endsWith(QStringLiteral(" Ištrinta dokumentų: %1.").arg(expected)))
                 << c.kinds << ": " << qPrintable(f.StatusText());
+        }
     }
 }
 
