@@ -66,7 +66,7 @@ constexpr int kMarkRole = Qt::UserRole + 1;   // 1 own journal entry, 2 only the
 constexpr int kCellsRole = TDrCrForm::kLineCellsRole;
 enum RowCell { kCellDate, kCellDoc, kCellOpen, kCellAmount, kCellDiscount, kCellNotes, kCellCount };
 // The characters of each header section's column in the rows, and the room of the link mark.
-constexpr int kSectionChars[] = {8, 21, 25, 12, 0};
+constexpr int kSectionChars[] = {10, 21, 25, 12, 0};
 constexpr int kMarkRoom = 10;
 constexpr int kHeaderWide = 766;
 

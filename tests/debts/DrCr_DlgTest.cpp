@@ -463,6 +463,9 @@ TEST_F(DebtCardForm, ScreenOfOpenPartlyCoveredAndLinkedLines)
     EXPECT_EQ(rows[1][openAt], u'^') << "partly covered";
     EXPECT_EQ(rows[3][openAt], u'!') << "not covered";
     EXPECT_EQ(rows[4][0], u'>') << "linked";
+    // The date column holds the whole date, its four-digit year too.
+    const QFontMetrics fm(f->lbLines->font());
+    EXPECT_GE(f->lvHeader->sectionSize(0), fm.horizontalAdvance(rows[0].mid(1, 10)) + 10) << qPrintable(rows[0]);
     const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/DrCrCard.png");
     EXPECT_TRUE(f->grab().save(path));
     delete f;
