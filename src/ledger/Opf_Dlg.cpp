@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QGridLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 #include <cstring>
 
@@ -101,7 +103,7 @@ void TOpfForm::buildControls()
 
     editGroup_ = new QWidget(group);
     editGroup_->setObjectName(QStringLiteral("EditGroup"));
-    auto* edits = new QVBoxLayout(editGroup_);
+    auto* edits = new QGridLayout(editGroup_);
     edits->setContentsMargins(0, 0, 0, 0);
     elName = new TLookupEdit(editGroup_);
     elName->setObjectName(QStringLiteral("elName"));
@@ -146,13 +148,20 @@ void TOpfForm::buildControls()
     sDate->setObjectName(QStringLiteral("sDate"));
     sDate->setReadOnly(true);
     vx::setControlTag(sDate, vx::tagFixed);  // shows the entry's day; never typed
-    edits->addWidget(elName);
-    edits->addWidget(ePath);
-    auto* row = new QHBoxLayout;
-    row->addWidget(tchDefault);
-    row->addStretch();
-    row->addWidget(sDate);
-    edits->addLayout(row);
+    // Captioned as the list's columns are: a filled field shows no placeholder.
+    const auto caption = [this](const QString& aText, QWidget* aField) {
+        auto* label = new QLabel(aText, editGroup_);
+        label->setBuddy(aField);
+        return label;
+    };
+    edits->addWidget(caption(QStringLiteral("Vardas"), elName), 0, 0);
+    edits->addWidget(elName, 0, 1, 1, 4);
+    edits->addWidget(caption(QStringLiteral("Katalogas"), ePath), 1, 0);
+    edits->addWidget(ePath, 1, 1, 1, 4);
+    edits->addWidget(tchDefault, 2, 1);
+    edits->setColumnStretch(2, 1);
+    edits->addWidget(caption(QStringLiteral("Data"), sDate), 2, 3);
+    edits->addWidget(sDate, 2, 4);
     layout->addWidget(editGroup_);
 }
 

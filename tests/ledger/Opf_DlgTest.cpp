@@ -28,6 +28,8 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QFile>
+#include <QHash>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSettings>
@@ -129,6 +131,26 @@ TEST_F(OpfFormTest, ANameTypedPastTheTenCharactersIsToldOnce)
     EXPECT_EQ(boxes.texts(), QStringList{TOpfForm::NameLimitNotice()});
     QTest::keyClicks(form->elName, QStringLiteral("xyz"));
     EXPECT_EQ(boxes.texts().size(), 1) << "once a window";
+    form->ChangesPending = false;
+    delete form;
+}
+
+// The edit group's fields keep a caption, as the list's columns do, once they hold a value
+// and their placeholder is gone.
+TEST_F(OpfFormTest, EveryFieldOfTheEditGroupIsCaptioned)
+{
+    auto* form = new TOpfForm(main.get());
+    form->show();
+    form->Button(bbiADD)->click();
+    ASSERT_TRUE(form->elName->isVisible());
+    QHash<const QWidget*, QString> captions;
+    for (const QLabel* label : form->findChildren<QLabel*>())
+        if (label->buddy() && label->isVisible())
+            captions.insert(label->buddy(), label->text().remove(u'&'));
+    const std::pair<const QWidget*, QString> expected[] = {
+        {form->elName, QStringLiteral("Vardas")}, {form->ePath, QStringLiteral("Katalogas")}, {form->sDate, QStringLiteral("Data")}};
+    for (const auto& [field, caption] : expected)
+        EXPECT_EQ(captions.value(field, QStringLiteral("(none)")), caption) << field->objectName().toStdString();
     form->ChangesPending = false;
     delete form;
 }
