@@ -96,7 +96,9 @@ PayrollAssets::Viewed PayrollAssets::viewReport(const QString& aShot)
     if (viewers.isEmpty())
         return {};
     TReportForm* v = viewers.back();
-    Viewed seen{.caption = v->windowTitle(), .text = vxtest::dumpReport(v->Grids)};
+    Viewed seen;
+    seen.caption = v->windowTitle();
+    seen.text = vxtest::dumpReport(v->Grids);
     shot(v, aShot);
     opened.clear();
     press(v, bbiADOBE);
