@@ -117,6 +117,9 @@ struct Client {
     std::vector<Connection*> txConns;  // the connections it runs on, the server's first
     bool transactionLost = false;
     std::map<std::string, Counts> counts;  // by table, loaded in the running write transaction
+    // Grows whenever counts loses or replaces entries: a cursor's remembered
+    // entry stands only while it has not grown.
+    uint64_t countsGeneration = 0;
     std::set<std::string> created;  // tables the running transaction created: gone with a rollback
     uint64_t epoch = 0;  // grows with every transaction boundary and every failed write
     std::map<std::string, uint64_t> tableWrites;  // by table: grows with every write to it
@@ -205,6 +208,14 @@ struct Cursor {
     std::string schema;  // the store's, as SQL names it
     int64_t fileId = 0;
     std::string table;  // schema-qualified
+    // Its entry in the client's counts, found at its first write since countsGeneration
+    // last grew; the map's entries stay in place while it does not.
+    Counts* counts = nullptr;
+    uint64_t countsGeneration = 0;
+    // Its entry in the client's txRewritten, found at its first write in the client's epoch
+    // (the map is emptied only as the epoch grows).
+    std::unordered_set<int64_t>* rewritten = nullptr;
+    uint64_t rewrittenEpoch = 0;
     std::string name;   // the file name as opened, lower case, without its folder
     std::shared_ptr<const FileSpec> spec;
     std::shared_ptr<const FileSql> sql;
@@ -712,11 +723,22 @@ void settleAll(const std::string& table, Counts& n) {
     for (size_t k = 0; k < n.pending.size(); ++k) settleDistinct(table, n, k);
 }
 
+// Empties the client's counts; every cursor then looks its entry up again.
+void forgetCounts(Client& c) {
+    c.counts.clear();
+    ++c.countsGeneration;
+}
+
 // The counts as this client's running write transaction sees them, with room for one more
 // write's pending changes (a write changes no count before its statement succeeds).
 Counts& countsFor(Cursor& cur) {
-    auto it = cur.client->counts.find(cur.table);
-    Counts& n = it != cur.client->counts.end() ? it->second : (cur.client->counts[cur.table] = readCounts(cur, true));
+    Client& c = *cur.client;
+    if (!cur.counts || cur.countsGeneration != c.countsGeneration) {
+        auto it = c.counts.find(cur.table);
+        cur.counts = it != c.counts.end() ? &it->second : &(c.counts[cur.table] = readCounts(cur, true));
+        cur.countsGeneration = c.countsGeneration;
+    }
+    Counts& n = *cur.counts;
     for (size_t k = 0; k < n.pending.size(); ++k)
         if (n.pending[k].size() >= kPendingImages) settleDistinct(cur.table, n, k);
     return n;
@@ -813,17 +835,18 @@ int16_t runWrite(Client& c, Connection& conn, Writes writes, Fn&& work) {
             if (writes == Writes::Bulk) {
                 // Nothing half-copied stays for the rest of the transaction to read or commit.
                 c.transactionLost = true;
-                c.counts.clear();
+                forgetCounts(c);
                 conn.undo();
             } else if (!conn.inTransaction() || (!savepoint && conn.transactionSpoiled())) {
                 // The store gave the whole transaction up (disk full, I/O error, a lost server).
                 c.transactionLost = true;
-                c.counts.clear();
+                forgetCounts(c);
             } else if (savepoint) {
                 try {
                     conn.exec("ROLLBACK TO vx_op");
                     conn.exec("RELEASE vx_op");
                     c.counts = std::move(saved);
+                    ++c.countsGeneration;
                 } catch (const StoreFailure&) {
                     c.transactionLost = true;
                 }
@@ -848,7 +871,7 @@ int16_t runWrite(Client& c, Connection& conn, Writes writes, Fn&& work) {
     }
     if (st != kOk) conn.undo();
     if (local) passTurns(c);
-    c.counts.clear();
+    forgetCounts(c);
     return st;
 }
 
@@ -1852,19 +1875,28 @@ int16_t insertRecord(const Call& c, Cursor& cur) {
     return kOk;
 }
 
+// The addresses the running transaction rewrote in the cursor's table.
+std::unordered_set<int64_t>& rewrittenOf(Cursor& cur) {
+    Client& c = *cur.client;
+    if (!cur.rewritten || cur.rewrittenEpoch != c.epoch) {
+        cur.rewritten = &c.txRewritten[cur.table];
+        cur.rewrittenEpoch = c.epoch;
+    }
+    return *cur.rewritten;
+}
+
 // Whether an update of the record the position read will change exactly that row: it was read
 // in the running transaction, since its last failed write, and the transaction has not written
 // it since; nor can the update break a unique key.
-bool knownToStand(const Cursor& cur, bool uniqueMoves) {
+bool knownToStand(Cursor& cur, bool uniqueMoves) {
     const Client& c = *cur.client;
     if (uniqueMoves || !c.inTransaction || cur.recEpoch != c.epoch || !cur.conn->sendsWritesAhead()) return false;
-    auto it = c.txRewritten.find(cur.table);
-    return it == c.txRewritten.end() || !it->second.count(cur.recId);
+    return !rewrittenOf(cur).count(cur.recId);
 }
 
 void noteRewritten(Cursor& cur) {
     Client& c = *cur.client;
-    if (c.inTransaction && cur.conn->sendsWritesAhead()) c.txRewritten[cur.table].insert(cur.recId);
+    if (c.inTransaction && cur.conn->sendsWritesAhead()) rewrittenOf(cur).insert(cur.recId);
 }
 
 int16_t updateRecord(const Call& c, Cursor& cur) {
@@ -2020,7 +2052,7 @@ int16_t beginTransaction(Client& c) {
     }
     c.inTransaction = true;
     c.transactionLost = false;
-    c.counts.clear();
+    forgetCounts(c);
     c.txRewritten.clear();
     return kOk;
 }
@@ -2031,7 +2063,7 @@ void rollback(Client& c) {
     c.txConns.clear();
     c.inTransaction = false;
     c.transactionLost = false;
-    c.counts.clear();
+    forgetCounts(c);
     c.txRewritten.clear();
     passTurns(c);
     // A file the transaction created is gone; its positions answer "not open" from now on.
@@ -2066,7 +2098,7 @@ int16_t endTransaction(Client& c) {
     } else {
         c.inTransaction = false;
         c.txConns.clear();
-        c.counts.clear();
+        forgetCounts(c);
         c.txRewritten.clear();
         c.created.clear();
         passTurns(c);
@@ -2303,7 +2335,7 @@ void noticeLostTransaction(Client& c) {
         const bool spoiled = conn->transactionSpoiled();
         if (conn->inTransaction() && !spoiled) continue;
         c.transactionLost = true;
-        c.counts.clear();
+        forgetCounts(c);
         if (spoiled) conn->undo();
     }
 }
@@ -2433,6 +2465,7 @@ void dropEntry(Client& c, Connection& conn, const std::string& schema, const Ent
     const std::string table = recordTable(schema, e.id);
     conn.exec("DROP TABLE " + table, CallKind::Drop, kRecordInUse);
     c.counts.erase(table);
+    ++c.countsGeneration;
     c.created.erase(table);
 }
 
