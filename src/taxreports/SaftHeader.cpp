@@ -15,6 +15,7 @@
 #include "sales/InvcEdiXml.h"
 #include "shell/About.h"
 #include "shell/Run.h"
+#include "taxreports/SaftLedgerAccounts.h"
 #include "taxreports/SaftParty.h"
 #include "taxreports/SaftSettings.h"
 #include "taxreports/SaftValues.h"
@@ -203,6 +204,7 @@ QStringList SaftMissingItems(SaftRun& aRun)
     accountablePersonGaps(aRun, vx::RunHooks{}, [&missing](const EVexadorException& e) { missing << e.message(); });
     for (const EVexadorException& e : tradeAccounts(aRun))
         missing << e.message();
+    missing << SaftUnclassifiedAccounts(aRun);
     return missing;
 }
 

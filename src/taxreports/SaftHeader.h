@@ -35,7 +35,8 @@ SaftPersonName SaftFinanceManagerName(const QString& aName, const QString& aComp
 
 // Every missing set-up item that one of the checks above would stop the run at, each in the
 // message the run gives for it, found by reading alone: the reporting company's card and its
-// items, each accountable-person card, both trade accounts. Empty when none is missing.
+// items, each accountable-person card, both trade accounts, every account the books use that the
+// chart choice cannot classify. Empty when none is missing.
 QStringList SaftMissingItems(SaftRun& aRun);
 
 // The Header: own company from "DEFAULT INVOICE" (else "DEFAULT PURCHASE"), its card, the

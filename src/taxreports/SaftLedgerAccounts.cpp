@@ -462,6 +462,45 @@ account_balance_class_type& ListedSaftAccount(SaftRun& aRun, const code_type& aC
     return AddSaftAccount(aRun, *account);
 }
 
+QStringList SaftUnclassifiedAccounts(SaftRun& aRun)
+{
+    TVexaBtrieve& accounts = aRun.file(dbACCT);
+    const int lastPeriod = PeriodOfDate(aRun.Selection.To);
+    std::map<std::string, code_type> used;
+    TKeyBuff key{};
+    account_record_type account{};
+    int32_t ref = 0;
+    for (accounts.SearchRecord(keys::ACCT::Code, key, ref, &account); accounts.IsamOK;
+         accounts.xNextRecord(keys::ACCT::Code, key, ref, &account))
+        if (account.AccType == 'D' && (account.BegBal != 0 || postedUpToPeriod(account, lastPeriod)))
+            used.try_emplace(accountKey(account.Code), account.Code);
+
+    std::vector<std::int32_t> unposted;
+    gl_trans_header_record_type from{};
+    from.Status = 'N';
+    WalkSaftHeaders(
+        aRun, keys::GLTH::StatusTransDate, from,
+        [&aRun](const gl_trans_header_record_type& h) { return h.Status == 'N' && h.TransDate <= aRun.Selection.To; },
+        [&unposted](const gl_trans_header_record_type& h) {
+            if (h.Mode != 'P')
+                unposted.push_back(h.HeaderNo);
+        });
+    for (const std::int32_t headerNo : unposted)
+        WalkSaftLines(aRun, headerNo, [&used](const trans_detail_record_type& aLine) {
+            used.try_emplace(accountKey(aLine.Account), aLine.Account);
+        });
+
+    QStringList messages;
+    for (const auto& entry : used) {
+        try {
+            static_cast<void>(SaftAccountClass(accounts, aRun.Chart, Code2String(entry.second)));
+        } catch (const EVexadorException& e) {
+            messages << e.message();
+        }
+    }
+    return messages;
+}
+
 void BuildSaftAccountBalances(SaftRun& aRun)
 {
     balanceLinesPass(aRun, takenHeaders(aRun));

@@ -9,6 +9,7 @@
 #include "taxreports/SaftCollections.h"
 
 #include <QString>
+#include <QStringList>
 
 struct account_record_type;
 
@@ -29,6 +30,11 @@ account_balance_class_type& AddSaftAccount(SaftRun& aRun, const account_record_t
 // The listed item of aCode, the account read from the chart and added when it is not listed
 // yet; EVexadorException 1052 with aMissing + aCode as its text when the chart lacks it.
 account_balance_class_type& ListedSaftAccount(SaftRun& aRun, const code_type& aCode, const QString& aMissing);
+
+// The message of every account the books use up to the selection's end (an opening, a posting
+// or an unposted line) that the chart choice cannot classify, each as AddSaftAccount would raise
+// it, in code order. Reads alone: the run's list and totals stay as they are.
+QStringList SaftUnclassifiedAccounts(SaftRun& aRun);
 
 // The list of the run in its passes, the entries' count and totals with it.
 void BuildSaftAccountBalances(SaftRun& aRun);

@@ -657,7 +657,7 @@ void TiSAF_TSendForm::OKClick()
                 hooks.status = [this](const QString& aText) { setStatus(0, aText); };
                 WriteSaftFile(run, choice, Sections, target, {[this](int k) { showStep(k); }, [this] { showMemory(); }},
                               hooks);
-                RzGlyphStatus1->setValue(0);
+                RzGlyphStatus1->setValue(RzGlyphStatus1->maximum());
                 if (const int level = ShowXML->checkedId(); level > 0) {
                     ProgressStartAnimated(QStringLiteral("minutėlę..."));
                     treeFilling_ = true;

@@ -167,8 +167,12 @@ void TaxMaintenance::writeSaft()
     EXPECT_EQ(boxes.texts(), QStringList{u"Prieš sudarant SAF-T rinkmeną reikia užpildyti:\n"
                                          "• <Įmonė MANO\" -> <tel.> laukas turi būti užpildytas.\n"
                                          "• Sąskaitų plane nerasta SAF-T Pirkėjų skolų sąskaita  nėra duomenų bazėje.\n"
-                                         "• Sąskaitų plane nerasta SAF-T Tiekėjų skolų sąskaita  nėra duomenų bazėje."_s});
-    EXPECT_EQ(form->StatusText(0), u"SAF-T rinkmena nesudaryta: trūksta duomenų (3)."_s);
+                                         "• Sąskaitų plane nerasta SAF-T Tiekėjų skolų sąskaita  nėra duomenų bazėje.\n"
+                                         "• <Sąskaitai \"2410\" nenurodytas SAF-T klasifikatoriaus atitikmuo> laukas turi būti užpildytas.\n"
+                                         "• <Sąskaitai \"2710\" nenurodytas SAF-T klasifikatoriaus atitikmuo> laukas turi būti užpildytas.\n"
+                                         "• <Sąskaitai \"4492\" nenurodytas SAF-T klasifikatoriaus atitikmuo> laukas turi būti užpildytas.\n"
+                                         "• <Sąskaitai \"5000\" nenurodytas SAF-T klasifikatoriaus atitikmuo> laukas turi būti užpildytas."_s});
+    EXPECT_EQ(form->StatusText(0), u"SAF-T rinkmena nesudaryta: trūksta duomenų (7)."_s);
     EXPECT_FALSE(QFileInfo::exists(offered));
     boxes.clear();
 

@@ -284,7 +284,8 @@ TEST_F(SaftDialog, ARunByTheButtonWritesEveryDataTypeInTwentyOneSteps)
     std::vector<int> all(21);
     std::iota(all.begin(), all.end(), 1);
     EXPECT_EQ(shown, all);
-    EXPECT_EQ(f->RzGlyphStatus1->value(), 0) << "cleared at the end";
+    EXPECT_EQ(f->RzGlyphStatus1->value(), 21) << "full at the end";
+    EXPECT_EQ(f->RzGlyphStatus1->text(), QStringLiteral("21 / 21"));
     EXPECT_EQ(called, (std::set<std::string>{"GeneralLedgerAccounts", "Customers", "Suppliers", "TaxTable", "UOMTable",
                                               "Products", "PhysicalStock", "Assets", "GeneralLedgerEntries",
                                               "SalesInvoices", "PurchaseInvoices", "Payments", "MovementOfGoods",
@@ -541,6 +542,29 @@ TEST_F(SaftDialog, EveryMissingSetUpItemIsListedAtOnce)
               QStringList{QStringLiteral("Prieš sudarant SAF-T rinkmeną reikia užpildyti:\n• ") +
                           missing.join(QStringLiteral("\n• "))});
     EXPECT_EQ(f->StatusText(0), QStringLiteral("SAF-T rinkmena nesudaryta: trūksta duomenų (6)."));
+    EXPECT_TRUE(folderFiles().isEmpty()) << folderFiles().join(u' ').toStdString();
+    expectReady(*f);
+    delete f;
+}
+
+// An account the books use without its classifier code, under the company's own chart, is
+// listed with the set-up items; one the books do not use is not.
+TEST_F(SaftDialog, EveryUsedAccountWithoutItsClassifierCodeIsListedAtOnce)
+{
+    addAccount({.Code = "4492", .Group = 'S', .BegBal = 10000});
+    addAccount({.Code = "6301", .Group = 'd', .BegBal = -2500});
+    addAccount({.Code = "6302", .Group = 'd'});
+    TiSAF_TSendForm* f = open();
+    f->SaftAccounts->button(0)->click();
+    boxes.clear();
+    click(f->RunButton());
+    const QString missing =
+        QStringLiteral("\n• <Sąskaitai \"4492\" nenurodytas SAF-T klasifikatoriaus atitikmuo> laukas turi būti užpildytas."
+                       "\n• <Sąskaitai \"6301\" nenurodytas SAF-T klasifikatoriaus atitikmuo> laukas turi būti užpildytas.");
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts().front().endsWith(missing)) << boxes.texts().front().toStdString();
+    EXPECT_FALSE(boxes.texts().front().contains(QStringLiteral("6302")));
+    EXPECT_TRUE(f->StatusText(0).startsWith(QStringLiteral("SAF-T rinkmena nesudaryta: trūksta duomenų")));
     EXPECT_TRUE(folderFiles().isEmpty()) << folderFiles().join(u' ').toStdString();
     expectReady(*f);
     delete f;
@@ -871,8 +895,8 @@ bool inkIn(const QImage& aImage, const QRect& aArea, const QColor& aBackground)
 TEST_F(SaftDialog, TheEmptyTreeShowsTheRevenueHintAndThePicture)
 {
     addJournal({"BENDR"});
-    addAccount({.Code = "5000", .Group = 'P'});
-    addAccount({.Code = "3400", .Group = 'N'});
+    addMapped("5000", "5000", 'P');
+    addMapped("3400", "3011", 'N');
     addTransaction("BENDR", 20241231, {{"5000", 0, 1500}, {"3400", 1500, 0}});
     TiSAF_TSendForm* f = open();
     ASSERT_FALSE(f->rvnStr.isEmpty());
