@@ -138,8 +138,8 @@ private:
         } else {
             t.appendRow({LtUpperCase(QStringLiteral("Didžiosios knygos sąskaitų tarpusavio aktyvumas"))});
         }
-        t.appendRow({QStringLiteral("NUO") + QLatin1Char(' ') + IntDate2Str(scope_.From) + QLatin1Char(' ') +
-                     QStringLiteral("IKI") + QLatin1Char(' ') + IntDate2Str(scope_.To)});
+        t.appendRow({QStringLiteral("NUO") + QLatin1Char(' ') + IntDate2Str4(scope_.From) + QLatin1Char(' ') +
+                     QStringLiteral("IKI") + QLatin1Char(' ') + IntDate2Str4(scope_.To)});
         if (propertyNarrowed(request_.FrPty, request_.ToPty, request_.FirstPty, request_.LastPty))
             t.appendRow({request_.FrPty == request_.ToPty && !request_.FrPty.isEmpty()
                              ? QStringLiteral("Požymis") + QStringLiteral(": ") + request_.FrPty

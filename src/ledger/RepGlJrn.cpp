@@ -41,8 +41,8 @@ void writeJournalColumns(TReportGrids& g)
 void writeJournalTitle(TReportGrids& g, const GeneralJournalRequest& r)
 {
     g.sgTitle.appendRow({QStringLiteral("Operacijų registravimo žurnalas")});
-    g.sgTitle.appendRow({QStringLiteral("NUO ") + IntDate2Str(r.FromDate) + QStringLiteral(" IKI ") +
-                         IntDate2Str(r.ToDate)});
+    g.sgTitle.appendRow({QStringLiteral("NUO ") + IntDate2Str4(r.FromDate) + QStringLiteral(" IKI ") +
+                         IntDate2Str4(r.ToDate)});
     if (!r.Unposted) {
         if (r.FromJournal != r.ToJournal)
             g.sgTitle.appendRow({QStringLiteral("Nuo : ") + r.FromJournal + QStringLiteral("    Iki : ") + r.ToJournal});

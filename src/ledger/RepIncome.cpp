@@ -185,8 +185,8 @@ struct Income {
         } else {
             title.appendRow({QStringLiteral("PELNO (NUOSTOLIŲ) ATASKAITA")});
         }
-        title.appendRow({QStringLiteral("NUO") + QLatin1Char(' ') + IntDate2Str(result.From) + QLatin1Char(' ') +
-                         QStringLiteral("IKI") + QLatin1Char(' ') + IntDate2Str(result.To)});
+        title.appendRow({QStringLiteral("NUO") + QLatin1Char(' ') + IntDate2Str4(result.From) + QLatin1Char(' ') +
+                         QStringLiteral("IKI") + QLatin1Char(' ') + IntDate2Str4(result.To)});
         title.appendRow({QString()});
 
         TStringGrid& page = grids.sgNewPage;

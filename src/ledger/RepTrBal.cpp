@@ -345,8 +345,8 @@ void fillTrialBalance(const TrialBalance& aBalance, const TrialBalanceRequest& a
     } else {
         title.appendRow({LtUpperCase(QStringLiteral("Bandomasis balansas"))});
     }
-    title.appendRow({QStringLiteral("NUO") + QLatin1Char(' ') + IntDate2Str(aBalance.From) + QLatin1Char(' ') +
-                     QStringLiteral("IKI") + QLatin1Char(' ') + IntDate2Str(aBalance.To)});
+    title.appendRow({QStringLiteral("NUO") + QLatin1Char(' ') + IntDate2Str4(aBalance.From) + QLatin1Char(' ') +
+                     QStringLiteral("IKI") + QLatin1Char(' ') + IntDate2Str4(aBalance.To)});
     title.appendRow({QString()});
 
     startBalanceGrids(aGrids, 9, 2, 7);

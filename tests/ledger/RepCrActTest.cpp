@@ -252,7 +252,7 @@ TEST_F(CrossActivityTest, ADateMoveDropsTheJournalFilterOtherwiseTheChosenJourna
     EXPECT_EQ(moved.ToJournal, d.ToJournal);
     const QStringList whole = title(r);
     EXPECT_EQ(whole.mid(whole.size() - 2), (QStringList{QStringLiteral("DIDŽIOSIOS KNYGOS SĄSKAITŲ TARPUSAVIO AKTYVUMAS"),
-                                                        QStringLiteral("NUO 24.02.01 IKI 24.06.30")}));
+                                                        QStringLiteral("NUO 2024.02.01 IKI 2024.06.30")}));
 
     // May holds no posted amount: the filter stays and takes the KASA rent only.
     r = request(20240501, 20240531, "2711", "6110");
@@ -260,7 +260,7 @@ TEST_F(CrossActivityTest, ADateMoveDropsTheJournalFilterOtherwiseTheChosenJourna
     const QStringList kasa = title(r);
     EXPECT_EQ(kasa.mid(kasa.size() - 3),
               (QStringList{QStringLiteral("ŽURNALAS KASA"), QStringLiteral("SĄSKAITŲ TARPUSAVIO AKTYVUMAS"),
-                           QStringLiteral("NUO 24.05.01 IKI 24.05.31")}));
+                           QStringLiteral("NUO 2024.05.01 IKI 2024.05.31")}));
     EXPECT_EQ(counted, 8);
     r.FrJournal = QStringLiteral("BENDR");
     r.ToJournal = QStringLiteral("BENDR");

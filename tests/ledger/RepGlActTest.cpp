@@ -188,7 +188,7 @@ TEST_F(GlActivityTest, ANarrowedJournalRangeFiltersTheLinesAndNamesItselfInTheTi
     EXPECT_EQ(listed(r), (QStringList{"4/6", "3/8"}));
     const QStringList full = title(r);
     EXPECT_EQ(full.mid(full.size() - 2),
-              (QStringList{QStringLiteral("DIDŽIOSIOS KNYGOS SĄSKAITŲ AKTYVUMAS"), QStringLiteral("NUO 24.04.01 IKI 24.05.31")}));
+              (QStringList{QStringLiteral("DIDŽIOSIOS KNYGOS SĄSKAITŲ AKTYVUMAS"), QStringLiteral("NUO 2024.04.01 IKI 2024.05.31")}));
 
     r.FrJournal = r.ToJournal = QStringLiteral("KASA");
     // The opening counts every journal: the posted reversing entry of March.
@@ -203,7 +203,7 @@ TEST_F(GlActivityTest, ANarrowedJournalRangeFiltersTheLinesAndNamesItselfInTheTi
     const QStringList narrowed = title(r);
     EXPECT_EQ(narrowed.mid(narrowed.size() - 3),
               (QStringList{QStringLiteral("ŽURNALAS KASA"), QStringLiteral("SĄSKAITŲ AKTYVUMAS"),
-                           QStringLiteral("NUO 24.04.01 IKI 24.05.31")}));
+                           QStringLiteral("NUO 2024.04.01 IKI 2024.05.31")}));
     r.FrJournal = QStringLiteral("BENDR");
     EXPECT_EQ(title(r).at(title(r).size() - 3), QStringLiteral("ŽURNALAI BENDR..KASA"));
 }

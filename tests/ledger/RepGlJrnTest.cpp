@@ -148,7 +148,7 @@ TEST_F(GeneralJournal, CancelledAndReversingEntriesAreLabelledAndLeftOutOfTheTot
     EXPECT_TRUE(vxtest::reportMatches(grids, QStringLiteral(R"(
 [title]
 Operacijų registravimo žurnalas
-NUO 24.03.01 IKI 24.05.31
+NUO 2024.03.01 IKI 2024.05.31
 Žurnalas BENDR
 
 [columns]

@@ -80,7 +80,7 @@ TEST_F(IncomeStatementTest, TheLayoutOfTheStandardForm)
 {
     const QString d = dump(request(20240401, 20240531));
     EXPECT_TRUE(d.startsWith(QStringLiteral("[title]\nUAB „Bandymas“\nPELNO (NUOSTOLIŲ) ATASKAITA\n"
-                                            "NUO 24.04.01 IKI 24.05.31\n\n[columns]\nTEXT |  | mRight | mRight | "
+                                            "NUO 2024.04.01 IKI 2024.05.31\n\n[columns]\nTEXT |  | mRight | mRight | "
                                             "mRight | mRight\n[page header]\n |  |  | Šį | periodą | Iš viso iki | "
                                             "24.05.31\n | Sąskaita | Pavadinimas | Suminė sąsk. | Pildoma | Suminė "
                                             "sąsk. | Pildoma\n")))

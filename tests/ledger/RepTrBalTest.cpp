@@ -191,7 +191,7 @@ TEST_F(TrialBalanceTest, ANarrowedJournalRangeTitlesThePartialBalanceUntilADateM
     TReportGrids g;
     vx::fillTrialBalance(b, r, file(dbACCT), g);
     EXPECT_TRUE(vxtest::dumpReport(g).startsWith(QStringLiteral("[title]\nŽURNALAS KASA\nDALINIS BALANSAS\n"
-                                                                "NUO 24.06.01 IKI 24.06.30\n")))
+                                                                "NUO 2024.06.01 IKI 2024.06.30\n")))
         << vxtest::dumpReport(g).toStdString();
     // Only the May rent is in "KASA", before the from-date and taken all the same.
     EXPECT_EQ(b.Taken, 2);
