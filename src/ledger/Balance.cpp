@@ -38,6 +38,10 @@ TBalanceForm::TBalanceForm(QWidget* aOwner) : TLookupForm(aOwner, QStringLiteral
     auto* box = new QWidget(this);
     box->setObjectName(QStringLiteral("GroupBox1"));
     auto* grid = new QGridLayout(box);
+    // A filled result is a bare amount: its heading says what it is.
+    auto* resultHeading = new QLabel(QStringLiteral("Likutis"), box);
+    resultHeading->setObjectName(QStringLiteral("lAcctResult"));
+    grid->addWidget(resultHeading, 0, 2, Qt::AlignRight);
     for (int r = 0; r < kRows; ++r) {
         cbAcct[r] = new QCheckBox(QString::number((r + 1) % 10), box);
         cbAcct[r]->setObjectName(rowName("cbAcct", r));
@@ -48,9 +52,9 @@ TBalanceForm::TBalanceForm(QWidget* aOwner) : TLookupForm(aOwner, QStringLiteral
         sAcct[r]->setObjectName(rowName("sAcct", r));
         sAcct[r]->setReadOnly(true);
         sAcct[r]->setAlignment(Qt::AlignRight);
-        grid->addWidget(cbAcct[r], r, 0);
-        grid->addWidget(elAcct[r], r, 1);
-        grid->addWidget(sAcct[r], r, 2);
+        grid->addWidget(cbAcct[r], r + 1, 0);
+        grid->addWidget(elAcct[r], r + 1, 1);
+        grid->addWidget(sAcct[r], r + 1, 2);
         connect(cbAcct[r], &QCheckBox::clicked, this, [this] { cbAcctClick(); });
         connect(elAcct[r], &QLineEdit::textEdited, elAcct[r], [e = elAcct[r]](const QString& t) {
             const int at = e->cursorPosition();
@@ -62,11 +66,11 @@ TBalanceForm::TBalanceForm(QWidget* aOwner) : TLookupForm(aOwner, QStringLiteral
     cbAuto = new QCheckBox(QStringLiteral("Automatiškai perskaičiuoti "), box);
     cbAuto->setObjectName(QStringLiteral("cbAuto"));
     connect(cbAuto, &QCheckBox::clicked, this, [this] { cbAcctClick(); });
-    grid->addWidget(cbAuto, kRows, 0, 1, 2);
+    grid->addWidget(cbAuto, kRows + 1, 0, 1, 2);
     auto* toImage = new QLabel(box);
     toImage->setObjectName(QStringLiteral("toImage"));
-    grid->addWidget(toImage, kRows, 2);
-    resize(360, 420);
+    grid->addWidget(toImage, kRows + 1, 2);
+    resize(360, 440);
     dtDate = new TDemoDate(toImage);
     if (QToolButton* execute = Button(bbiCOPY)) {
         execute->setToolTip(QStringLiteral("Vykdyti"));

@@ -301,6 +301,8 @@ QWidget* TCompanyForm::buildPage(CompanyPage p)
     if (p == cpRecord)
         forms[0]->addRow(new QLabel(QStringLiteral("Įmonės kortelė klientų ir tiekėjų sąraše")));
     QWidget* grid = nullptr;
+    const Field* captioned = nullptr;  // the last plain field given its own captioned row
+    QWidget* captionedControl = nullptr;
     for (const Field& f : pageFields(p)) {
         QFormLayout* form = forms[p == cpWages ? size_t(payrollInnerPage(text(f.Control))) : 0];
         if (isGrid(f) && grid && grid->objectName() == text(f.Control)) {
@@ -312,10 +314,27 @@ QWidget* TCompanyForm::buildPage(CompanyPage p)
             grid = control;
         bound_[p].push_back({&f, control});
         const QString caption = f.Caption ? text(f.Caption) : QString();
-        if (isChoice(f) || isCheck(f))
+        if (isChoice(f) || isCheck(f)) {
             form->addRow(control);
-        else
+        } else if (!f.Caption && captioned && captioned->Type == f.Type) {
+            // A second part of the same kind (fax after telephone, the code's prefix) shares
+            // the caption of the first, which names both: it stands beside it on its row.
+            int row = -1;
+            QFormLayout::ItemRole role{};
+            form->getWidgetPosition(captionedControl, &row, &role);
+            QLayoutItem* single = form->itemAt(row, QFormLayout::FieldRole);
+            form->removeItem(single);
+            delete single;
+            auto* pair = new QHBoxLayout;
+            pair->addWidget(captionedControl);
+            pair->addWidget(control);
+            form->setLayout(row, QFormLayout::FieldRole, pair);
+        } else {
             form->addRow(caption, control);
+        }
+        const bool plain = f.Caption && !isChoice(f) && !isCheck(f) && !isGrid(f);
+        captioned = plain ? &f : nullptr;
+        captionedControl = plain ? control : nullptr;
         if (f.Type == Kind::Pivot) {
             ts300_sYear = new QLabel;
             ts300_sYear->setObjectName(QStringLiteral("ts300_sYear"));

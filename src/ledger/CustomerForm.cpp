@@ -242,10 +242,11 @@ void TCustomerForm::buildControls()
             vx::setFieldColour(account, bad ? vx::kErrorColour : QApplication::palette().color(QPalette::Base));
             account->setToolTip(bad ? vx::BadIban(account->text()).message() : QString());
         });
-    b->addWidget(elBank, 0, 0);
-    b->addWidget(lBankName, 0, 1);
-    place(b, 1, 0, QStringLiteral("Sąskaita"), eBankAcct);
-    b->addWidget(eBankAcct2, 2, 1);
+    // The code is captioned as the bank list's column; the bank's name is shown beside it.
+    place(b, 0, 0, QStringLiteral("Kodas"), elBank);
+    b->addWidget(lBankName, 0, 2);
+    place(b, 1, 0, QStringLiteral("Sąskaita"), eBankAcct, 1, 2);
+    b->addWidget(eBankAcct2, 2, 1, 1, 2);
     grid->addWidget(bank, 3, 3, 1, 3);
 
     // Credit and the debt over the debt cards.

@@ -89,6 +89,10 @@ void TPeriodForm::buildControls()
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(2);
+    // The other columns explain themselves by what they show; a bare count does not.
+    auto* countHeading = new QLabel(QStringLiteral("Operacijų"), group);
+    countHeading->setObjectName(QStringLiteral("lPerNTrans"));
+    grid->addWidget(countHeading, 0, 4, Qt::AlignRight);
     for (int i = 0; i < int(Rows.size()); ++i) {
         const int n = i + 1;
         Row& r = Rows[i];
@@ -115,11 +119,11 @@ void TPeriodForm::buildControls()
         r.PerNTrans = new QLabel(group);
         r.PerNTrans->setObjectName(periodRowName("e", n, "PerNTrans"));
         r.PerNTrans->setFont(QFont(QStringLiteral("monospace")));
-        grid->addWidget(r.PerNo, i, 0);
-        grid->addWidget(r.PerName, i, 1);
-        grid->addWidget(r.PerBegDate, i, 2);
-        grid->addWidget(r.PerStatusBox, i, 3);
-        grid->addWidget(r.PerNTrans, i, 4);
+        grid->addWidget(r.PerNo, i + 1, 0);
+        grid->addWidget(r.PerName, i + 1, 1);
+        grid->addWidget(r.PerBegDate, i + 1, 2);
+        grid->addWidget(r.PerStatusBox, i + 1, 3);
+        grid->addWidget(r.PerNTrans, i + 1, 4);
     }
     layout->addLayout(grid);
     layout->addStretch();

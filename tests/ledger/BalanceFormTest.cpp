@@ -11,6 +11,7 @@
 #include "shell/Comps.h"
 #include "shell/Messages.h"
 #include "shell/mmDropDownPanel.h"
+#include "support/Captions.h"
 #include "support/CompanyFolders.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/PeriodFixture.h"
@@ -107,6 +108,16 @@ TEST_F(BalanceFormTest, TickingAnEmptyRowUnticksItAndExecuteFollowsTheTicks)
     EXPECT_TRUE(execute->isEnabled());
     f.cbAcct[4]->click();
     EXPECT_FALSE(execute->isEnabled());
+}
+
+// A computed balance is a bare amount; the column's heading says what it is.
+TEST_F(BalanceFormTest, TheResultColumnHasItsHeading)
+{
+    TBalanceForm f(nullptr);
+    created(f);
+    f.show();
+    QApplication::processEvents();
+    EXPECT_EQ(vx::test::headingAbove(f.sAcct[0]), QStringLiteral("Likutis"));
 }
 
 TEST_F(BalanceFormTest, RecomputesAfterASaveElsewhereOnlyWhenAutomatic)

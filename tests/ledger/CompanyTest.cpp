@@ -23,6 +23,7 @@
 #include "shell/Messages.h"
 #include "shell/main.h"
 #include "support/BtrieveFault.h"
+#include "support/Captions.h"
 #include "support/FixedClock.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/QtPrint.h"
@@ -597,6 +598,22 @@ TEST_F(CompanyFormTest, ALongTelephoneKeepsItsDigitsWhenTheNameIsSaved)
     QByteArray stored;
     ASSERT_TRUE(GetGnrl("COMPANY", 230, stored));
     EXPECT_EQ(stored.mid(182, 10), packed);
+    delete form;
+}
+
+// The fax and the code's prefix share the caption that names both with the field before them.
+TEST_F(CompanyFormTest, EveryFieldOfTheNamePageReadsItsCaption)
+{
+    TCompanyForm* form = open();
+    form->show();
+    QApplication::processEvents();
+    const std::pair<const char*, QString> expected[] = {
+        {"ts0_eName", QStringLiteral("Pavadinimas")},     {"ts0_ePhone", QStringLiteral("Tel./Faks.")},
+        {"ts0_eFax", QStringLiteral("Tel./Faks.")},       {"ts0_eCountry", QStringLiteral("Šalis")},
+        {"ts0_eID1", QStringLiteral("Draudėjo kodas")}, {"ts0_eID2", QStringLiteral("Draudėjo kodas")},
+    };
+    for (const auto& [name, caption] : expected)
+        EXPECT_EQ(vx::test::captionBeside(control<QLineEdit>(form, cpName, name)), caption) << name;
     delete form;
 }
 

@@ -19,6 +19,7 @@
 #include "shell/Messages.h"
 #include "shell/main.h"
 #include "support/BtrieveFault.h"
+#include "support/Captions.h"
 #include "support/LoadedCompany.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/QtPrint.h"
@@ -127,6 +128,20 @@ protected:
 private:
     QByteArray savedInvoice_;
 };
+
+// The bank's code is captioned as the bank list's column, the account as before.
+TEST_F(CustomerFormTest, TheBankBoxsFieldsReadTheirCaptions)
+{
+    open();
+    QApplication::processEvents();
+    const std::pair<const QWidget*, QString> expected[] = {
+        {form->elCode, QStringLiteral("Trumpas vardas")},
+        {form->elBank, QStringLiteral("Kodas")},
+        {form->eBankAcct, QStringLiteral("Sąskaita")},
+    };
+    for (const auto& [field, caption] : expected)
+        EXPECT_EQ(vx::test::captionBeside(field), caption) << field->objectName().toStdString();
+}
 
 // ---- the card's refusals ----
 

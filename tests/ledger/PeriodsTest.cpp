@@ -12,6 +12,7 @@
 #include "shell/NumInput.h"
 #include "data/lBtrErr.h"
 #include "support/BtrieveFault.h"
+#include "support/Captions.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/QtPrint.h"
 #include "support/PackedField.h"
@@ -206,6 +207,14 @@ TEST_F(PeriodFormTest, CountsTheJournalTransactionsOfEachPeriod)
     EXPECT_EQ(form->Rows[1].PerNTrans->text(), QStringLiteral("    1"));
     EXPECT_EQ(form->Rows[2].PerNTrans->text(), QStringLiteral("    0"));
     EXPECT_TRUE(form->SettingUp());  // nothing posted yet
+}
+
+// A bare count of transactions says nothing without its heading.
+TEST_F(PeriodFormTest, TheCountColumnHasItsHeading)
+{
+    auto form = open();
+    QApplication::processEvents();
+    EXPECT_EQ(vx::test::headingAbove(form->Rows[0].PerNTrans), QStringLiteral("Operacijų"));
 }
 
 TEST_F(PeriodFormTest, BadFebruaryEndIsShownOnceAtOpening)
