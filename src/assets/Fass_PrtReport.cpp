@@ -227,9 +227,9 @@ private:
         if (grids_.sgTitle.RowCount() == 0)
             grids_.sgTitle.setRowCount(1);
         grids_.sgTitle.appendRow({QStringLiteral("ILGALAIKIS TURTAS")});
-        grids_.sgTitle.appendRow({QStringLiteral("NUO") + QLatin1Char(' ') + IntDate2Str(req_.FrDate) +
+        grids_.sgTitle.appendRow({QStringLiteral("NUO") + QLatin1Char(' ') + IntDate2Str4(req_.FrDate) +
                                   QLatin1Char(' ') + QStringLiteral("IKI") + QLatin1Char(' ') +
-                                  IntDate2Str(req_.Date)});
+                                  IntDate2Str4(req_.Date)});
         grids_.Used[0] = true;
 
         TStringGrid& types = grids_.sgHeader;

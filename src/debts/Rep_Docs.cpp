@@ -189,8 +189,8 @@ int DocRegisterBuild::run()
 void DocRegisterBuild::writeTitle()
 {
     grids_.sgTitle.appendRow({LtUpperCase(kind_.Plural + QStringLiteral(" rejestras"))});
-    grids_.sgTitle.appendRow({QStringLiteral("NUO ") + IntDate2Str(request_.FrDate) + QStringLiteral(" IKI ") +
-                              IntDate2Str(request_.ToDate)});
+    grids_.sgTitle.appendRow({QStringLiteral("NUO ") + IntDate2Str4(request_.FrDate) + QStringLiteral(" IKI ") +
+                              IntDate2Str4(request_.ToDate)});
     const bool cash = isCashDocKind(kind_.Letter);
     const QStringList captions{QString(),
                                QStringLiteral("  Data  "),

@@ -149,8 +149,8 @@ void writeTitle(TReportGrids& g, const AccountJournalRequest& r, bool aJournalsN
     const QString fromJournal = aJournalsNarrowed ? QStringLiteral("Nuo : ") + r.FromJournal : QString();
     const QString toJournal = aJournalsNarrowed ? QStringLiteral("Iki : ") + r.ToJournal : QString();
     if (r.Form != AccountJournalForm::CashBook) {
-        t.appendRow({QStringLiteral("NUO ") + IntDate2Str(r.FromDate) + QStringLiteral("  ") + fromJournal});
-        t.appendRow({QStringLiteral("IKI ") + IntDate2Str(r.ToDate) + QStringLiteral("  ") + toJournal});
+        t.appendRow({QStringLiteral("NUO ") + IntDate2Str4(r.FromDate) + QStringLiteral("  ") + fromJournal});
+        t.appendRow({QStringLiteral("IKI ") + IntDate2Str4(r.ToDate) + QStringLiteral("  ") + toJournal});
         any = true;
     } else if (aJournalsNarrowed) {
         t.appendRow({fromJournal});

@@ -140,7 +140,7 @@ void writeBalanceTitle(TReportGrids& aGrids, const JournalRange& aJournals, int3
     } else {
         title.appendRow({LtUpperCase(QStringLiteral("Balansas"))});
     }
-    title.appendRow({QStringLiteral(" Iki ") + IntDate2Str(aToDate)});
+    title.appendRow({QStringLiteral(" Iki ") + IntDate2Str4(aToDate)});
     title.appendRow({QString()});
 
     startBalanceGrids(aGrids, 5, 2, 3);

@@ -406,8 +406,8 @@ void PurchaseSaleRun::layout()
 
     grids_.sgTitle.setColCount(std::max(1, grids_.sgTitle.ColCount()));
     grids_.sgTitle.appendRow({LtUpperCase(QStringLiteral("Atsargų įsigijimo (išdavimo) ataskaita"))});
-    grids_.sgTitle.appendRow({QStringLiteral("NUO ") + IntDate2Str(req_.FrDate) + QStringLiteral(" IKI ") +
-                              IntDate2Str(req_.ToDate)});
+    grids_.sgTitle.appendRow({QStringLiteral("NUO ") + IntDate2Str4(req_.FrDate) + QStringLiteral(" IKI ") +
+                              IntDate2Str4(req_.ToDate)});
 
     TStringGrid& kinds = grids_.sgHeader;
     kinds.clear();

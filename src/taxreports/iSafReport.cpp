@@ -48,8 +48,8 @@ int fillISafReport(TReportGrids& aGrids, const TiSafPrchRows& aPurchases, const 
     if (aRequest.Issued)
         sides += QStringLiteral("Išrašytos sąskaitos");
     title.appendRow({sides});
-    title.appendRow({QStringLiteral("NUO ") + IntDate2Str(aRequest.From) + QStringLiteral(" IKI ") +
-                     IntDate2Str(aRequest.To)});
+    title.appendRow({QStringLiteral("NUO ") + IntDate2Str4(aRequest.From) + QStringLiteral(" IKI ") +
+                     IntDate2Str4(aRequest.To)});
 
     TStringGrid& types = aGrids.sgHeader;
     types.clear();

@@ -95,7 +95,7 @@ TEST_F(FAssList, OneAccountHasNoAccountTitleOrSubtotalOnlyTheGrandTotal)
     EXPECT_TRUE(vxtest::reportMatches(g, withRules(R"(
 [title]
 ILGALAIKIS TURTAS
-NUO 23.01.01 IKI 24.03.31
+NUO 2023.01.01 IKI 2024.03.31
 [columns]
  | TEXT
 [page header]
@@ -126,7 +126,7 @@ TEST_F(FAssList, AccountGroupsWithoutOptionalColumnsPutTheLabelAfterTheTitle)
     EXPECT_TRUE(vxtest::reportMatches(g, withRules(R"(
 [title]
 ILGALAIKIS TURTAS
-NUO 23.01.01 IKI 24.03.31
+NUO 2023.01.01 IKI 2024.03.31
 [columns]
 [page header]
 <rule>

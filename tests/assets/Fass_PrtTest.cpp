@@ -124,7 +124,7 @@ TEST_F(FAssListForm, ARunShowsTheListAndNothingListedIs1097)
     EXPECT_EQ(v->ReportNo, vx::fa::kAssetListReport);
     EXPECT_TRUE(v->windowTitle().startsWith(QStringLiteral("Ilgalaikis turtas ("))) << qPrintable(v->windowTitle());
     const QString dump = vxtest::dumpReport(v->Grids);
-    EXPECT_TRUE(dump.contains(QStringLiteral("NUO 24.01.10 IKI 24.03.31\n"))) << qPrintable(dump);
+    EXPECT_TRUE(dump.contains(QStringLiteral("NUO 2024.01.10 IKI 2024.03.31\n"))) << qPrintable(dump);
     EXPECT_TRUE(dump.contains(QStringLiteral(" | Turtas IT-1 | IT-1 | 2400,00 | 100,00 | 300,00 | 2100,00\n")))
         << qPrintable(dump);
     EXPECT_FALSE(dump.contains(QStringLiteral("IT-2"))) << "bought after the report date";

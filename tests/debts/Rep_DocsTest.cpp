@@ -102,7 +102,7 @@ TEST_F(DocRegister, PaymentOrdersByDateShowTheBankAccountAndAMissingCustomersCod
     EXPECT_TRUE(vxtest::reportMatches(build(request('B', DocOrder::Date), &count), uR"(
 [title]
 MOKĖJIMO NURODYMŲ REJESTRAS
-NUO 24.01.05 IKI 24.03.01
+NUO 2024.01.05 IKI 2024.03.01
 [columns])"_s + kPaymentPage + uR"([body]
  | 24.01.05 |          1 | 111 | Pirmoji | LT01 | 100,00
  | 24.01.10 |          2 | 222 | Antroji | LT02 | 50,00
@@ -120,7 +120,7 @@ TEST_F(DocRegister, CashOrdersShowThePerson)
     EXPECT_TRUE(vxtest::reportMatches(build(r), uR"(
 [title]
 KASOS IŠLAIDŲ ORDERIŲ REJESTRAS
-NUO 24.01.07 IKI 24.04.01
+NUO 2024.01.07 IKI 2024.04.01
 [columns]
 [page header]
  | -------- | ---------- | ---------- | ------------------------------- | -------------------------------- | ------------
@@ -139,7 +139,7 @@ TEST_F(DocRegister, CustomerOrderSubtotalsEachCustomer)
     const QString expected = uR"(
 [title]
 MOKĖJIMO NURODYMŲ REJESTRAS
-NUO 24.01.05 IKI 24.03.01
+NUO 2024.01.05 IKI 2024.03.01
 [columns]
 [page header]
  | -------- | ---------- | -------------------- | -----------

@@ -79,7 +79,7 @@ TEST_F(BalanceSheetTest, TheBlocksWithTheirMarkersTotalsAndNewPage)
     BalanceSheetRequest r = request(5);
     r.NewPage = true;
     const QString d = dump(r);
-    EXPECT_TRUE(d.contains(QStringLiteral("BALANSAS\n Iki 24.05.31\n\n[columns]\nTEXT |  | mRight | mRight\n"
+    EXPECT_TRUE(d.contains(QStringLiteral("BALANSAS\n Iki 2024.05.31\n\n[columns]\nTEXT |  | mRight | mRight\n"
                                           "[page header]\n | Sąskaita | Pavadinimas | Suminė | Pildoma\n |  |  | sąsk.\n")))
         << d.toStdString();
     EXPECT_EQ(body(r), (QStringList{
@@ -182,7 +182,7 @@ TEST_F(BalanceSheetTest, ANarrowedJournalRangeTitlesAndTakesItsJournalOnly)
     r.FrJournal = r.ToJournal = QStringLiteral("KASA");
     int taken = 0;
     const QString d = dump(r, &taken);
-    EXPECT_TRUE(d.startsWith(QStringLiteral("[title]\nŽURNALAS KASA\nBalansas\n Iki 24.05.31\n"))) << d.toStdString();
+    EXPECT_TRUE(d.startsWith(QStringLiteral("[title]\nŽURNALAS KASA\nBalansas\n Iki 2024.05.31\n"))) << d.toStdString();
     EXPECT_EQ(taken, 2);  // the May rent
     // The posted amounts count whatever their journal; the April sale of "BENDR" not.
     EXPECT_EQ(amountOf(body(r), QStringLiteral("2710")), money(1300));

@@ -125,7 +125,7 @@ void PayrollAssets::readAssetList()
     press(list, bbiPRINT);
     const Viewed shown = viewReport(u"asset-list"_s);
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
-    expectMatches(shown.pdfText, {"NUO 26\\.11\\.01 IKI 26\\.12\\.18", "Staklės\\s+IT-1\\s+3600,00\\s+100,00\\s+150,00\\s+3450,00",
+    expectMatches(shown.pdfText, {"NUO 2026\\.11\\.01 IKI 2026\\.12\\.18", "Staklės\\s+IT-1\\s+3600,00\\s+100,00\\s+150,00\\s+3450,00",
                                   "IŠ VISO:\\s+3600,00\\s+100,00\\s+150,00\\s+3450,00"});
     closeWindow(list);
 }

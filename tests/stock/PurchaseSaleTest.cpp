@@ -160,7 +160,7 @@ TEST_F(PurchaseSaleTest, TitleAndFiveHeaderRowsLeaveNoGapForABlockNotCounted)
     EXPECT_TRUE(vxtest::reportMatches(g, text(R"(
 [title]
 ATSARGŲ ĮSIGIJIMO (IŠDAVIMO) ATASKAITA
-NUO 24.01.01 IKI 24.12.31
+NUO 2024.01.01 IKI 2024.12.31
 [columns]
 TEXT | NUMBER |  |  |  | NUMBER
 [page header]

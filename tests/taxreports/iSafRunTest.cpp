@@ -285,7 +285,7 @@ TEST_F(iSafRunTest, SummaryReportOfTheWrittenDocuments)
 [title]
 i.SAF ataskaita
 Gautos sąskaitos ir Išrašytos sąskaitos
-NUO 24.01.01 IKI 24.01.31
+NUO 2024.01.01 IKI 2024.01.31
 [columns]
 TEXT
 [page header]

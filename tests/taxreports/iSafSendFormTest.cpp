@@ -417,7 +417,7 @@ Nauja įmonė
 
 i.SAF ataskaita
 Gautos sąskaitos ir Išrašytos sąskaitos
-NUO 24.03.01 IKI 24.03.31
+NUO 2024.03.01 IKI 2024.03.31
 [columns]
 TEXT
 [page header]
