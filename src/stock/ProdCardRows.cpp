@@ -47,6 +47,17 @@ QString itemNo(const product_line_record_type& l) { return right(QString::number
 
 }  // namespace
 
+QList<ProductCardColumn> productCardColumns(bool aKitCard)
+{
+    if (aKitCard)
+        return {{QStringLiteral("Nr."), 5}, {QStringLiteral("Kodas"), 14}, {QStringLiteral("Sandėlis"), 11},
+                {QStringLiteral("Kiekis"), 10}, {QStringLiteral("Aprašymas"), 0}};
+    // The date, then the document's mark, number and bar; the kind's two marks have no heading.
+    return {{QStringLiteral("Nr."), 5},     {QStringLiteral("Data"), 8},   {QStringLiteral("Dokumentas"), 22},
+            {QString(), 2},                 {QStringLiteral("Kiekis"), 10}, {QStringLiteral("Kaina"), 13},
+            {QStringLiteral("Suma"), 13},   {QStringLiteral("Klientas"), 11}, {QStringLiteral("Pastabos"), 0}};
+}
+
 QString productCardRow(const product_line_record_type& l, uint8_t aDecimal)
 {
     const QString bar = QStringLiteral("|");

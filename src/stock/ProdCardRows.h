@@ -5,6 +5,7 @@
 // values at the purchase-price decimals.
 #include "data/Prod_Dat.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,14 @@
 class TProdCollection;
 
 namespace vx {
+
+// The headings over the list's columns and how many characters of a row each covers (its
+// closing bar included; the last one takes the rest). A kit card lists its components.
+struct ProductCardColumn {
+    QString Caption;
+    int Chars = 0;
+};
+QList<ProductCardColumn> productCardColumns(bool aKitCard);
 
 QString productCardRow(const product_line_record_type& aLine, uint8_t aDecimal);
 QStringList productCardRows(const TProdCollection& aList);

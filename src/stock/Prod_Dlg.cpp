@@ -35,12 +35,15 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -312,6 +315,16 @@ void TProductForm::buildControls()
     lbLines->setItemDelegate(new CardRowDelegate(this, lbLines));
     lbLines->setUniformItemSizes(true);
     lbLines->installEventFilter(this);
+    lv->setSpacing(0);
+    lvHeader = new QHeaderView(Qt::Horizontal, gbLines);
+    lvHeader->setObjectName(QStringLiteral("lvHeader"));
+    lvHeader->setModel(new QStandardItemModel(0, 0, lvHeader));
+    lvHeader->setStretchLastSection(true);
+    lvHeader->setMinimumSectionSize(1);  // the kind's two marks are narrower than the style's least
+    lvHeader->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    showColumnHeadings(false);
+    connect(lbLines->horizontalScrollBar(), &QScrollBar::valueChanged, lvHeader, &QHeaderView::setOffset);
+    lv->addWidget(lvHeader);
     lv->addWidget(lbLines, 1);
     v->addWidget(gbLines, 1);
 
@@ -617,11 +630,30 @@ void TProductForm::loadLines()
     lnList->SetOnHandData();
 }
 
+// Each heading spans its columns of the fixed-pitch rows, drawn 2 pixels in from the list's frame.
+void TProductForm::showColumnHeadings(bool aKitCard)
+{
+    const QList<vx::ProductCardColumn> columns = vx::productCardColumns(aKitCard);
+    auto* model = static_cast<QStandardItemModel*>(lvHeader->model());
+    model->setColumnCount(int(columns.size()));
+    const QFontMetrics fm(lbLines->font());
+    // Measured from the row's start, so that the widths' roundings do not add up.
+    const auto at = [&fm](int aChars) { return fm.horizontalAdvance(QString(aChars, u'0')); };
+    int start = 0;
+    for (int i = 0; i < int(columns.size()); ++i) {
+        model->setHeaderData(i, Qt::Horizontal, columns[i].Caption);
+        if (columns[i].Chars > 0)
+            lvHeader->resizeSection(i, at(start + columns[i].Chars) - at(start) + (i == 0 ? lbLines->frameWidth() + 2 : 0));
+        start += columns[i].Chars;
+    }
+}
+
 void TProductForm::ShowCardLines()
 {
     if (!lnList)
         return;
     const product_header_record_type& h = CurPdHd();
+    showColumnHeadings(h.Assembly == 'T');
     const QStringList rows = vx::productCardRows(*lnList);
     lbLines->setUpdatesEnabled(false);
     lbLines->clear();

@@ -25,7 +25,9 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QHeaderView;
 class QListWidget;
+class QStandardItemModel;
 class TCustomNumInp;
 class TLookupEdit;
 class TLookupListView;
@@ -117,6 +119,7 @@ public:
     void ShowCardLines();
     void LineSelect(bool Sel);
     void lbLinesClick();
+    void showColumnHeadings(bool aKitCard);
     void lbLinesEnter();
     void lbLinesExit();
     // A header search: 1 control account, 2 code, 3 store, 4 name.
@@ -181,6 +184,7 @@ public:
     TCustomNumInp* niBrutto = nullptr;
     QGroupBox* gbLines = nullptr;
     QListWidget* lbLines = nullptr;
+    QHeaderView* lvHeader = nullptr;  // the headings over the list's text columns
     QGroupBox* gbTotals = nullptr;
     QLineEdit* niPurchased = nullptr;
     QLineEdit* niSold = nullptr;

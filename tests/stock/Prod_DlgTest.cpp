@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QToolButton>
@@ -115,6 +116,44 @@ TEST_F(ProductCardForm, AKitCardShowsItsComponentsAndEmptyTotals)
     for (const QLineEdit* e : {f->niPurchased, f->niSold, f->niOrdered, f->niOnHandUnits, f->asOnHand})
         EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
     EXPECT_EQ(shade(f->niOnHandUnits), QColor(Qt::white));
+}
+
+// The list's columns are headed, each heading starting over the first character of its column
+// in the rows: a movement card by its movements' columns, a kit card by its components'.
+TEST_F(ProductCardForm, TheLineListsColumnsAreHeadedOverTheirCharacters)
+{
+    addMovingCard();
+    product_header_record_type kit = vxtest::productCard("2010", "K1", "S1", 0, 'F', 'T');
+    products.addCard(kit);
+    products.addKitLine(kit, d1, {"2010", "DALIS1", "S1", 2, 0, "Varžtas"});
+    TProductForm* f = open();
+    f->show();
+    using Heading = std::pair<QString, int>;  // the caption and the row character it starts at
+    const struct {
+        const char* product;
+        std::vector<Heading> headings;
+    } cards[] = {
+        {"P1",
+         {{QStringLiteral("Nr."), 0}, {QStringLiteral("Data"), 5}, {QStringLiteral("Dokumentas"), 13}, {QString(), 35}, {QStringLiteral("Kiekis"), 37}, {QStringLiteral("Kaina"), 47},
+          {QStringLiteral("Suma"), 60}, {QStringLiteral("Klientas"), 73}, {QStringLiteral("Pastabos"), 84}}},
+        {"K1", {{QStringLiteral("Nr."), 0}, {QStringLiteral("Kodas"), 5}, {QStringLiteral("Sandėlis"), 19}, {QStringLiteral("Kiekis"), 30}, {QStringLiteral("Aprašymas"), 40}}},
+    };
+    const QFontMetrics fm(f->lbLines->font());
+    for (const auto& card : cards) {
+        SCOPED_TRACE(card.product);
+        ASSERT_TRUE(f->ShowRecordAt(cardAt(card.product, "S1")));
+        QApplication::processEvents();
+        const QHeaderView* header = f->lvHeader;
+        ASSERT_TRUE(header->isVisibleTo(f));
+        ASSERT_EQ(header->count(), int(card.headings.size()));
+        const int origin = header->sectionPosition(1) - fm.horizontalAdvance(QString(card.headings[1].second, u'0'));
+        for (int i = 0; i < header->count(); ++i) {
+            EXPECT_EQ(header->model()->headerData(i, Qt::Horizontal).toString(), card.headings[i].first) << i;
+            if (i > 0)
+                EXPECT_EQ(header->sectionPosition(i), origin + fm.horizontalAdvance(QString(card.headings[i].second, u'0')))
+                    << i;
+        }
+    }
 }
 
 TEST_F(ProductCardForm, AccountPicksFollowTheEditsGroups)
