@@ -60,6 +60,8 @@ TFileBackupForm::TFileBackupForm(QWidget* aOwner)
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setTextVisible(false);
     v->addWidget(ProgressBar1);
+    lStatus = vx::runLine(box);
+    v->addWidget(lStatus);
 
     elPath->setText(vx::DefaultArchiveFolder());
     connect(elPath, &QLineEdit::textChanged, this, [this] { ePathChange(); });
@@ -126,6 +128,7 @@ void TFileBackupForm::F10Click()
     if (inProgress || choosingFolder_ || elPath->text().isEmpty())
         return;
     im_OK->setVisible(false);
+    lStatus->clear();
     const QString archive = vx::NextBackupName(elPath->text(), CompanyFolder);
     // Only "000" can be taken: it follows "999".
     if (QFileInfo::exists(archive) &&
@@ -168,7 +171,10 @@ void TFileBackupForm::F10Click()
     }
     if (vx::zip::isValidZip(archive)) {
         im_OK->setVisible(true);
-        TellWrittenFile(*this, QStringLiteral("Archyvas"), archive, true);
+        // The status line shows the note's end alone in this narrow window: the whole in the box.
+        const QString note = WrittenFileNote(QStringLiteral("Archyvas"), archive, true);
+        lStatus->setText(note);
+        ShowNote(note);
     } else
         ShowInfo(vx::numberedErrorMessage(1002, archive, {}, {}, 0));
 }

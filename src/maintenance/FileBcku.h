@@ -38,6 +38,7 @@ public:
     QButtonGroup* rgDOSItems = nullptr;
     QLabel* im_OK = nullptr;
     QLabel* lFileBeingZipped = nullptr;
+    QLabel* lStatus = nullptr;  // the written archive's whole note, wrapped
     QProgressBar* ProgressBar1 = nullptr;
 
 protected:

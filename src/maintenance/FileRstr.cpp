@@ -22,6 +22,7 @@
 #include "shell/RunMark.h"
 
 #include <QButtonGroup>
+#include <QDir>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -251,7 +252,10 @@ void TFileRestoreForm::F10Click()
     if (!result.Restored)
         return;
     im_OK->setVisible(true);
-    showStatus(vx::RestoreNote(result));
+    QString note = QStringLiteral("Duomenys atstatyti iš archyvo %1.").arg(QDir::toNativeSeparators(archive));
+    if (const QString kept = vx::RestoreNote(result); !kept.isEmpty())
+        note += u' ' + kept;
+    showStatus(note);
 }
 
 void TFileRestoreForm::showStatus(const QString& aText) { vx::tellRunLine(*lStatus, StatusBar1, aText); }

@@ -168,6 +168,12 @@ TEST_P(FileBackup, TheArchiveHoldsTheFolderAndAStoreOfTheBooksWithTheSharedFiles
     // The window names the archive and its size.
     EXPECT_EQ(form->Note(), QStringLiteral("Archyvas: %1 (%2)")
                                 .arg(QDir::toNativeSeparators(archive), FileSizeText(QFileInfo(archive).size())));
+    // The status line keeps the note's end alone; the box shows it whole, within the window.
+    EXPECT_EQ(form->lStatus->text(), form->Note());
+    form->show();
+    QCoreApplication::processEvents();
+    EXPECT_GE(form->lStatus->height(), form->lStatus->heightForWidth(form->lStatus->width()));
+    EXPECT_LE(form->lStatus->mapTo(form, QPoint(0, form->lStatus->height())).y(), form->height());
 
     // Every entry Deflate compressed, by its bare name; the store's own files, the lock files
     // and the server description left out.

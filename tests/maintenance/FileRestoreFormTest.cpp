@@ -29,6 +29,7 @@
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QFile>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -179,6 +180,9 @@ TEST_F(FileRestoreForm, AnotherDialogIsAskedToCloseAndOneThatStaysKeepsTheCompan
     run();
     EXPECT_FALSE(edited) << "closed once it lets go";
     EXPECT_TRUE(form->im_OK->isVisible());
+    EXPECT_TRUE(form->lStatus->text().startsWith(QStringLiteral("Duomenys atstatyti iš archyvo ") +
+                                                 QDir::toNativeSeparators(form->sFileName->text()) + u'.'))
+        << form->lStatus->text().toStdString();
     EXPECT_FALSE(form->imSTOP->isVisible());
     EXPECT_EQ(dump(), archived);
 }

@@ -11,6 +11,8 @@
 #include "maintenance/MP_Purge.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QStatusBar>
 
@@ -56,6 +58,11 @@ void TaxMaintenance::backUpAndRestore()
     EXPECT_EQ(m.captured(1), QDir::toNativeSeparators(archive));
     const double kb = m.captured(2).toDouble() + m.captured(3).toDouble() / 10;
     EXPECT_NEAR(kb, QFileInfo(archive).size() / 1024.0, 0.051);
+    // The whole note in the window, its wrapped lines within the label and the label within the window.
+    EXPECT_EQ(backup->lStatus->text(), backup->Note());
+    EXPECT_TRUE(backup->lStatus->isVisible());
+    EXPECT_GE(backup->lStatus->height(), backup->lStatus->heightForWidth(backup->lStatus->width()));
+    EXPECT_LE(backup->lStatus->mapTo(backup, QPoint(0, backup->lStatus->height())).y(), backup->height());
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
     closeWindow(backup);
 
@@ -82,6 +89,10 @@ void TaxMaintenance::backUpAndRestore()
     press(restore, bbiSAVE);
     shot(restore, u"restore-done"_s);
     EXPECT_TRUE(restore->im_OK->isVisible()) << boxes.texts().join(u'|').toStdString();
+    EXPECT_TRUE(restore->lStatus->text().startsWith(u"Duomenys atstatyti iš archyvo "_s +
+                                                    QDir::toNativeSeparators(archive) + u'.'))
+        << restore->lStatus->text().toStdString();
+    EXPECT_TRUE(restore->lStatus->isVisible());
     boxes.clear();
     closeWindow(restore);
     EXPECT_EQ(customerCodes(), before);
