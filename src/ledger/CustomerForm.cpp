@@ -247,6 +247,7 @@ void TCustomerForm::buildControls()
     b->addWidget(lBankName, 0, 2);
     place(b, 1, 0, QStringLiteral("Sąskaita"), eBankAcct, 1, 2);
     b->addWidget(eBankAcct2, 2, 1, 1, 2);
+    b->setColumnStretch(2, 1);  // the name takes the room the code does not need
     grid->addWidget(bank, 3, 3, 1, 3);
 
     // Credit and the debt over the debt cards.

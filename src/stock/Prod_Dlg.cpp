@@ -320,6 +320,8 @@ void TProductForm::buildControls()
     lvHeader->setObjectName(QStringLiteral("lvHeader"));
     lvHeader->setModel(new QStandardItemModel(0, 0, lvHeader));
     lvHeader->setStretchLastSection(true);
+    // One line of headings; the list takes the rest of the group's height.
+    lvHeader->setFixedHeight(lvHeader->fontMetrics().height() + 8);
     lvHeader->setMinimumSectionSize(1);  // the kind's two marks are narrower than the style's least
     lvHeader->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     showColumnHeadings(false);
