@@ -41,7 +41,7 @@ TBalanceForm::TBalanceForm(QWidget* aOwner) : TLookupForm(aOwner, QStringLiteral
     // A filled result is a bare amount: its heading says what it is.
     auto* resultHeading = new QLabel(QStringLiteral("Likutis"), box);
     resultHeading->setObjectName(QStringLiteral("lAcctResult"));
-    grid->addWidget(resultHeading, 0, 2, Qt::AlignRight);
+    grid->addWidget(resultHeading, 0, 2, Qt::AlignRight | Qt::AlignBottom);
     for (int r = 0; r < kRows; ++r) {
         cbAcct[r] = new QCheckBox(QString::number((r + 1) % 10), box);
         cbAcct[r]->setObjectName(rowName("cbAcct", r));
@@ -70,7 +70,7 @@ TBalanceForm::TBalanceForm(QWidget* aOwner) : TLookupForm(aOwner, QStringLiteral
     auto* toImage = new QLabel(box);
     toImage->setObjectName(QStringLiteral("toImage"));
     grid->addWidget(toImage, kRows + 1, 2);
-    resize(360, 440);
+    resize(360, 420);
     dtDate = new TDemoDate(toImage);
     if (QToolButton* execute = Button(bbiCOPY)) {
         execute->setToolTip(QStringLiteral("Vykdyti"));
