@@ -18,6 +18,9 @@ QTreeWidget* makeFileList(QWidget* aParent, FileSizeUnit aUnit, FileListWidth aW
     if (aWidth == FileListWidth::NameStretched) {
         list->header()->setStretchLastSection(false);
         list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+        // The date and the size take their own width alone, so that the name keeps the rest.
+        list->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+        list->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     }
     return list;
 }

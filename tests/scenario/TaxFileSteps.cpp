@@ -11,6 +11,7 @@
 #include "taxreports/iSafSendForm.h"
 #include "taxreports/iVazSendForm.h"
 
+#include <QStyle>
 #include <QTimeEdit>
 
 #include <QDomDocument>
@@ -261,6 +262,12 @@ void TaxMaintenance::importISaf()
     ASSERT_EQ(rows.size(), 1) << isafFile_.toStdString();
     QTest::mouseClick(form->lvFiles->viewport(), Qt::LeftButton, {}, form->lvFiles->visualItemRect(rows[0]).center());
     QApplication::processEvents();
+    // The path loses its start in the name column, never the file's name: the name, its
+    // separator and the ellipsis fit the column with the item's margins.
+    const int nameWidth = form->lvFiles->fontMetrics().horizontalAdvance(u"…/"_s + QFileInfo(isafFile_).fileName());
+    const int margins = 2 * (form->lvFiles->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, form->lvFiles) + 1);
+    EXPECT_LE(nameWidth + margins, form->lvFiles->columnWidth(0)) << form->lvFiles->columnWidth(0);
+    EXPECT_EQ(rows[0]->toolTip(0), isafFile_);
     EXPECT_FALSE(form->ExecuteButton()->isEnabled());  // no backup confirmed yet
     QTest::mouseClick(form->rbArchiveYes, Qt::LeftButton, {}, QPoint(6, form->rbArchiveYes->height() / 2));
     QApplication::processEvents();
