@@ -149,9 +149,10 @@ TEST_F(ProductCardForm, TheLineListsColumnsAreHeadedOverTheirCharacters)
         const int origin = header->sectionPosition(1) - fm.horizontalAdvance(QString(card.headings[1].second, u'0'));
         for (int i = 0; i < header->count(); ++i) {
             EXPECT_EQ(header->model()->headerData(i, Qt::Horizontal).toString(), card.headings[i].first) << i;
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_EQ(header->sectionPosition(i), origin + fm.horizontalAdvance(QString(card.headings[i].second, u'0')))
                     << i;
+            }
         }
     }
 }
