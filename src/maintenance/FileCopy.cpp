@@ -16,7 +16,6 @@
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/LookupListView.h"
-#include "shell/RunMark.h"
 #include "shell/WrittenFile.h"
 
 #include <QButtonGroup>

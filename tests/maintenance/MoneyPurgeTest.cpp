@@ -8,6 +8,7 @@
 #include "shell/ExceptionReport.h"
 
 #include "data/DUtils.h"
+#include "data/FolderList.h"
 #include "data/Globals.h"
 #include "data/MP_Dat.h"
 #include "data/MyErrors.h"
@@ -22,6 +23,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QPointer>
 #include <QRadioButton>
@@ -348,6 +350,38 @@ TEST_F(MoneyPurge, TheGateBacksTheCompanyUpFirstWhenAsked)
     EXPECT_GE(f.StatusLine->width(), f.StatusLine->fontMetrics().horizontalAdvance(f.StatusText()));
     // The archive holds the documents as they were before the purge.
     EXPECT_EQ(vxtest::archivedRecordCount(archive, QStringLiteral("vexaMPTH.DB")), 12);
+}
+
+// The backup first takes the next archive name; "000", following "999", may stand already, and
+// is overwritten only when the user says so.
+TEST_F(MoneyPurge, TheBackupFirstAsksBeforeOverwritingAnArchive)
+{
+    eachKind();
+    const QString stem = QDir(ArchiveFolder).filePath(ArchiveBaseName(CompanyFolder)) + u'.';
+    ASSERT_TRUE(QDir().mkpath(ArchiveFolder));
+    for (const QString& suffix : {QStringLiteral("999"), QStringLiteral("000")}) {
+        QFile file(stem + suffix);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("an older archive");
+    }
+    const auto older = [&] {
+        QFile file(stem + QStringLiteral("000"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    TMPPurgeForm& f = open();
+    boxes.queueAnswer(vx::mrBackupFirst);
+    boxes.queueAnswer(vx::mrNo);
+    run(f, 20240331);
+    EXPECT_TRUE(boxes.texts().contains(QStringLiteral("Archyvas %1 jau yra. Ar jį perrašyti?").arg(stem + QStringLiteral("000"))))
+        << qPrintable(boxes.texts().join(u'|'));
+    EXPECT_EQ(documents().size(), 12u);
+    EXPECT_EQ(older(), QByteArray("an older archive"));
+
+    boxes.queueAnswer(vx::mrBackupFirst);
+    boxes.queueAnswer(vx::mrYes);
+    run(f, 20240331);
+    EXPECT_EQ(documents().size(), 6u);
+    EXPECT_EQ(vxtest::archivedRecordCount(stem + QStringLiteral("000"), QStringLiteral("vexaMPTH.DB")), 12);
 }
 
 // A purge of one kind reads the date key alone and fetches its own documents by their place;
