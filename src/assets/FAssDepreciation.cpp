@@ -165,7 +165,7 @@ int64_t FixedDepreciation(const DepreciationInputs& aInputs)
 
 bool IsDepreciationFormula(const deduction_record_type& aCode)
 {
-    static const QRegularExpression own(QStringLiteral("\\bB(0|[6-9]|1[0-5])\\b"),
+    static const QRegularExpression own(QStringLiteral("\\bB(0|1[0-5])\\b"),
                                         QRegularExpression::CaseInsensitiveOption);
     for (const wage_formula_string_type& line : aCode.Formulas)
         if (own.match(line.text()).hasMatch())

@@ -53,6 +53,6 @@ double DepreciationBeforeCallback(double x);
 // EndDate; a quarter takes the same amounts, not three times them.
 int64_t FixedDepreciation(const DepreciationInputs& aInputs);
 
-// Whether a tax and deduction code's lines compute depreciation: one of them names a variable
-// of the depreciation's own (B0, B6 to B15), which no VAT or payroll formula has.
+// Whether a tax and deduction code's lines compute depreciation: one of them names an input the
+// depreciation alone sets (B0, B10 to B15; B1 to B3 are payroll's named amounts as well).
 bool IsDepreciationFormula(const deduction_record_type& aCode);

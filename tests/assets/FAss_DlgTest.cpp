@@ -772,7 +772,7 @@ TEST(FAssFormulaKinds, ADepreciationFormulaNamesADepreciationVariable)
         bool depreciation;
     } cases[] = {{"B10/60", true},     {"(b10-B13)/36", true}, {"B0", true},        {"B15*2", true},
                  {"A0*0,21", false},   {"B1+B5", false},        {"B16", false},     {"AB10", false},
-                 {"", false}};
+                 {"B6+B9", false},     {"", false}};  // B4 to B9 the run leaves as errors
     for (const auto& c : cases) {
         deduction_record_type d{};
         d.Formulas[3].setText(QString::fromLatin1(c.line));
