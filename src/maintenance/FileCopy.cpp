@@ -324,6 +324,7 @@ void TFileCopyForm::F10Click()
         return;
     im_OK->setVisible(false);
     showStatus(QString());
+    lStatus->setToolTip(QString());  // an earlier run's archive
     frPath = folderOf(elFrCompany->text());
     toPath = folderOf(elToCompany->text());
     if (frPath.isEmpty() || toPath.isEmpty() || vx::sameStore(frPath, toPath))

@@ -392,6 +392,13 @@ TEST_F(FileCopyForm, TheGateBacksTheTargetUpFirstWhenAsked)
         << qPrintable(form->StatusBar1->currentMessage());
     EXPECT_EQ(form->lStatus->toolTip(), WrittenFileNote(QStringLiteral("Archyvas"), archives.filePath(made[0]), true));
     EXPECT_EQ(vxtest::archivedRecordCount(archives.filePath(made[0]), QStringLiteral("vexaACCT.DB")), 1) << "the target's one account, as it was before the copy";
+
+    // A copy after it without a backup names no archive, in its line or its hint.
+    answer = vx::mrYes;
+    QTest::mouseClick(form->Button(bbiCOPY), Qt::LeftButton);
+    ASSERT_TRUE(form->im_OK->isVisible());
+    EXPECT_FALSE(form->StatusBar1->currentMessage().contains(QStringLiteral("Archyvas")));
+    EXPECT_TRUE(form->lStatus->toolTip().isEmpty()) << qPrintable(form->lStatus->toolTip());
 }
 
 }  // namespace file_copy_form_test
