@@ -79,10 +79,7 @@ struct Books {
         company.closeFiles();
         source = dump(sourceOf(CompanyFolder));
         before = dump(CompanyFolder);
-        vx::freeSettingsFile();
-        TBtrieve().Reset();
-        // The engine lets go of a store a moment after its last file closed.
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        vxtest::letGoOfCompany();
     }
     // What a kill may leave: true when the copy is whole in the target.
     bool expectWhole(bool aAll)

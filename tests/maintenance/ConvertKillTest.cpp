@@ -46,10 +46,7 @@ struct Books {
         company.closeFiles();
         before = dump(CompanyFolder);
         beforeShared = dump(GeneralFolder);
-        vx::freeSettingsFile();
-        TBtrieve().Reset();
-        // The engine lets go of a store a moment after its last file closed.
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        vxtest::letGoOfCompany();
     }
     // Each store as it was or as the whole run leaves it (once known); true when both are re-created.
     bool expectWhole(const std::string& aConverted, const std::string& aConvertedShared)

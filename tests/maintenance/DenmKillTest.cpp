@@ -95,11 +95,11 @@ struct DenmKillBooks {
         letGo();
     }
     std::string now() { return vxtest::storeDump(CompanyFolder.toStdString(), {.Changed = false}); }
-    // Before a child's run: the engine lets go of a store a moment after its last file closed.
+    // Before a child's run: the engine keeps a store a moment after its last file closed.
     static void letGo()
     {
         TBtrieve().Reset();
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        vx::btrLetGoOfStore(CompanyFolder);
     }
 
     vxtest::RunCompany company;

@@ -84,10 +84,7 @@ struct Books {
         }
         company.closeFiles();
         before = tablesDump();
-        vx::freeSettingsFile();
-        TBtrieve().Reset();
-        // The engine lets go of a store a moment after its last file closed.
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        vxtest::letGoOfCompany();
     }
     // The pair as it was or as the whole run leaves it; true for the latter.
     bool expectWhole(const std::string& aSalvaged)

@@ -1,5 +1,6 @@
 #include "support/KillRun.h"
 
+#include "data/BtrFiles.h"
 #include "data/Globals.h"
 #include "data/Vexa_DB.h"
 #include "data/Gnrl_Dat.h"
@@ -163,7 +164,7 @@ void letGoOfCompany()
 {
     vx::freeSettingsFile();
     TBtrieve().Reset();
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    vx::btrLetGoOfStore(CompanyFolder);  // every store no file of this program holds
 }
 
 void openCompanyAfterKill()

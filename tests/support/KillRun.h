@@ -134,7 +134,7 @@ void killTrials(const KillPlan& aPlan, const std::function<void(Books&)>& aWhole
 }
 
 // Before a child's run on the company this program set up: its settings file and the engine let
-// go, then a moment waited, as the engine lets go of a store a moment after its last file closed.
+// go, the engine's stores too (it keeps a store a moment after its last file closed).
 void letGoOfCompany();
 
 // After a kill: the company at CompanyFolder opened as the program opens it, which finishes
