@@ -301,35 +301,50 @@ void isafCheckCode(const iSafReadInvoice& aInvoice, QStringView aElement, const 
     isafCheckLength(kSale, aInvoice, aElement, aText, kStoredCodeLength, QStringLiteral("kliento kode"));
 }
 
+// The key a buyer's card is sought by and a new one's code is cut from.
+QByteArray isafBuyerKey(const iSafReadParty& aBuyer, bool aAnonymous)
+{
+    if (aAnonymous)
+        return String2Kbl(AnonymousBuyerCode(aBuyer.Name));
+    return String2Kbl(isafNoValue(aBuyer.RegNumber) ? aBuyer.Id : aBuyer.RegNumber);
+}
+
+// The card a buyer matches; none when a new one is to be made.
+std::optional<customer_record_type> isafBuyerCard(TVexaBtrieve& aCustomers, iSafCardIndex& aIndex,
+                                                  const iSafReadParty& aBuyer, bool aAnonymous)
+{
+    const bool registered = !isafNoValue(aBuyer.RegNumber);
+    std::optional<customer_record_type> card;
+    if (aAnonymous)
+        card = isafCardOfCode(aCustomers, QString::fromLatin1(isafBuyerKey(aBuyer, true)));
+    else if (!registered)
+        card = isafCardOfCode(aCustomers, aBuyer.Id);
+    if (!card && registered)
+        card = aIndex.byRegister(aBuyer.RegNumber);
+    return card;
+}
+
 // The buyer's card, found or made (inserted in the invoice's transaction).
 code_type isafBuyer(TVexaBtrieve& aCustomers, iSafCardIndex& aIndex, const iSafReadInvoice& aInvoice, bool aAnonymous)
 {
     const iSafReadParty& p = aInvoice.Partner;
-    std::optional<customer_record_type> card;
-    QByteArray key;
     const bool registered = !isafNoValue(p.RegNumber);
-    if (aAnonymous) {
-        if (p.Name.isEmpty())
-            isafStop(kSale, aInvoice, QStringLiteral("anoniminis pirkėjas be elemento „Name“."));
-        key = String2Kbl(AnonymousBuyerCode(p.Name));
-        card = isafCardOfCode(aCustomers, QString::fromLatin1(key));
-        if (card && card->Name.text() != p.Name)
-            isafStop(kSale, aInvoice,
-                     QStringLiteral("anoniminio pirkėjo kodas %1 jau yra „%2“, ne „%3“.")
-                         .arg(QString::fromLatin1(key), card->Name.text(), p.Name));
-    } else if (registered) {
-        key = String2Kbl(p.RegNumber);  // the card is sought by its registration code below
-    } else {
+    const QByteArray key = isafBuyerKey(p, aAnonymous);
+    if (aAnonymous && p.Name.isEmpty())
+        isafStop(kSale, aInvoice, QStringLiteral("anoniminis pirkėjas be elemento „Name“."));
+    if (!aAnonymous && !registered) {
         if (p.Id.isEmpty())
             isafStop(kSale, aInvoice,
                      QStringLiteral("pirkėjas be elementų „RegistrationNumber“ ir „CustomerID“."));
         // A longer code would find or make the card of its first characters.
         isafCheckCode(aInvoice, u"CustomerID", p.Id);
-        key = String2Kbl(p.Id);
-        card = isafCardOfCode(aCustomers, p.Id);
     }
-    if (!card && registered)
-        card = aIndex.byRegister(p.RegNumber);
+    const std::optional<customer_record_type> card = isafBuyerCard(aCustomers, aIndex, p, aAnonymous);
+    // The card of the anonymous code (not one found by the registration code) is of this name only.
+    if (card && aAnonymous && card->Code.raw() == key && card->Name.text() != p.Name)
+        isafStop(kSale, aInvoice,
+                 QStringLiteral("anoniminio pirkėjo kodas %1 jau yra „%2“, ne „%3“.")
+                     .arg(QString::fromLatin1(key), card->Name.text(), p.Name));
     if (card)
         return card->Code;
     if (registered && !aAnonymous)
@@ -393,14 +408,22 @@ void isafWriteSale(const iSafImportFiles& aFiles, iSafCardIndex& aIndex, const i
 
 const QString kPurchase = QStringLiteral("Įsigijimo sąskaita");
 
+// The card a supplier matches; none when a new one is to be made.
+std::optional<customer_record_type> isafSupplierCard(TVexaBtrieve& aCustomers, iSafCardIndex& aIndex,
+                                                     const iSafReadParty& aSupplier)
+{
+    if (std::optional<customer_record_type> c = isafCardOfCode(aCustomers, aSupplier.Id))
+        return c;
+    if (!isafNoValue(aSupplier.RegNumber))
+        return aIndex.byRegister(aSupplier.RegNumber);
+    return std::nullopt;
+}
+
 customer_record_type isafSupplier(TVexaBtrieve& aCustomers, iSafCardIndex& aIndex, const iSafReadInvoice& aInvoice)
 {
     const iSafReadParty& p = aInvoice.Partner;
-    if (std::optional<customer_record_type> c = isafCardOfCode(aCustomers, p.Id))
+    if (std::optional<customer_record_type> c = isafSupplierCard(aCustomers, aIndex, p))
         return *c;
-    if (!isafNoValue(p.RegNumber))
-        if (std::optional<customer_record_type> c = aIndex.byRegister(p.RegNumber))
-            return *c;
     if (p.Id.isEmpty())
         isafStop(kPurchase, aInvoice, QStringLiteral("tiekėjas be elemento „SupplierID“."));
     customer_record_type made = isafNewCard(String2Code(p.Id).raw(), p, aInvoice.Type);
@@ -521,20 +544,24 @@ void isafCheckNumbers(const std::vector<iSafReadInvoice>& aInvoices, const QStri
     }
 }
 
-// What the file says of each partner (and of received invoices, the supplier's code and the
-// names of the lines) before anything is written: a text its field cannot hold whole is
-// refused by its element's name.
-void isafCheckLengths(const std::vector<iSafReadInvoice>& aInvoices, const QString& aKind, bool aReceived)
+// What the file says of each partner no card matches, which a new card is made of (and of
+// received invoices, the supplier's code and the names of the lines) before anything is
+// written: a text its field cannot hold whole is refused by its element's name. A partner a
+// card matches stores nothing of its texts, so these may be as long as they are.
+void isafCheckLengths(const std::vector<iSafReadInvoice>& aInvoices, const QString& aKind, bool aReceived,
+                      const std::function<bool(const iSafReadParty&)>& aCardMatches)
 {
     for (const iSafReadInvoice& inv : aInvoices) {
         const iSafReadParty& p = inv.Partner;
-        isafCheckLength(aKind, inv, u"Name", p.Name, kStoredNameLength);
-        if (!isafNoValue(p.RegNumber))
-            isafCheckLength(aKind, inv, u"RegistrationNumber", p.RegNumber, kStoredRegisterLength);
-        if (!isafNoValue(p.VatNumber))
-            isafCheckLength(aKind, inv, u"VATRegistrationNumber", p.VatNumber, kStoredVatNumberLength);
-        isafCheckLength(aKind, inv, u"Country", p.Country, kStoredCountryLength);
-        isafCheckLength(aKind, inv, u"BankAccount", p.BankAccount, 2 * kStoredAccountLength);
+        if (!aCardMatches(p)) {
+            isafCheckLength(aKind, inv, u"Name", p.Name, kStoredNameLength);
+            if (!isafNoValue(p.RegNumber))
+                isafCheckLength(aKind, inv, u"RegistrationNumber", p.RegNumber, kStoredRegisterLength);
+            if (!isafNoValue(p.VatNumber))
+                isafCheckLength(aKind, inv, u"VATRegistrationNumber", p.VatNumber, kStoredVatNumberLength);
+            isafCheckLength(aKind, inv, u"Country", p.Country, kStoredCountryLength);
+            isafCheckLength(aKind, inv, u"BankAccount", p.BankAccount, 2 * kStoredAccountLength);
+        }
         if (!aReceived)
             continue;
         isafCheckLength(aKind, inv, u"SupplierID", p.Id, kStoredCodeLength);
@@ -547,10 +574,11 @@ void isafCheckLengths(const std::vector<iSafReadInvoice>& aInvoices, const QStri
 // ended as the user answers, every other written in one go.
 int isafImportEach(const std::vector<iSafReadInvoice>& aInvoices, TVexaBtrieve& aHeaders, TKeyNumber aNumberKey,
                    const QString& aKind, bool aReceived, const iSafImportHooks& aHooks,
+                   const std::function<bool(const iSafReadParty&)>& aCardMatches,
                    const std::function<void(const iSafReadInvoice&, const QString&)>& aWrite)
 {
     isafCheckNumbers(aInvoices, aKind);
-    isafCheckLengths(aInvoices, aKind, aReceived);
+    isafCheckLengths(aInvoices, aKind, aReceived, aCardMatches);
     int count = 0;
     for (const iSafReadInvoice& inv : aInvoices) {
         if (aHooks.Step)
@@ -572,6 +600,9 @@ int importISafSales(const iSafFileContent& aFile, const iSafImportFiles& aFiles,
     isafCheckFile(aFile, aFile.Sales, aFiles, aOwnCode, QStringLiteral("Pardavėjas"), kSale, true, aHooks);
     iSafCardIndex cards(*aFiles.Customers);
     return isafImportEach(aFile.Sales, *aFiles.Headers, keys::INVC::InvCode, kSale, false, aHooks,
+                          [&](const iSafReadParty& aBuyer) {
+                              return isafBuyerCard(*aFiles.Customers, cards, aBuyer, aAnonymous).has_value();
+                          },
                           [&](const iSafReadInvoice& aInvoice, const QString& aNumber) {
                               isafWriteSale(aFiles, cards, aInvoice, aNumber, aOwnCode, aAnonymous);
                           });
@@ -583,6 +614,9 @@ int importISafPurchases(const iSafFileContent& aFile, const iSafImportFiles& aFi
     isafCheckFile(aFile, aFile.Purchases, aFiles, aOwnCode, QStringLiteral("Pirkėjas"), kPurchase, false, aHooks);
     iSafCardIndex cards(*aFiles.Customers);
     return isafImportEach(aFile.Purchases, *aFiles.Headers, keys::PCHD::PrchCode, kPurchase, true, aHooks,
+                          [&](const iSafReadParty& aSupplier) {
+                              return isafSupplierCard(*aFiles.Customers, cards, aSupplier).has_value();
+                          },
                           [&](const iSafReadInvoice& aInvoice, const QString& aNumber) {
                               isafWritePurchase(aFiles, cards, aInvoice, aNumber, aOwnCode);
                           });

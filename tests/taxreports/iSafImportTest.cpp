@@ -437,9 +437,9 @@ TEST_F(iSafImportTest, ANumberMissingOrLongerThanItsFieldRefusesTheFileWithNothi
     EXPECT_EQ(sale("77777777777777777777").InvCode.text(), longest);
 }
 
-// Each text of a partner or a line that its field would hold cut: refused by its element, on
-// either side where the side stores it, before anything is written; at its field's length it
-// is stored whole.
+// Each text of a new partner or of a line that its field would hold cut: refused by its
+// element, on either side where the side stores it, before anything is written; at its
+// field's length it is stored whole.
 TEST_F(iSafImportTest, APartnersTextLongerThanItsFieldRefusesTheFileWithNothingWritten)
 {
     using Set = std::function<void(iSafReadInvoice&, const QString&)>;
@@ -466,8 +466,10 @@ TEST_F(iSafImportTest, APartnersTextLongerThanItsFieldRefusesTheFileWithNothingW
             if (!(onSales ? c.sales : c.purchases))
                 continue;
             const QString number = QStringLiteral("L-%1").arg(++n);
-            iSafReadInvoice bad = invoice("", party("NAUJAS", "UAB Naujas"), {total(1, "", "", 0)});
+            // A partner of its own in each case: the one taken whole before has a card now.
+            iSafReadInvoice bad = invoice("", party("", "UAB Naujas"), {total(1, "", "", 0)});
             bad.Number = number;
+            bad.Partner.Id = QStringLiteral("NAUJAS%1").arg(n);
             c.set(bad, QString(c.length + 1, QLatin1Char('7')));
             const auto cards = records(dbCUST);
             const std::vector<iSafReadInvoice> file{invoice("OK-1", party("KITAS", "UAB Kitas"), {total(1, "", "", 0)}),
@@ -499,6 +501,56 @@ TEST_F(iSafImportTest, APartnersTextLongerThanItsFieldRefusesTheFileWithNothingW
     ASSERT_EQ(purchases({whole}), 1);
     EXPECT_EQ(card("LONGNAME")->Name.text(), whole.Partner.Name);
     EXPECT_EQ(card("LONGNAME")->Location.Country.text(), whole.Partner.Country);
+}
+
+// A partner a card matches stores none of its texts: they may be longer than a new card's
+// fields; the same texts of a partner no card matches are still refused, nothing written.
+TEST_F(iSafImportTest, APartnerOnACardImportsWhateverTheLengthsOfItsTexts)
+{
+    const QString name = QString(60, u'Ž');
+    const struct {
+        const char* how;
+        bool onSales;
+        iSafReadParty partner;
+        const char* card;
+    } cases[] = {
+        {"buyer by registration code", true, party("KITAS", "", "300000001", "LT200"), "PIRK"},
+        {"buyer by code", true, party("PIRK", ""), "PIRK"},
+        {"supplier by code", false, party("TIEK", "", "ND", "LT300"), "TIEK"},
+        {"supplier by registration code", false, party("KITAS", "", "400000001"), "TIEK"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        iSafReadInvoice on = invoice("", c.partner, {total(1, "", "", 0)});
+        on.Number = QStringLiteral("K-%1").arg(++n);
+        on.Partner.Name = name;
+        on.Partner.VatNumber += QString(30, u'9');
+        on.Partner.Country = QString(20, u'Ą');
+        on.Partner.BankAccount = QString(50, u'1');
+        const auto cards = records(dbCUST);
+        ASSERT_EQ(c.onSales ? sales({on}) : purchases({on}), 1);
+        EXPECT_EQ(records(dbCUST), cards) << "the card as it was";
+        const QByteArray code = c.onSales ? sale(qPrintable(on.Number)).Payee.Code.raw()
+                                          : bought(qPrintable(on.Number)).From.Code.raw();
+        EXPECT_EQ(code, c.card);
+
+        iSafReadInvoice fresh = on;
+        fresh.Number = QStringLiteral("N-%1").arg(n);
+        fresh.Partner = party("NAUJAS", "");
+        fresh.Partner.Name = name;
+        const auto before = records(c.onSales ? dbINVC : dbPCHD);
+        try {
+            c.onSales ? sales({fresh}) : purchases({fresh});
+            ADD_FAILURE() << "imported";
+        } catch (const EiSafImportError& e) {
+            EXPECT_EQ(e.message(), (c.onSales ? QStringLiteral("Sąskaita") : QStringLiteral("Įsigijimo sąskaita")) +
+                                       QStringLiteral(" „N-%1“: elemento „Name“ tekstas ilgesnis nei 53 simbolių (60).")
+                                           .arg(n));
+        }
+        EXPECT_EQ(records(dbCUST), cards);
+        EXPECT_EQ(records(c.onSales ? dbINVC : dbPCHD), before);
+    }
 }
 
 // A new buyer's card takes its code from RegistrationNumber, else CustomerID: a text the code
