@@ -418,11 +418,17 @@ void TBankImportForm::readFile(const QString& aPath, const vx::RunHooks& aHooks)
     BankReadResult result;
     int posted = 0;
     try {
-        // The entries posted before are counted in the state the reading classed them in.
-        vx::ReadSnapshot snapshot;
-        result = reader.read(aPath, elCustomerCode->text().trimmed(), bankImportList, aHooks);
-        posted = vx::countPostedBefore(*Btr(dbBKPS), bankImportList);
+        {
+            // The entries posted before are counted in the state the reading classed them in.
+            vx::ReadSnapshot snapshot;
+            result = reader.read(aPath, elCustomerCode->text().trimmed(), bankImportList, aHooks);
+            posted = vx::countPostedBefore(*Btr(dbBKPS), bankImportList);
+        }
+        // A stop while the tree is made stops the reading as one anywhere before: the
+        // statement is not kept without its tree.
+        showTree(result.Tree, aHooks);
     } catch (const vx::RunStopped&) {
+        bankImportList.FreeAll();
         showTree(nullptr, {});
         setStatus(kReadingStopped);
         return;
@@ -435,11 +441,6 @@ void TBankImportForm::readFile(const QString& aPath, const vx::RunHooks& aHooks)
     custVATCode = reader.company().VATCode;
     custCode = reader.company().Code;
     ownrStr = result.Owner;
-    try {
-        showTree(result.Tree, aHooks);
-    } catch (const vx::RunStopped&) {
-        // The statement stands read; only its picture is not made.
-    }
     RzPageControl1->setCurrentIndex(1);
     showRows();
     setPeriod(result.FirstDate, result.LastDate);

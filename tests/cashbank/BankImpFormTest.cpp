@@ -406,6 +406,51 @@ TEST_F(BankImpFormTest, EscWhileAFileIsReadStopsItAndLeavesNothingToPost)
     EXPECT_TRUE(d.Button(bbiCOPY)->isEnabled());
 }
 
+// A stop while the statement's tree is made (its work held beside the window once every
+// entry is read) ends the reading as a stop before it would: nothing kept of the statement,
+// no tree, nothing to post, the books as they were.
+TEST_F(BankImpFormTest, AStopWhileTheTreeIsMadeSaysTheReadingStoppedAndKeepsNothing)
+{
+    TBankImportForm& d = open();
+    d.rbArchiveYes->setChecked(true);
+    read({fee()});
+    ASSERT_TRUE(d.Button(bbiCOPY)->isEnabled());
+    ASSERT_EQ(d.rztvXML->topLevelItemCount(), 1);
+    StFile f;
+    f.Statements = {std::vector<StEntry>(3, fee())};
+    const QString path = bank.write(QStringLiteral("trys.xml"), statementXml(f), false);
+    const std::string books = vxtest::storeDump(CompanyFolder.toStdString());
+
+    const auto released = qScopeGuard([] { vx::holdBesideWorkUntilStopped(false); });
+    bool stopped = false, allRead = false;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, &d, [&] {
+        // The entries all read, the work beside the window from here on is the tree's.
+        if (d.bankImportList.Count() == 3)
+            vx::holdBesideWorkUntilStopped(true);
+        if (stopped || !vx::besideWorkIsHeld())
+            return;
+        stopped = true;
+        allRead = d.bankImportList.Count() == 3;
+        QTest::keyClick(d.focusWidget() ? d.focusWidget() : static_cast<QWidget*>(&d), Qt::Key_Escape);
+    });
+    watch.start();
+    d.ReadFile(path);
+    watch.stop();
+
+    ASSERT_TRUE(stopped) << "the tree's work was held until the stop";
+    EXPECT_TRUE(allRead);
+    EXPECT_EQ(d.StatusText(), QStringLiteral("Failo skaitymas nutrauktas: nieko neperskaityta."));
+    EXPECT_EQ(d.bankImportList.Count(), 0);
+    EXPECT_EQ(d.rzlvMemo->topLevelItemCount(), 0);
+    EXPECT_EQ(d.rztvXML->topLevelItemCount(), 0);
+    EXPECT_FALSE(d.Button(bbiCOPY)->isEnabled()) << "nothing to post";
+    EXPECT_TRUE(d.GroupBox1->isEnabled());
+    EXPECT_TRUE(bank.Company.boxes.texts().isEmpty()) << bank.Company.boxes.texts().join(u'\n').toStdString();
+    EXPECT_EQ(vxtest::storeDump(CompanyFolder.toStdString()), books);
+}
+
 // The bar moves through both passes of a long reading, the window takes its events all the
 // while, and a stop in the middle of the entries leaves the import empty and the books as
 // they were.
