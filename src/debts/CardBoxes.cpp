@@ -31,8 +31,7 @@ TLookupEdit* cardCodeEdit(QWidget* aParent, const char* aName, int aTag, int aMa
     e->setObjectName(QLatin1String(aName));
     setControlTag(e, aTag);
     e->setMaxLength(aMaxLength);
-    e->LeftButton()->setVisible(false);
-    e->RightButton()->setProperty("ImageIndex", 0);
+    e->searchOnRight();
     return e;
 }
 

@@ -155,8 +155,9 @@ void TGLForm::buildControls()
     eProprty->setObjectName(QStringLiteral("eProprty"));
     eProprty->setMaxLength(10);
     eProprty->setMaximumWidth(100);
+    // Their search buttons answer F5 too.
     for (TLookupEdit* e : {eHeaderNo, eJournal, eProprty})
-        e->LeftButton()->setVisible(false);
+        e->searchOnRight();
     top->addWidget(label(QStringLiteral("#")));
     top->addWidget(eHeaderNo);
     top->addWidget(label(QStringLiteral("Žurnalas")));
@@ -280,9 +281,6 @@ void TGLForm::buildControls()
     connect(sbCalc, &QToolButton::clicked, this, [this] { sbCalcClick(); });
     connect(sbDescr, &QToolButton::clicked, this, [this] { sbDescrClick(); });
     connect(eJournal, &QLineEdit::textEdited, this, [this] { eJournalChange(); });
-    // Their search buttons answer F5 too.
-    for (TLookupEdit* e : {eHeaderNo, eJournal, eProprty})
-        e->RightButton()->setProperty("ImageIndex", 0);
     connect(eJournal->RightButton(), &QAction::triggered, this, [this] {
         if (ldMode == ldLOOKUP)
             LookupStart(keys::GLTH::JournalTransDate, journalKey(eJournal->text(), pickerDate(dtDate)));

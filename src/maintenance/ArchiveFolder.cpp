@@ -14,8 +14,7 @@ TLookupEdit* makeArchiveFolderEdit(QWidget* aParent)
     auto* edit = new TLookupEdit(aParent);
     edit->setObjectName(QStringLiteral("elPath"));
     edit->setToolTip(QStringLiteral("Patalpinti atsarginę kopiją į"));
-    edit->LeftButton()->setVisible(false);
-    edit->RightButton()->setProperty("ImageIndex", 0);
+    edit->searchOnRight();
     return edit;
 }
 

@@ -126,7 +126,7 @@ TInvoiceEdiForm::TInvoiceEdiForm(QWidget* aOwner, const Kind& aKind, const QStri
     elPath = new TLookupEdit(GroupBox1);
     elPath->setObjectName(QStringLiteral("elPath"));
     elPath->setToolTip(QString::fromUtf8(aKind.FolderTitle));
-    elPath->LeftButton()->setVisible(false);
+    elPath->searchOnRight();
     connect(elPath->RightButton(), &QAction::triggered, this, [this] { sbPathClick(); });
     statusLine = new QLabel(GroupBox1);
     statusLine->setObjectName(QStringLiteral("StatusPanel0"));

@@ -7,6 +7,7 @@
 
 #include "data/MyErrors.h"
 #include "shell/Comps.h"
+#include "shell/Lookup.h"
 #include "shell/Messages.h"
 #include "shell/MessageHook.h"
 
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -302,6 +304,28 @@ TEST_F(EdiSoftExport, FolderPickerKeepsTheNamePartAndGivesTheWindowBack)
     answer.clear();
     f->sbPathClick();
     EXPECT_EQ(f->elPath->text(), QStringLiteral("/new/place/pre"));
+}
+
+TEST_F(EdiSoftExport, FolderEditSearchesOnItsRightButtonAndF5)
+{
+    TInvoiceSendForm* f = open(QString());
+    int asked = 0;
+    struct Unhook {
+        ~Unhook() { vx::setFolderAnswerer({}); }
+    } unhook;
+    vx::setFolderAnswerer([&](const QString&, const QString&) {
+        ++asked;
+        return QString();
+    });
+    f->show();
+    f->activateWindow();
+    EXPECT_FALSE(f->elPath->LeftButton()->isVisible());
+    EXPECT_TRUE(f->elPath->toolTip().contains(vx::searchButtonHint())) << f->elPath->toolTip().toStdString();
+    f->elPath->setFocus();
+    QTest::keyClick(f->elPath, Qt::Key_F5);
+    EXPECT_EQ(asked, 1);
+    f->elPath->RightButton()->trigger();
+    EXPECT_EQ(asked, 2);
 }
 
 TEST(EdiSoftFolder, DefaultIsBesideTheProgramFolder)
