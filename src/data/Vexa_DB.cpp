@@ -154,11 +154,6 @@ QString folderOf(db_type db)
     }
 }
 
-QString fileNameOf(db_type db)
-{
-    return QStringLiteral("vexa") + QLatin1String(DbFileCode[db]) + QStringLiteral(".DB");
-}
-
 void put16(QByteArray& buf, int at, uint16_t v)
 {
     buf[at] = char(v & 0xFF);
@@ -169,12 +164,14 @@ void put16(QByteArray& buf, int at, uint16_t v)
 
 namespace vx {
 
+QString dataFileName(db_type aDb) { return QStringLiteral("vexa") + QLatin1String(DbFileCode[aDb]) + QStringLiteral(".DB"); }
+
 QByteArray dataFilePath(db_type aDb)
 {
     const QString folder = folderOf(aDb);
     if (DbFileCode[aDb][0] == '\0' || folder.isEmpty())
         return {};
-    return String2Kbl(folder + fileNameOf(aDb));
+    return String2Kbl(folder + vx::dataFileName(aDb));
 }
 
 QByteArray dataFileCreateBuffer(db_type aDb, bool aVariable)
@@ -212,7 +209,7 @@ void TVexaBtrieve::Open()
     if (fName.isEmpty() && DbFileCode[ldDb][0] != '\0')
         // No company (or shared folder) yet: the engine would take the bare name as a
         // file of the current folder.
-        throw EVexadorException(1002, fileNameOf(ldDb));
+        throw EVexadorException(1002, vx::dataFileName(ldDb));
     try {
         TBtrieve::Open();
     } catch (const EBtrieveException& e) {

@@ -63,6 +63,9 @@ private:
 // of variable-length records.
 QByteArray dataFileCreateBuffer(db_type aDb, bool aVariable = false);
 
+// The catalogue file's name in a data folder: "vexa" + code + ".DB" ("vexaGLTH.DB").
+QString dataFileName(db_type aDb);
+
 // The catalogue file's path in its folder, in the stored code page; empty when the file
 // has no folder (a member without a file, or a company file with no company open).
 QByteArray dataFilePath(db_type aDb);

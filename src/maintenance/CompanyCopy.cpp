@@ -79,7 +79,7 @@ QSet<QString> storedNames(const QString& aFolder)
 std::unique_ptr<TVexaBtrieve> openSnapshotFile(const QString& aSnapshot, db_type aDb)
 {
     auto file = std::make_unique<TVexaBtrieve>(aDb);
-    file->SetName(String2Kbl(aSnapshot + copyFileName(aDb)));
+    file->SetName(String2Kbl(aSnapshot + dataFileName(aDb)));
     file->Open();
     return file;
 }
@@ -107,7 +107,7 @@ private:
 
 void clearBalances(const QString& aSnapshot, const CompanyCopyRun& aRun)
 {
-    if (!btrFileExists(aSnapshot + copyFileName(dbACCT)))
+    if (!btrFileExists(aSnapshot + dataFileName(dbACCT)))
         return;
     say(aRun, QStringLiteral("Išvalom likučius: "));
     const std::unique_ptr<TVexaBtrieve> accounts = openSnapshotFile(aSnapshot, dbACCT);
@@ -146,7 +146,7 @@ void clearBalances(const QString& aSnapshot, const CompanyCopyRun& aRun)
 
 void cutLinks(const QString& aSnapshot, const CopyLink& aLink, const CompanyCopyRun& aRun)
 {
-    if (!btrFileExists(aSnapshot + copyFileName(aLink.File)))
+    if (!btrFileExists(aSnapshot + dataFileName(aLink.File)))
         return;
     const std::unique_ptr<TVexaBtrieve> file = openSnapshotFile(aSnapshot, aLink.File);
     const int item = KeyItemNo(*file, aLink.Key);
@@ -266,9 +266,9 @@ void copyIntoEmpty(const QString& aSnapshot, const std::vector<db_type>& aFiles,
     const QSet<QString> inSnapshot = storedNames(aSnapshot);
     bool any = false;
     for (const db_type db : aFiles)
-        if (inSnapshot.contains(copyFileName(db).toLower())) {
-            say(aRun, QStringLiteral("Kopijuojam failą ") + aRun.From + copyFileName(db));
-            btrCopyFile(aSnapshot + copyFileName(db), store + copyFileName(db));
+        if (inSnapshot.contains(dataFileName(db).toLower())) {
+            say(aRun, QStringLiteral("Kopijuojam failą ") + aRun.From + dataFileName(db));
+            btrCopyFile(aSnapshot + dataFileName(db), store + dataFileName(db));
             any = true;
         }
     if (any) {
@@ -303,7 +303,7 @@ void copySets(const QString& aSource, const std::vector<db_type>& aFiles, const 
 
     FolderTransaction transaction(aRun.To);
     for (const db_type db : aFiles) {
-        const QString name = copyFileName(db);
+        const QString name = dataFileName(db);
         say(aRun, QStringLiteral("Kopijuojam failą ") + aRun.From + name);
         if (inSource.contains(name.toLower()))
             btrCopyFile(aSource + name, aRun.To + name);
@@ -320,11 +320,6 @@ std::span<const CopyDataSet> copyDataSets() { return kDataSets; }
 
 std::span<const CopyLink> copyLinks() { return kLinks; }
 
-QString copyFileName(db_type aDb)
-{
-    return QStringLiteral("vexa") + QLatin1String(DbFileCode[aDb]) + QStringLiteral(".DB");
-}
-
 bool sameStore(const QString& aFolder, const QString& aOther)
 {
     const QString one = btrStoreIdentity(aFolder);
@@ -334,7 +329,7 @@ bool sameStore(const QString& aFolder, const QString& aOther)
 std::vector<CopyCount> copyCounts(const CompanyCopyRun& aRun)
 {
     const auto records = [](const QString& aFolder, db_type aDb) -> int32_t {
-        if (!btrFileExists(aFolder + copyFileName(aDb)))
+        if (!btrFileExists(aFolder + dataFileName(aDb)))
             return 0;
         return openSnapshotFile(aFolder, aDb)->RecordCount();
     };

@@ -36,9 +36,6 @@ struct CopyLink {
 };
 std::span<const CopyLink> copyLinks();
 
-// The file's name in a data folder: "vexa" + code + ".DB".
-QString copyFileName(db_type aDb);
-
 // Whether two folders hold one store (one folder written two ways, through a link, or two
 // server folders naming one schema). A folder that is not there holds none.
 bool sameStore(const QString& aFolder, const QString& aOther);

@@ -5,6 +5,7 @@
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
 #include "data/Passwords.h"
+#include "data/Vexa_DB.h"
 #include "data/lBtrieve.h"
 #include "maintenance/CompanyCopy.h"
 #include "shell/Lookup.h"
@@ -15,7 +16,7 @@ bool CheckCompanyRight(TLookupForm& aForm, const QString& aFolder, access_type a
 {
     if (!CompanyFolder.isEmpty() && sameStore(CompanyFolder, aFolder))
         return aForm.CheckLicence(aRight);
-    const QString settings = aFolder + copyFileName(dbGNRL);
+    const QString settings = aFolder + dataFileName(dbGNRL);
     if (!btrFileExists(settings))
         return true;
     QByteArray passwords(PasswordTable::recordSize(kAccessTypeCount), '\0');

@@ -1,6 +1,7 @@
 #include "maintenance/DataFileRows.h"
 
 #include "data/SysUtils.h"
+#include "data/Vexa_DB.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -79,11 +80,10 @@ DataFileKind DataFileKindOf(db_type aDb)
     return {aDb, "", DbFileCode[aDb]};
 }
 
-QString DataFileName(db_type aDb) { return QStringLiteral("vexa") + QLatin1String(DbFileCode[aDb]) + QStringLiteral(".DB"); }
 
 DataFileRow addDataFileRow(QGridLayout* aGrid, const DataFileKind& aKind)
 {
-    return DataFileRow::add(aGrid, QLatin1String(aKind.Group), aKind.shownLabel(), DataFileName(aKind.Db));
+    return DataFileRow::add(aGrid, QLatin1String(aKind.Group), aKind.shownLabel(), dataFileName(aKind.Db));
 }
 
 QString DataFileKind::shownLabel() const

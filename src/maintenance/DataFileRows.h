@@ -29,8 +29,6 @@ struct DataFileKind {
 // the order they are counted.
 std::span<const DataFileKind> StatusFileKinds();
 
-// The data file's name in its folder ("vexaGLTH.DB").
-QString DataFileName(db_type aDb);
 // A row of the kind below the grid's last row, its file's name as the label's hint.
 struct DataFileRow;
 DataFileRow addDataFileRow(QGridLayout* aGrid, const DataFileKind& aKind);

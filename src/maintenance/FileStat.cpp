@@ -34,7 +34,7 @@ TStatusForm::TStatusForm(QWidget* aOwner) : TPookupForm(aOwner, QStringLiteral("
 
     QGridLayout* grid = vx::DataFileGrid(this);
     Rows << vx::DataFileRow::add(grid, QStringLiteral("Sys"), QStringLiteral("–"), QStringLiteral("vexaSCR.db"));
-    Rows << vx::DataFileRow::add(grid, QStringLiteral("Data"), QStringLiteral("General"), vx::DataFileName(dbGNRL));
+    Rows << vx::DataFileRow::add(grid, QStringLiteral("Data"), QStringLiteral("General"), vx::dataFileName(dbGNRL));
     for (const vx::DataFileKind& k : vx::StatusFileKinds())
         Rows << vx::addDataFileRow(grid, k);
     const auto memoryRow = [&](const char* aLabel) {

@@ -28,8 +28,7 @@ SalvageStore::SalvageStore(const QString& aCompanyFolder, std::initializer_list<
 {
     const auto salvaged = [&](const QString& aName) {
         for (db_type db : salvaged_)
-            if (aName.compare(QLatin1String("vexa") + QLatin1String(DbFileCode[db]) + QLatin1String(".DB"),
-                              Qt::CaseInsensitive) == 0)
+            if (aName.compare(dataFileName(db), Qt::CaseInsensitive) == 0)
                 return true;
         return false;
     };
@@ -44,7 +43,7 @@ SalvageStore::SalvageStore(const QString& aCompanyFolder, std::initializer_list<
 std::unique_ptr<TxBtrieve> SalvageStore::createTable(db_type aDb) const
 {
     auto file = std::make_unique<TxBtrieve>();
-    file->SetName(String2Kbl(folder() + QLatin1String("vexa") + QLatin1String(DbFileCode[aDb]) + QLatin1String(".DB")));
+    file->SetName(String2Kbl(folder() + dataFileName(aDb)));
     file->SetUseChunkOperation(false);
     const QByteArray spec = dataFileCreateBuffer(aDb);
     file->CreateTable(spec.constData(), uint32_t(spec.size()));

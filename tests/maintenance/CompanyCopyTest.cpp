@@ -76,15 +76,15 @@ std::map<std::string, std::string> byFile(const std::string& aDump)
     return files;
 }
 
-std::string lower(db_type aDb) { return vx::copyFileName(aDb).toLower().toStdString(); }
+std::string lower(db_type aDb) { return vx::dataFileName(aDb).toLower().toStdString(); }
 
 // Every record of a folder's file, in physical order; none when there is no such file.
 std::vector<QByteArray> recordsOf(const QString& aFolder, db_type aDb)
 {
-    if (!vx::btrFileExists(aFolder + vx::copyFileName(aDb)))
+    if (!vx::btrFileExists(aFolder + vx::dataFileName(aDb)))
         return {};  // opening would make it
     TVexaBtrieve f(aDb);
-    f.SetName(String2Kbl(aFolder + vx::copyFileName(aDb)));
+    f.SetName(String2Kbl(aFolder + vx::dataFileName(aDb)));
     f.Open();
     std::vector<QByteArray> out;
     for (bool ok = f.StepFirstRecord(); ok; ok = f.StepNextRecord())
@@ -150,7 +150,7 @@ protected:
         for (const vx::CopyLink& link : vx::copyLinks()) {
             QByteArray record(DbRecordLength[link.File], '\0');
             const auto [at, length] = linkField(link);
-            ASSERT_EQ(length, 4) << vx::copyFileName(link.File).toStdString();
+            ASSERT_EQ(length, 4) << vx::dataFileName(link.File).toStdString();
             const int32_t number = linkNumber(i++);
             std::memcpy(record.data() + at, &number, sizeof number);
             record[at + length] = 'S';  // a byte after the link that must stay
