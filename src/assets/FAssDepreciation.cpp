@@ -157,10 +157,7 @@ int64_t FixedDepreciation(const DepreciationInputs& aInputs)
 {
     if (aInputs.RunDate > aInputs.EndDate)
         return 0;
-    const int32_t startYear = aInputs.StartDate / 10000;
-    const int32_t startMonth = aInputs.StartDate / 100 % 100;
-    const int32_t nextMonth = startMonth == 12 ? (startYear + 1) * 10000 + 101 : startYear * 10000 + (startMonth + 1) * 100 + 1;
-    return aInputs.RunDate < nextMonth ? aInputs.FirstSume : aInputs.MonthDepr;
+    return aInputs.RunDate < FirstOfNextMonth(aInputs.StartDate) ? aInputs.FirstSume : aInputs.MonthDepr;
 }
 
 bool IsDepreciationFormula(const deduction_record_type& aCode)

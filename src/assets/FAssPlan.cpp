@@ -1,6 +1,7 @@
 #include "assets/FAssPlan.h"
 
 #include "assets/FAssRun.h"
+#include "data/DUtils.h"
 #include "data/Money.h"
 
 #include <QStringList>
@@ -8,12 +9,6 @@
 namespace vx::fa {
 
 namespace {
-
-int32_t nextDay(int32_t aPeriodEnd)
-{
-    const int32_t y = aPeriodEnd / 10000, m = aPeriodEnd / 100 % 100;
-    return m == 12 ? (y + 1) * 10000 + 101 : y * 10000 + (m + 1) * 100 + 1;
-}
 
 QString periodText(int32_t aPeriodEnd)
 {
@@ -31,7 +26,7 @@ std::vector<PlannedDepreciation> fixedAmountPlan(const fixed_assets_header_recor
         return plan;
     const int32_t last = runPeriodEnd(aCard.EndDate, aQuarterly);
     for (int32_t end = runPeriodEnd(aCard.StartDate, aQuarterly); end <= last;
-         end = runPeriodEnd(nextDay(end), aQuarterly))
+         end = runPeriodEnd(FirstOfNextMonth(end), aQuarterly))
         if (!skippedByRun(aCard, end))
             plan.push_back({end, fixedRunAmount(aCard, end)});
     return plan;

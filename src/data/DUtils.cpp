@@ -294,6 +294,12 @@ int32_t IncJulian(int32_t aJulian, int aDays, int aMonths, int aYears)
     return j == BadDate ? BadDate : j + excess + aDays;
 }
 
+int32_t FirstOfNextMonth(int32_t aDate)
+{
+    const int32_t y = aDate / 10000, m = aDate / 100 % 100;
+    return m == 12 ? (y + 1) * 10000 + 101 : y * 10000 + (m + 1) * 100 + 1;
+}
+
 int32_t IncIntDate(int32_t aDate, int aDays, int aMonths, int aYears)
 {
     int32_t day = 0, month = 0, year = 0;

@@ -21,6 +21,8 @@ void Julian2DMY(int32_t aJulian, int& aDay, int& aMonth, int& aYear);
 // Adds years and months with the day kept at most 28 and the excess carried as days.
 int32_t IncJulian(int32_t aJulian, int aDays, int aMonths, int aYears);
 int32_t IncIntDate(int32_t aDate, int aDays, int aMonths, int aYears);
+// The first day of the month after aDate's, by its digits alone (no check of the day).
+int32_t FirstOfNextMonth(int32_t aDate);
 // Splits with the century rule for two-digit years.
 void IntDate2DMY(int32_t aDate, int32_t& aDay, int32_t& aMonth, int32_t& aYear);
 void IntDate2DMYRaw(int32_t aDate, uint16_t& aDay, uint16_t& aMonth, uint16_t& aYear);
