@@ -47,13 +47,16 @@ QString companySettingPath(const QString& aPage, const QString& aCaption)
            aCaption;
 }
 
+void noteMissing(QStringList& aMissing, const QString& aWhat)
+{
+    if (!aMissing.contains(aWhat))
+        aMissing << aWhat;
+}
+
 QString notedSetting(const QString& aCode, const QString& aPage, const QString& aCaption, QStringList& aMissing)
 {
-    if (aCode.trimmed().isEmpty()) {
-        const QString path = companySettingPath(aPage, aCaption);
-        if (!aMissing.contains(path))
-            aMissing << path;
-    }
+    if (aCode.trimmed().isEmpty())
+        noteMissing(aMissing, companySettingPath(aPage, aCaption));
     return aCode;
 }
 

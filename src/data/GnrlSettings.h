@@ -44,6 +44,8 @@ std::array<QByteArray, 5> loadedSocialGroups();
 // Where the company settings form keeps a setting: "Paruošimas -> Įmonės nuostatos ->
 // Pradiniai duomenys -> <page> -> <caption>".
 QString companySettingPath(const QString& aPage, const QString& aCaption);
+// Adds aWhat to a proposal's list of missing settings unless it is named there already.
+void noteMissing(QStringList& aMissing, const QString& aWhat);
 // aCode as it is; an empty one adds the path of the setting it came from to aMissing (once),
 // so that a proposal can say which setting would have named the account.
 QString notedSetting(const QString& aCode, const QString& aPage, const QString& aCaption, QStringList& aMissing);

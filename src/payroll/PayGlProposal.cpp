@@ -88,12 +88,6 @@ private:
 
 QString accountText(const code_type& aCode) { return aCode.text().trimmed(); }
 
-void noteMissing(const QString& aWhat, GlProposal& aProposal)
-{
-    if (!aProposal.MissingSettings.contains(aWhat))
-        aProposal.MissingSettings << aWhat;
-}
-
 // No setting names where an employer tax is spent: the user picks the account in the entry.
 QString employerCostNote(const code_type& aCode)
 {
@@ -105,7 +99,8 @@ QString codeAccount(CodeAccounts& aAccounts, const code_type& aCode, GlProposal&
 {
     const QString account = aAccounts.of(aCode);
     if (account.isEmpty())
-        noteMissing(QStringLiteral("Žinynai -> Atskaitymai -> \"%1\" -> Sąskaita").arg(accountText(aCode)), aProposal);
+        noteMissing(aProposal.MissingSettings,
+                    QStringLiteral("Žinynai -> Atskaitymai -> \"%1\" -> Sąskaita").arg(accountText(aCode)));
     return account;
 }
 
@@ -143,9 +138,9 @@ GlProposal paySheetGlProposal(const wage_payment_header_record_type& aHeader,
             gross += w.Amount;
         const QString control = accountText(l.ControlAcct);
         if (control.isEmpty())
-            noteMissing(QStringLiteral("Žinynai -> Darbuotojai -> \"%1\" -> Debituojama sąnaudų sąskaita")
-                            .arg(l.PersonCode.text().trimmed()),
-                        p);
+            noteMissing(p.MissingSettings,
+                        QStringLiteral("Žinynai -> Darbuotojai -> \"%1\" -> Debituojama sąnaudų sąskaita")
+                            .arg(l.PersonCode.text().trimmed()));
         out.at(control).Debit += gross;
     }
 
@@ -181,7 +176,7 @@ GlProposal paySheetGlProposal(const wage_payment_header_record_type& aHeader,
         if (code.isEmpty() || amount == 0)
             continue;
         out.append(QString()).Debit += amount;
-        noteMissing(employerCostNote(code), p);
+        noteMissing(p.MissingSettings, employerCostNote(code));
         out.at(codeAccount(accounts, code, p)).Credit += amount;
     }
 
@@ -196,7 +191,7 @@ GlProposal paySheetGlProposal(const wage_payment_header_record_type& aHeader,
     }
     if (additional != 0) {
         out.append(QString()).Debit += additional;
-        noteMissing(employerCostNote(last), p);
+        noteMissing(p.MissingSettings, employerCostNote(last));
         out.at(codeAccount(accounts, last, p)).Credit += additional;
     }
 
