@@ -182,7 +182,7 @@ QString TMaintenanceToolForm::GateText(const std::optional<RemovalCount>& aCount
 {
     QString text = QStringLiteral("Įmonė „%1“: %2 iki %3.")
                        .arg(CurrentCompanyCode.text().trimmed(), spec_.Caption,
-                            IntDate2Str4(DateTime2IntDate(dtToDate->Date())));
+                            IntDate2Str4(toDate));
     if (aCount)
         text += QStringLiteral(" Bus ištrinta %1: %2.").arg(aCount->What).arg(aCount->Count);
     return text;
@@ -277,7 +277,6 @@ void TMaintenanceToolForm::F10Click()
         const QString main = parentWidget() ? parentWidget()->window()->windowTitle() : QString();
         setWindowTitle(spec_.RunTitle + QStringLiteral(" (") + main + QLatin1Char(')'));
     }
-    toDate = DateTime2IntDate(dtToDate->Date());
     // The panel goes before the first step can let the window run its events.
     progressShown_ = false;
     ProgressStart(QString(), 1);
