@@ -372,15 +372,10 @@ void TFileCopyForm::F10Click()
                 *this, copyGateText(elFrCompany->text().trimmed(), elToCompany->text().trimmed(), toPath, run.All, counts),
                 toPath, [this] { return inProgress; });
             archive = gate.Archive;
-            if (!gate.GoOn) {
-                if (!inProgress)
-                    QTimer::singleShot(0, this, [this] { close(); });
-                return;
-            }
-            if (!inProgress) {
+            if (!inProgress)
                 QTimer::singleShot(0, this, [this] { close(); });
+            if (!gate.GoOn || !inProgress)
                 return;
-            }
             for (const vx::CopyCount& c : counts)
                 copied += c.Source;
             if (run.All && !CompanyFolder.isEmpty() && vx::sameStore(CompanyFolder, toPath) &&
