@@ -54,8 +54,6 @@ TReportFAByForm::TReportFAByForm(QWidget* aOwner)
     eForm->setObjectName(QStringLiteral("eForm"));
     Fields->addRow(QStringLiteral("Pagal formą"), eForm);
     lvFiles = vx::makeFileList(GroupBox1, vx::FileSizeUnit::Kilobytes, vx::FileListWidth::NameStretched);
-    lvFiles->setColumnWidth(1, 64);
-    lvFiles->setColumnWidth(2, 60);
     lvFiles->setMinimumHeight(90);
     Fields->addRow(lvFiles);
     connect(eForm, &QLineEdit::textChanged, this, [this] { eNameChange(); });
