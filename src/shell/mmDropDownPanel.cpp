@@ -21,7 +21,7 @@ TMyDateTimePicker::TMyDateTimePicker(QWidget* parent) : QLineEdit(parent)
     drop->setObjectName(QStringLiteral("DropDown"));
     connect(drop, &QAction::triggered, this, &TMyDateTimePicker::DropDown);
     connect(this, &QLineEdit::textEdited, this, &TMyDateTimePicker::typed);
-    showEmptyWhenNoDate();
+    showDateFormat();
 }
 
 QString TMyDateTimePicker::dateFormat()
@@ -44,8 +44,6 @@ void TMyDateTimePicker::showDateFormat()
     setText(date_.toString(dateFormat()));
     showsDate_ = true;
 }
-
-void TMyDateTimePicker::showEmptyWhenNoDate() { showDateFormat(); }
 
 QString TMyDateTimePicker::datePicture()
 {
@@ -188,7 +186,7 @@ void TMyDateTimePicker::focusOutEvent(QFocusEvent* event)
     }
     if (reason != Qt::PopupFocusReason) {
         eFlag = false;
-        showEmptyWhenNoDate();
+        showDateFormat();
         if (fOnExit)
             fOnExit(this);
     }

@@ -51,7 +51,6 @@ protected:
 private:
     static QString dateFormat();
     void showDateFormat();
-    void showEmptyWhenNoDate();
     bool inRange(const QDate& date) const;
     void typed(const QString& text);
     void picked(const QDate& date);
