@@ -15,6 +15,7 @@
 #include "data/Rate_Dat.h"
 #include "data/TaxMode.h"
 #include "data/Utils.h"
+#include "data/VatCodes.h"
 #include "data/Vexa_DB.h"
 #include "ledger/CardRecords.h"
 #include "ledger/DeduRules.h"
@@ -59,6 +60,16 @@ char letterOf(const QButtonGroup* aGroup, const char* aLetters, int aCount)
         captions << vx::deduModeCaption(vx::deduModeIndex(m));
     throw EVexadorException(1122, QStringLiteral("Mokesčių skaičiavimo metodas"),
                             u'[' + captions.join(u',') + u']');
+}
+
+// A code of the purchase's VAT; aShown names it as the user typed it. A payroll tax of a VAT
+// mode, typed rather than picked from the lists that leave it out, is no tax code of a document.
+void checkDocumentTaxCode(const deduction_record_type& aCode, const QString& aShown)
+{
+    if (!purchaseVatMode(aCode.Mode))
+        raiseTaxMode();
+    if (!vx::documentVatCode(aCode, true))
+        throw EVexadorException(1052, QStringLiteral("Mokesčio"), aShown);
 }
 
 // The tax code record of aCode into the file's buffer; false when there is none.
@@ -166,8 +177,7 @@ void TPrchForm::readAndCheck()
         SetFocusedControl(cbTax);
         if (!findTaxCode(taxCodes, h.Tax.Code))
             throw EVexadorException(1052, QStringLiteral("Mokesčio"), cbTax->currentText());
-        if (!purchaseVatMode(vx::rec<deduction_record_type>(taxCodes).Mode))
-            raiseTaxMode();
+        checkDocumentTaxCode(vx::rec<deduction_record_type>(taxCodes), cbTax->currentText());
     }
     if (h.Date > kOneCodePerGroupFrom)
         checkOneCodePerGroup(h.Tax.Code);
@@ -244,8 +254,7 @@ void TPrchForm::checkLine(int aRow)
         if (!findTaxCode(taxCodes, taxCode))
             throw EVexadorException(1052, QStringLiteral("Mokesčio"), Quoted(taxCode.text()));
         const deduction_record_type& d = vx::rec<deduction_record_type>(taxCodes);
-        if (!purchaseVatMode(d.Mode))
-            raiseTaxMode();
+        checkDocumentTaxCode(d, Quoted(taxCode.text()));
         l.iSAF.Tax.Code = d.Code;
         l.iSAF.Tax.Mode = d.Mode;
     }

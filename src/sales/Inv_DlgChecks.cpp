@@ -15,6 +15,7 @@
 #include "data/Prod_Dat.h"
 #include "data/Rate_Dat.h"
 #include "data/TaxMode.h"
+#include "data/VatCodes.h"
 #include "data/Utils.h"
 #include "ledger/CardRecords.h"
 #include "ledger/LedgerRun.h"
@@ -170,10 +171,13 @@ void TInvcForm::readAndCheck(bool& aSellerPaysVat)
         TVexaBtrieve& codes = *Btr(dbWDED);
         if (!vx::findByCode(codes, keys::WDED::Code, String2Kbl(taxCode)))
             throw EVexadorException(1052, QStringLiteral("Mokesčio"), cbTax->currentText());
-        const char mode = vx::rec<deduction_record_type>(codes).Mode;
-        if (!salesVatMode(mode))
+        const deduction_record_type& code = vx::rec<deduction_record_type>(codes);
+        if (!salesVatMode(code.Mode))
             throw EVexadorException(1122, QStringLiteral("Mokesčių skaičiavimo metodas"),
                                     QStringLiteral("[Papildomai,Tame tarpe]"));
+        // A payroll tax of a VAT mode, typed rather than picked from the list that leaves it out.
+        if (!vx::documentVatCode(code, false))
+            throw EVexadorException(1052, QStringLiteral("Mokesčio"), cbTax->currentText());
         if (h.Status == invsWRITTEN_OFF || h.Status == invsMOVED)
             throw EVexadorException(1143, QStringLiteral("Mokestis"),
                                     Quoted(QString::fromUtf8(InvoiceStatuses[rgStatus->checkedId()].Caption)));

@@ -105,6 +105,47 @@ TEST_F(PrchChecks, EachCheckRefusesWithItsMessage)
     }
 }
 
+// A payroll tax of a VAT mode typed into the header's or a line's tax field, which the lists
+// leave out, is refused by the save as a code of no tax, the files as they were; a VAT code
+// typed there saves.
+TEST_F(PrchChecks, ATypedPayrollTaxCodeIsRefusedAndAVatCodeSaves)
+{
+    customers.addPayrollTaxCodes();
+    card("A");
+    const struct {
+        const char* where;
+        std::function<void(TPrchForm*, const QString&)> type;
+        const char* shown;
+    } fields[] = {
+        {"header", [](TPrchForm* f, const QString& c) { f->cbTax->setEditText(c); }, "Mokesčio %1 nėra duomenų bazėje."},
+        {"line", [](TPrchForm* f, const QString& c) { type(f, 7, 0, c); }, "Mokesčio \"%1\" nėra duomenų bazėje."},
+    };
+    for (const auto& field : fields) {
+        SCOPED_TRACE(field.where);
+        clearFile(dbPCHD);
+        clearFile(dbPCLN);
+        const int32_t at = addPurchaseOf({{.PrchCode = "P1", .LineNo = 0, .Quantity = 2, .Price = 100,
+                                           .ProdCode = "A", .Store = "S1"}});
+        RecordingPurchaseForm* f = showing(at);
+        const std::vector<QByteArray> before = store();
+        for (const char* code : {"SODRAD", "GPMP", "KITAS"}) {
+            SCOPED_TRACE(code);
+            f->EditStart();
+            field.type(f, QString::fromLatin1(code));
+            EXPECT_FALSE(save(f, 'P'));
+            EXPECT_EQ(lastRefusal, QString::fromUtf8(field.shown).arg(QString::fromLatin1(code)));
+            EXPECT_EQ(store(), before);
+            f->ChangesPending = false;
+            f->EditCancel();
+        }
+        f->EditStart();
+        field.type(f, QStringLiteral("PVM21"));
+        ASSERT_TRUE(save(f, 'P')) << lastRefusal.toStdString();
+        const bool header = std::strcmp(field.where, "header") == 0;
+        EXPECT_EQ(header ? stored(at).Tax.Code.text() : storedLines().at(0).iSAF.Tax.Code.text(), QStringLiteral("PVM21"));
+    }
+}
+
 TEST_F(PrchChecks, AQuantityThatIsNoNumberPassesWhileTypingAndFailsAtTheSave)
 {
     card("A");

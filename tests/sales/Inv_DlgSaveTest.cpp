@@ -171,6 +171,30 @@ protected:
     }
 };
 
+// A payroll tax of a VAT mode typed into the tax field, which the list leaves out, is refused
+// by the save as a code of no tax, the files as they were; a VAT code typed there saves.
+TEST_F(InvoiceSave, ATypedPayrollTaxCodeIsRefusedAndAVatCodeSaves)
+{
+    customers.addPayrollTaxCodes();
+    const int32_t at = prepared();
+    TInvcForm* f = showing(at);
+    const std::vector<QByteArray> headers = records(dbINVC), lines = records(dbINLN);
+    for (const char* code : {"SODRAD", "GPMP", "KITAS"}) {
+        SCOPED_TRACE(code);
+        f->EditStart();
+        f->cbTax->setEditText(QString::fromLatin1(code));
+        EXPECT_FALSE(save(f, invsPREPARED));
+        EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Mokesčio %1 nėra duomenų bazėje.").arg(code)});
+        EXPECT_EQ(records(dbINVC), headers);
+        EXPECT_EQ(records(dbINLN), lines);
+        cancel(f);
+    }
+    f->EditStart();
+    f->cbTax->setEditText(QStringLiteral("PVM21"));
+    ASSERT_TRUE(save(f, invsPREPARED)) << boxes.texts().join('|').toStdString();
+    EXPECT_EQ(stored(at).Tax.Code.text(), QStringLiteral("PVM21"));
+}
+
 TEST_F(InvoiceSave, TheStatusesMoveTheStockInTurn)
 {
     const int32_t at = prepared();

@@ -109,19 +109,8 @@ TEST_F(InvoiceForm, BrowsingShowsLinesTotalsAndStatus)
 TEST_F(InvoiceForm, TheTaxListLeavesOutPayrollCodesOfTheVatModes)
 {
     customers.addTaxCode("PVM9", 'T', {"A0*9%"}, "PVM2");
-    customers.addTaxCode("SODRAD", 'P', {"B0*1,77%"}, "SODRA");
-    customers.addTaxCode("GPMP", 'P', {"B0*20%"});
-    customers.addTaxCode("KITAS", 'P', {"A0*5%"});
+    customers.addPayrollTaxCodes();
     customers.addTaxCode("NUO", 's', {"A0"});
-    TVexaBtrieve& wded = file(dbWDED);
-    for (const auto& [code, type] : {std::pair{"GPMP", 'l'}, std::pair{"KITAS", 'O'}}) {
-        ASSERT_TRUE(vx::findByCode(wded, keys::WDED::Code, code));
-        static_cast<deduction_record_type*>(wded.Data())->TaxType = type;
-        wded.UpdateRecord();
-    }
-    changeSettings("DEFAULT WAGES2", [](QByteArray& r) {
-        r.replace(vx::gnrl::WagesAddTaxAt + vx::gnrl::CodeSize, 6, QByteArray("sodra\0", 6));
-    });
     TInvcForm* f = open();
     QStringList items;
     for (int i = 0; i < f->cbTax->count(); ++i)

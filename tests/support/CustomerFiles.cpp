@@ -5,6 +5,7 @@
 #include "data/Dedu_Dat.h"
 #include "data/DrCr_Dat.h"
 #include "data/FAss_Dat.h"
+#include "data/GnrlSettings.h"
 #include "data/Inv_Dat.h"
 #include "data/KBL.h"
 #include "data/MP_Dat.h"
@@ -71,6 +72,23 @@ void CustomerFiles::addTaxCode(const char* aCode, char aMode, const std::vector<
     for (std::size_t i = 0; i < aFormulas.size(); ++i)
         d.Formulas[i].setRaw(aFormulas[i]);
     insert(dbWDED, d);
+}
+
+void CustomerFiles::addPayrollTaxCodes()
+{
+    addTaxCode("SODRAD", 'P', {"A0*3%"}, "SODRA");
+    for (const auto& [code, type] : {std::pair{"GPMP", 'l'}, std::pair{"KITAS", 'O'}}) {
+        deduction_record_type d{};
+        d.Code.setRaw(code);
+        d.Name.setRaw(code);
+        d.Mode = 'P';
+        d.TaxType = type;
+        d.Formulas[0].setRaw("A0*20%");
+        insert(dbWDED, d);
+    }
+    company_.changeSettings("DEFAULT WAGES2", [](QByteArray& r) {
+        r.replace(vx::gnrl::WagesAddTaxAt + vx::gnrl::CodeSize, 6, QByteArray("sodra\0", 6));
+    });
 }
 
 void CustomerFiles::addInvoice(const char* aCode, const char* aCustomer, std::int32_t aDate, uint8_t aDueDays,

@@ -144,6 +144,10 @@ public:
     // A tax code of WDED: its mode letter and its formula lines from line 1.
     void addTaxCode(const char* aCode, char aMode, const std::vector<const char*>& aFormulas,
                     const char* aGroup = "");
+    // Payroll taxes of the mode 'P' that VAT on top shares, which a document's tax lists leave
+    // out: SODRAD of a social-insurance group (named "sodra" in the payroll settings), GPMP of
+    // the SAF-T type income tax and KITAS of the type other.
+    void addPayrollTaxCodes();
     // Returns the document's record position.
     std::int32_t addMoneyDocument(const MoneyDocSpec& aSpec);
     // An employee of vexaPERS; the name and notes are UTF-8.
