@@ -9,6 +9,7 @@
 #include "data/Tran_Dat.h"
 #include "data/Wage_Dat.h"
 #include "ledger/Accounts.h"
+#include "ledger/LedgerCodePick.h"
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
 #include "shell/ActionTable.h"
@@ -760,13 +761,16 @@ void TCompanyForm::sbBrowseClick(QLineEdit* aEdit)
         browser_ = vx::makeRecordBrowser(this, "LookupBrowser");
     browseKind_ = kind;
     browseEdit_ = aEdit;
-    QStringList columns;
+    QStringList columns, hints;
     switch (kind) {
     case bkJournal: {
         columns = {QStringLiteral("Žurnalas"), QStringLiteral("@")};
         const int first = PeriodDates.BegDate / 10000;
+        QStringList years;
         for (int y = 0; y <= std::min<int>(PeriodDates.NextYears, 4); ++y)
-            columns << QString::number(first + y);
+            years << QString::number(first + y);
+        columns << years;
+        hints = vx::journalColumnHints(years);
         break;
     }
     case bkCustomer:
@@ -790,7 +794,7 @@ void TCompanyForm::sbBrowseClick(QLineEdit* aEdit)
     r.File = file;
     r.Key = source.Key;
     r.Start = aEdit->text();
-    r.Columns = {columns, {}, [this](const void*, TLookupItem& item) { browseRow(item); }};
+    r.Columns = {columns, {}, [this](const void*, TLookupItem& item) { browseRow(item); }, hints};
     r.Accept = [this](const void*) { return browseAccepts(); };
     r.PickedAt = [this, kind, file, edit = QPointer<QLineEdit>(aEdit)](int32_t aPosition, TKeyNumber) {
         if (!edit || !file->GetShown(aPosition))

@@ -30,17 +30,21 @@ RecordSearchColumns journalColumns(int aWidth, int aBase)
 {
     QStringList captions{QStringLiteral("Žurnalas"), QStringLiteral("@")};
     QList<int> widths{aWidth * 90 / aBase, aWidth * 30 / aBase};
+    QStringList years;
     for (int y = 0; y < openYearCount(PeriodDates); ++y) {
-        captions << yearCaption(y);
+        years << yearCaption(y);
         widths << aWidth * 60 / aBase;
     }
-    return {captions, widths, [](const void* aRecord, TLookupItem& aItem) {
+    captions << years;
+    return {captions, widths,
+            [](const void* aRecord, TLookupItem& aItem) {
         const auto& j = *static_cast<const gl_journal_record_type*>(aRecord);
         aItem.Caption = j.Code.text().trimmed();
         aItem.SubItems << QString(QLatin1Char(j._type));
         for (int y = 0; y < openYearCount(PeriodDates); ++y)
             aItem.SubItems << QString::number(j.LastTrans[y]);
-    }};
+    },
+            journalColumnHints(years)};
 }
 
 RecordSearchColumns propertyColumns(int aWidth, int aBase)
@@ -112,6 +116,14 @@ QString pickedCode(LookupOf aOf, const void* aRecord)
 }
 
 }  // namespace
+
+QStringList journalColumnHints(const QStringList& aYears)
+{
+    QStringList hints{QString(), QStringLiteral("Žurnalo rūšis: B – bendrasis, K – koregavimų, S – sisteminis")};
+    for (const QString& year : aYears)
+        hints << QStringLiteral("Paskutinio %1 m. įrašo numeris žurnale").arg(year);
+    return hints;
+}
 
 void pickLedgerCode(RecordPicker& aPicker, TLookupForm& aForm, LookupOf aOf, QLineEdit* aEdit, QWidget* aBox,
                     int aWidthBase)

@@ -7,6 +7,8 @@
 // the property list the transactions in property and date order; the standard-transaction
 // list the standard transactions by code; the report-form list the forms by code with their
 // titles. UI thread only.
+#include <QStringList>
+
 class QLineEdit;
 class QWidget;
 class TLookupForm;
@@ -19,6 +21,10 @@ enum class LookupOf { Journals, Properties, StdTrans, ReportForms };
 
 // Opens aPicker's list of aOf over aBox; the column widths are parts of aWidthBase of the
 // dialog's width. Nothing while the list is open, without an edit or without the file.
+// The hints of a journal list's headings "Žurnalas", "@" and one per open year, whose captions
+// are aYears: what the kind letter and the year's counter are.
+QStringList journalColumnHints(const QStringList& aYears);
+
 void pickLedgerCode(RecordPicker& aPicker, TLookupForm& aForm, LookupOf aOf, QLineEdit* aEdit, QWidget* aBox,
                     int aWidthBase);
 

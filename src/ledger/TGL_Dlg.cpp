@@ -12,6 +12,7 @@
 #include "ledger/GlEntryRow.h"
 #include "ledger/Accounts.h"
 #include "ledger/GlGrid.h"
+#include "ledger/LedgerCodePick.h"
 #include "ledger/MsgDlg.h"
 #include "shell/Calc.h"
 #include "shell/Comps.h"
@@ -1055,11 +1056,13 @@ void TGLForm::sbDbJournalClick()
     QStringList columns{QStringLiteral("Žurnalas"), QStringLiteral("@")};
     QList<int> widths{90, 30};
     const int years = vx::openYearCount(PeriodDates);
+    QStringList yearCaptions;
     for (int y = 0; y < years; ++y) {
         const int32_t end = PeriodDates.YearPeriods[y][0].EndDate;
-        columns << QString::number(end / 10000);
+        yearCaptions << QString::number(end / 10000);
         widths << 60;
     }
+    columns << yearCaptions;
     vx::PickRequest r;
     r.File = Btr(dbGLJL);
     r.Key = keys::GLJL::Code;
@@ -1073,7 +1076,8 @@ void TGLForm::sbDbJournalClick()
                      item.SubItems = {QString(QLatin1Char(j._type))};
                      for (int y = 0; y < years; ++y)
                          item.SubItems << QString::number(j.LastTrans[y]);
-                 }};
+                 },
+                 vx::journalColumnHints(yearCaptions)};
     r.PickedAt = [this](int32_t aPosition, TKeyNumber) {
         TVexaBtrieve* journals = Btr(dbGLJL);
         QString code;

@@ -82,6 +82,8 @@ QVariant TLookupListModel::headerData(int section, Qt::Orientation orientation, 
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
         return view_->captions_.value(section);
+    if (orientation == Qt::Horizontal && role == Qt::ToolTipRole && !view_->hints_.value(section).isEmpty())
+        return view_->hints_.value(section);
     return {};
 }
 
@@ -163,9 +165,16 @@ void TLookupListView::setColumns(const QStringList& captions, const QList<int>& 
 {
     model_->reset();
     captions_ = captions;
+    hints_.clear();
     model_->reset();
     for (int i = 0; i < widths.size(); ++i)
         setColumnWidth(i, widths[i]);
+}
+
+void TLookupListView::setColumnHints(const QStringList& hints)
+{
+    hints_ = hints;
+    emit model_->headerDataChanged(Qt::Horizontal, 0, std::max<int>(0, static_cast<int>(captions_.size()) - 1));
 }
 
 void TLookupListView::setLatestDocumentSetting(std::function<bool()> source)

@@ -58,6 +58,8 @@ public:
 
     // Columns as the dialog declares them: the key's columns first.
     void setColumns(const QStringList& captions, const QList<int>& widths = {});
+    // Hints of the column headings, in the order of the captions; a heading without one has none.
+    void setColumnHints(const QStringList& hints);
 
     void LookupStart(TxBtrieve* aBtr, TKeyNumber aKeyNum, const QString& aKey, int32_t aDataRef);
     void LookupEnd();
@@ -173,6 +175,7 @@ private:
     QLineEdit* ButtonedEdit1 = nullptr;
     TLookupListModel* model_ = nullptr;
     QStringList captions_;
+    QStringList hints_;
     int recordCount_ = 0;
     // Estimated rank of the window's first record in the key order; exact at either end.
     int topOrdinal_ = 0;

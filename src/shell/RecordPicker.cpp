@@ -128,6 +128,7 @@ void RecordPicker::Start(const PickPlace& aPlace, const char* aName, const PickR
     }
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     list->setColumns(request_.Columns.Captions, request_.Columns.Widths);
+    list->setColumnHints(request_.Columns.Hints);
     list->OnSetData = [row = request_.Columns.Row](TLookupListView* aView, TLookupItem& aItem) {
         row(aView->File()->Data(), aItem);
     };

@@ -24,6 +24,7 @@ struct RecordSearchColumns {
     QStringList Captions;
     QList<int> Widths;
     std::function<void(const void* aRecord, TLookupItem& aItem)> Row;  // the record as ldBtr holds it
+    QStringList Hints{};  // of the headings, in the order of Captions; none when empty
 };
 
 // Columns that follow a key: aOrder lists the columns (indexes into aCaptions and aParts) in

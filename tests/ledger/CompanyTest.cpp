@@ -22,6 +22,7 @@
 #include "shell/MessageHook.h"
 #include "shell/Messages.h"
 #include "shell/main.h"
+#include "support/LookupText.h"
 #include "support/BtrieveFault.h"
 #include "support/Captions.h"
 #include "support/FixedClock.h"
@@ -510,6 +511,12 @@ TEST_F(CompanyFormTest, JournalBrowserOffersOnlyJournalsThatMayBeChosen)
     TLookupListView* view = form->Browser();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->RecList().size(), 2u) << "the special journal is not offered";
+    const QStringList headings = vxtest::lookupHeadings(view);
+    ASSERT_GE(headings.size(), 3);
+    EXPECT_EQ(headings[1], QStringLiteral("@ | Žurnalo rūšis: B – bendrasis, K – koregavimų, S – sisteminis"));
+    EXPECT_EQ(headings[2], view->model()->headerData(2, Qt::Horizontal).toString() + QStringLiteral(" | Paskutinio ") +
+                               view->model()->headerData(2, Qt::Horizontal).toString() +
+                               QStringLiteral(" m. įrašo numeris žurnale"));
 
     // While the browser is shown, and nothing is pending, the page stays.
     form->ts3_PageControl2->setCurrentIndex(cpPurchase - SubPageBase);

@@ -15,6 +15,7 @@
 #include "shell/Report.h"
 #include "shell/main.h"
 #include "shell/mmDropDownPanel.h"
+#include "support/LookupText.h"
 #include "support/QtPrint.h"
 #include "support/ReportDump.h"
 #include "support/RunCompany.h"
@@ -186,6 +187,10 @@ TEST_F(JournalReportForms, TheJournalListStartsAtTheEditAndLendsThePanelUntilAPi
     ASSERT_NE(f.LookupFromJournal, nullptr);
     EXPECT_EQ(captions(f.LookupFromJournal), (QStringList{QStringLiteral("Žurnalas"), QStringLiteral("@"),
                                                           QStringLiteral("2024"), QStringLiteral("2025")}));
+    EXPECT_EQ(vxtest::lookupHeadings(f.LookupFromJournal).mid(1),
+              (QStringList{QStringLiteral("@ | Žurnalo rūšis: B – bendrasis, K – koregavimų, S – sisteminis"),
+                           QStringLiteral("2024 | Paskutinio 2024 m. įrašo numeris žurnale"),
+                           QStringLiteral("2025 | Paskutinio 2025 m. įrašo numeris žurnale")}));
     const int start = f.LookupFromJournal->selectedRow();  // earlier rows fill a short list
     EXPECT_EQ(cells(f.LookupFromJournal, start), (QStringList{"KASA", "B", "3", "0"}));
     EXPECT_EQ(cells(f.LookupFromJournal, start + 1), (QStringList{"PO", "B", "0", "0"}));

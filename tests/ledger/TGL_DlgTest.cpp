@@ -16,6 +16,7 @@
 #include "support/BtrieveFault.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/QtPrint.h"
+#include "support/LookupText.h"
 #include "data/MyErrors.h"
 #include "shell/Comps.h"
 #include "support/PackedField.h"
@@ -220,6 +221,22 @@ TEST_F(TGLFormTest, JournalBrowserLeavesOutSystemJournals)
     EXPECT_EQ(form->eJournal->text(), QStringLiteral("ZZZ"));
     EXPECT_EQ(form->lNumber->text(), QStringLiteral("8"));
     EXPECT_TRUE(form->rgKind[2]->isChecked());
+}
+
+// The kind letter's and the years' columns keep their short headings; each heading's hint
+// says what its column holds.
+TEST_F(TGLFormTest, TheJournalListsHeadingsSayWhatTheirColumnsHold)
+{
+    company.addJournal({"ZZZ", 'K', {7, 2}});
+    form->AddStart();
+    form->eJournal->RightButton()->trigger();
+    ASSERT_TRUE(form->Lookup);
+    EXPECT_EQ(vxtest::lookupHeadings(form->Lookup),
+              (QStringList{QStringLiteral("Žurnalas"),
+                           QStringLiteral("@ | Žurnalo rūšis: B – bendrasis, K – koregavimų, S – sisteminis"),
+                           QStringLiteral("2024 | Paskutinio 2024 m. įrašo numeris žurnale"),
+                           QStringLiteral("2025 | Paskutinio 2025 m. įrašo numeris žurnale")}));
+    EXPECT_EQ(vxtest::chosenCell(form->Lookup, 2), QStringLiteral("7"));
 }
 
 // A typed code of no journal yet is told at once to make that journal with the save; a

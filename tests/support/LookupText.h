@@ -10,6 +10,20 @@
 
 namespace vxtest {
 
+// Each column's heading as a person reads it: its caption, and " | " and its hint when it has one.
+inline QStringList lookupHeadings(const TLookupListView* aList)
+{
+    QStringList headings;
+    for (int c = 0; c < aList->model()->columnCount(); ++c) {
+        QString heading = aList->model()->headerData(c, Qt::Horizontal).toString();
+        const QString hint = aList->model()->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString();
+        if (!hint.isEmpty())
+            heading += QStringLiteral(" | ") + hint;
+        headings << heading;
+    }
+    return headings;
+}
+
 inline QStringList lookupColumn(const TLookupListView* aList, int aColumn)
 {
     QStringList cells;
