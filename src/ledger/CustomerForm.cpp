@@ -242,11 +242,12 @@ void TCustomerForm::buildControls()
             vx::setFieldColour(account, bad ? vx::kErrorColour : QApplication::palette().color(QPalette::Base));
             account->setToolTip(bad ? vx::BadIban(account->text()).message() : QString());
         });
-    // The code is captioned as the bank list's column; the bank's name is shown beside it.
+    // The code is captioned as the bank list's column; the bank's name is shown beside it. The
+    // second account's caption tells it from the first.
     place(b, 0, 0, QStringLiteral("Kodas"), elBank);
     b->addWidget(lBankName, 0, 2);
     place(b, 1, 0, QStringLiteral("Sąskaita"), eBankAcct, 1, 2);
-    b->addWidget(eBankAcct2, 2, 1, 1, 2);
+    place(b, 2, 0, QStringLiteral("Antra sąskaita"), eBankAcct2, 1, 2);
     b->setColumnStretch(2, 1);  // the name takes the room the code does not need
     grid->addWidget(bank, 3, 3, 1, 3);
 

@@ -129,7 +129,8 @@ private:
     QByteArray savedInvoice_;
 };
 
-// The bank's code is captioned as the bank list's column, the account as before.
+// The bank's code is captioned as the bank list's column, the account as before, the second
+// account as what it is.
 TEST_F(CustomerFormTest, TheBankBoxsFieldsReadTheirCaptions)
 {
     open();
@@ -138,6 +139,7 @@ TEST_F(CustomerFormTest, TheBankBoxsFieldsReadTheirCaptions)
         {form->elCode, QStringLiteral("Trumpas vardas")},
         {form->elBank, QStringLiteral("Kodas")},
         {form->eBankAcct, QStringLiteral("Sąskaita")},
+        {form->eBankAcct2, QStringLiteral("Antra sąskaita")},
     };
     for (const auto& [field, caption] : expected)
         EXPECT_EQ(vx::test::captionBeside(field), caption) << field->objectName().toStdString();
