@@ -30,7 +30,8 @@ namespace {
 constexpr int kRows = 255;
 constexpr int kCols = 8;
 constexpr int kSplitterWidth = 2;
-const int kPanelWidths[kCols] = {100, 70, 240, 50, 70, 80, 90, 80};
+// The store's panel holds its caption and its list button.
+const int kPanelWidths[kCols] = {100, 90, 240, 50, 70, 80, 90, 80};
 const QColor kSelectedRow{0xCF, 0xEF, 0xFF};
 
 vx::SplitterHeader purchaseColumnHeader(const std::array<QLabel*, kCols>& aPanels, const std::array<QFrame*, kCols - 1>& aSplitters)
@@ -61,33 +62,20 @@ void TPrchFormLow::buildGrid()
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
 
-    auto* buttons = new QHBoxLayout;
-    auto button = [this](const char* name, const QString& hint) {
-        auto* b = new QToolButton(gbGrid);
-        b->setObjectName(QLatin1String(name));
-        b->setText(QStringLiteral("..."));
-        b->setToolTip(hint);
-        b->setEnabled(false);
-        return b;
-    };
-    sbProdCode = button("sbProdCode", QStringLiteral("Kodas"));
-    sbProdStore = button("sbProdStore", QStringLiteral("Sandėlis"));
-    sbProdName = button("sbProdName", QStringLiteral("Pavadinimas"));
-    sbCalc = button("sbCalc", QStringLiteral("Kalkulaitorius, taip pat {Shift+F2}"));
-    sbCalc->setText(QStringLiteral("="));
-    for (QToolButton* b : {sbProdCode, sbProdStore, sbProdName, sbCalc})
-        buttons->addWidget(b);
-    buttons->addStretch(1);
-    v->addLayout(buttons);
-
     gridHeader = new QWidget(gbGrid);
     gridHeader->setObjectName(QStringLiteral("gridHeader"));
-    gridHeader->setFixedHeight(20);
     const QString captions[kCols] = {QStringLiteral("Kodas"),  QStringLiteral("Sandėlis"), QStringLiteral("Pavadinimas"),
                                      QStringLiteral("Matas"),  QStringLiteral("Kiekis"),   QStringLiteral("Kaina"),
                                      QStringLiteral("Suma"),   QStringLiteral("PVM kodas")};
-    vx::SplitterHeader::makePanels(gridHeader, captions, kPanelWidths, 20, pn);
-    vx::SplitterHeader::makeSplitters(gridHeader, kSplitterWidth, 20, this, sp);
+    using Header = vx::SplitterHeader;
+    Header::makePanels(gridHeader, captions, kPanelWidths, 20, pn);
+    // Each list button in the panel of the column it searches, the calculator in the price's.
+    const QString dots = QStringLiteral("..."), hint = searchHint();
+    sbProdCode = Header::panelButton(pn[0], "sbProdCode", dots, hint);
+    sbProdStore = Header::panelButton(pn[1], "sbProdStore", dots, hint);
+    sbProdName = Header::panelButton(pn[2], "sbProdName", dots, hint);
+    sbCalc = Header::panelButton(pn[5], "sbCalc", QStringLiteral("="), QStringLiteral("Kalkulaitorius, taip pat {Shift+F2}"));
+    Header::makeSplitters(gridHeader, kSplitterWidth, Header::fitToButton(gridHeader, pn, sbProdCode, 20), this, sp);
     layOutColumnHeader();
     v->addWidget(gridHeader);
 

@@ -148,6 +148,8 @@ void TPrchFormLow::buildControls()
         connect(b, &QToolButton::clicked, this, [this] { LinkedOA(); });
 }
 
+QString TPrchFormLow::searchHint() { return QStringLiteral("Paieška, taip pat {F5}, taip pat ieškomo pradžia + {F5}"); }
+
 void TPrchFormLow::buildHeader()
 {
     auto* header = new QGroupBox(this);
@@ -170,6 +172,8 @@ void TPrchFormLow::buildHeader()
     sbDate = new QToolButton(header);
     sbDate->setObjectName(QStringLiteral("sbDate"));
     sbDate->setText(QStringLiteral("..."));
+    for (QToolButton* b : {sbNo, sbDate})
+        b->setToolTip(searchHint());
 
     lDate = label(dateCaptionSetting ? QStringLiteral("Gavimo data") : QStringLiteral("Išrašymo data"));
     lRcptDate = label(dateCaptionSetting ? QStringLiteral("Išrašymo data") : QStringLiteral("Gavimo data"));

@@ -242,6 +242,8 @@ private:
     void buildControls();
     void buildHeader();
     void buildGrid();
+    // The hint of the dialog's list buttons.
+    static QString searchHint();
     void buildTotals();
     void buildBrowsers();
     void layOutColumnHeader();

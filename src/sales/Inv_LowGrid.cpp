@@ -89,29 +89,13 @@ void TInvcFormLow::buildLines(QWidget* aParent)
                                      QStringLiteral("Matas"),  QStringLiteral("Kiekis"),   QStringLiteral("Kaina"),
                                      QStringLiteral("Suma")};
     vx::SplitterHeader::makePanels(gridHeader, captions, kPanelWidths, 22, pn);
-    auto button = [](QLabel* aPanel, const char* name, const QString& hint) {
-        // The caption keeps to the left, clear of the button at the right end.
-        aPanel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        aPanel->setIndent(4);
-        auto* b = new QToolButton(aPanel);
-        b->setObjectName(QLatin1String(name));
-        b->setText(QStringLiteral("..."));
-        b->setToolTip(hint);
-        b->setEnabled(false);
-        b->setFixedSize(b->sizeHint());
-        return b;
-    };
-    const QString hint = QStringLiteral("Paieška, taip pat {F5}, taip pat ieškomo pradžia + {F5}");
-    sbProdCode = button(pn[0], "sbProdCode", hint);
-    sbProdStore = button(pn[1], "sbProdStore", hint);
-    sbProdName = button(pn[2], "sbProdName", hint);
-    sbCalc = button(pn[5], "sbCalc", QStringLiteral("Kalkuliatorius, taip pat {Shift+F2}"));
-    sbCalc->setText(QStringLiteral("="));
-    sbCalc->setFixedSize(sbCalc->sizeHint());
-    gridHeader->setFixedHeight(std::max(22, sbProdCode->height() + 2));
-    for (QLabel* p : pn)
-        p->resize(p->width(), gridHeader->height());
-    vx::SplitterHeader::makeSplitters(gridHeader, kSplitterWidth, gridHeader->height(), this, sp);
+    using Header = vx::SplitterHeader;
+    const QString dots = QStringLiteral("..."), hint = QStringLiteral("Paieška, taip pat {F5}, taip pat ieškomo pradžia + {F5}");
+    sbProdCode = Header::panelButton(pn[0], "sbProdCode", dots, hint);
+    sbProdStore = Header::panelButton(pn[1], "sbProdStore", dots, hint);
+    sbProdName = Header::panelButton(pn[2], "sbProdName", dots, hint);
+    sbCalc = Header::panelButton(pn[5], "sbCalc", QStringLiteral("="), QStringLiteral("Kalkuliatorius, taip pat {Shift+F2}"));
+    Header::makeSplitters(gridHeader, kSplitterWidth, Header::fitToButton(gridHeader, pn, sbProdCode, 22), this, sp);
     layOutColumnHeader();
     v->addWidget(gridHeader);
 

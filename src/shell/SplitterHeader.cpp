@@ -29,6 +29,29 @@ void SplitterHeader::makePanels(QWidget* aHeader, std::span<const QString> aCapt
     }
 }
 
+QToolButton* SplitterHeader::panelButton(QLabel* aPanel, const char* aName, const QString& aText, const QString& aHint)
+{
+    aPanel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    aPanel->setIndent(4);
+    auto* b = new QToolButton(aPanel);
+    b->setObjectName(QLatin1String(aName));
+    b->setText(aText);
+    b->setToolTip(aHint);
+    b->setEnabled(false);
+    b->setFixedSize(b->sizeHint());
+    return b;
+}
+
+int SplitterHeader::fitToButton(QWidget* aHeader, std::span<QLabel* const> aPanels, const QToolButton* aButton,
+                                int aLeast)
+{
+    const int height = std::max(aLeast, aButton->height() + 2);
+    aHeader->setFixedHeight(height);
+    for (QLabel* p : aPanels)
+        p->resize(p->width(), height);
+    return height;
+}
+
 void SplitterHeader::makeSplitters(QWidget* aHeader, int aWidth, int aHeight, QObject* aFilter,
                                    std::span<QFrame*> aSplitters)
 {

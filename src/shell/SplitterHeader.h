@@ -15,6 +15,7 @@ class QLabel;
 class QObject;
 class QSettings;
 class QTableWidget;
+class QToolButton;
 class QWidget;
 
 namespace vx {
@@ -34,6 +35,12 @@ public:
     // The splitters "Splitter1" ... on aHeader, watched by aFilter for their drags.
     static void makeSplitters(QWidget* aHeader, int aWidth, int aHeight, QObject* aFilter,
                               std::span<QFrame*> aSplitters);
+
+    // A button named aName at the right end of aPanel, showing aText with the hint aHint,
+    // disabled until its column's cell is chosen; the caption keeps to the left, clear of it.
+    static QToolButton* panelButton(QLabel* aPanel, const char* aName, const QString& aText, const QString& aHint);
+    // aHeader and its panels made high enough for aButton, at least aLeast; the height.
+    static int fitToButton(QWidget* aHeader, std::span<QLabel* const> aPanels, const QToolButton* aButton, int aLeast);
 
     // The panels side by side, each splitter after its panel, a panel's own button at its
     // right end.

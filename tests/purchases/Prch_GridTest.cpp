@@ -15,6 +15,7 @@
 #include "support/MouseDrag.h"
 #include "support/QtPrint.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QTest>
@@ -123,6 +124,45 @@ TEST_F(PurchaseGrid, CellsChosenWhileEditingEnableTheirButtons)
     EXPECT_EQ(f->edits.back().Text, QStringLiteral("PVM"));
     cancel(f);
     EXPECT_FALSE(f->cbItemTax->isVisible());
+}
+
+// Each button stands in the heading of the column it serves, clear of the caption, over that
+// column, and says what it does; so do the header's list buttons.
+TEST_F(PurchaseGrid, EachGridButtonStandsInItsColumnsHeadingWithItsHint)
+{
+    auto* f = editing();
+    QApplication::processEvents();
+    const QString search = QStringLiteral("Paieška, taip pat {F5}, taip pat ieškomo pradžia + {F5}");
+    const struct {
+        QToolButton* button;
+        int column;
+        QString caption, hint;
+    } cases[] = {
+        {f->sbProdCode, 0, QStringLiteral("Kodas"), search},
+        {f->sbProdStore, 1, QStringLiteral("Sandėlis"), search},
+        {f->sbProdName, 2, QStringLiteral("Pavadinimas"), search},
+        {f->sbCalc, 5, QStringLiteral("Kaina"), QStringLiteral("Kalkulaitorius, taip pat {Shift+F2}")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption.toStdString());
+        EXPECT_TRUE(c.button->isVisible());
+        EXPECT_EQ(c.button->toolTip(), c.hint);
+        auto* panel = qobject_cast<QLabel*>(c.button->parentWidget());
+        ASSERT_NE(panel, nullptr) << "not in a heading";
+        EXPECT_EQ(panel->text(), c.caption);
+        EXPECT_TRUE(panel->rect().contains(c.button->geometry()));
+        const int captionEnd = panel->indent() + panel->fontMetrics().horizontalAdvance(c.caption);
+        EXPECT_LT(captionEnd, c.button->x()) << "over the caption";
+        const int left = f->sgLines->viewport()->mapTo(f, QPoint(f->sgLines->columnViewportPosition(c.column), 0)).x();
+        const QRect button(c.button->mapTo(f, QPoint(0, 0)), c.button->size());
+        EXPECT_GE(button.left(), left);
+        EXPECT_LE(button.right(), left + f->sgLines->columnWidth(c.column));
+        EXPECT_LE(button.bottom(), f->sgLines->mapTo(f, QPoint(0, 0)).y()) << "over the lines";
+    }
+    // The number's and the date's list buttons in the header likewise.
+    for (QToolButton* b : {f->sbNo, f->sbDate})
+        EXPECT_EQ(b->toolTip(), search) << b->objectName().toStdString();
+    cancel(f);
 }
 
 TEST_F(PurchaseGrid, TabSkipsSumaBothWays)
