@@ -78,7 +78,8 @@ TEST(DamageHook, ReadsItsSpecsAndRefusesOthers) {
                             "unreadable:key:1,,2", "unreadable:key:1:2"}) {
         EXPECT_EQ(vxbtrieve_fault(bad), -1) << bad;
     }
-    for (const char* good : {"count:-3", "count:+2", "loop:1", "unreadable:keyonly:4", "unreadable:prev:1,9,12"})
+    for (const char* good :
+         {"count:-3", "count:+2", "loop:1", "unreadable:keyonly:4", "unreadable:prev:1,9,12", "unreadable:copy:2"})
         EXPECT_EQ(vxbtrieve_fault(good), 0) << good;
     EXPECT_EQ(vxbtrieve_fault(nullptr), 0);
 }

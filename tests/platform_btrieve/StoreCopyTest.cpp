@@ -386,6 +386,29 @@ TEST(StoreCopyFaults, AFailureAtAnyWriteLeavesTheTargetWithoutFiles) {
     }
 }
 
+// Between two store files a file is copied by SQLite itself in one statement; one that came
+// short (a record left behind through the damage hook) is told by what it wrote against what
+// the source holds, the source not blamed, and leaves the target without files.
+TEST(StoreCopyFaults, AWholeFileCopiedShortIsRefusedAndTheTargetLeftWithoutFiles) {
+    TempFolder local, to;
+    makeStoreCopyCompany(local.path());
+    const std::string company = storeCopyDump(local.path());
+    ASSERT_EQ(vxbtrieve_fault("unreadable:copy:2"), 0);
+    StoreCopyRun run = runStoreCopy(local.path(), to.path());
+    vxbtrieve_fault(nullptr);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.message, "Į failą vexacust.db įrašyta 26 įrašų iš 27: niekas nenukopijuota.");
+    const std::string tables = storeCopyTables(to.path());
+    EXPECT_TRUE(tables == "no store" || tables == " rows -" || tables == "vx_catalogue rows 0") << tables;
+    File f(48);
+    EXPECT_EQ(f.open(to.path() + "/vexaCUST.DB"), 12);
+    EXPECT_EQ(storeCopyDump(local.path()), company) << "the source as it was";
+
+    run = runStoreCopy(local.path(), to.path());
+    ASSERT_EQ(run.status, 0) << run.message;
+    EXPECT_EQ(storeCopyDump(to.path()), company);
+}
+
 // A file longer than one batch of the copy: its rows go in several reads and writes, each of
 // which may fail.
 TEST(StoreCopyFaults, AFileOfSeveralBatchesIsCopiedWholeOrNotAtAll) {

@@ -199,10 +199,13 @@ int setFault(const char* spec);
 // Test shims of a damaged file (see vxbtrieve_fault): what a file's statistics add to its
 // registered count; whether the record at address id is unreadable along path; whether this
 // physical step next (previous) goes back to the first (last) record instead of on.
-enum class ReadPath : uint8_t { Key, KeyOnly, StepForward, StepBackward };
+// Copy: the whole-table copy between two store files, which leaves those records behind.
+enum class ReadPath : uint8_t { Key, KeyOnly, StepForward, StepBackward, Copy };
 int64_t countSkew();
 bool armedUnreadableAlong(ReadPath path, int64_t id);
 inline bool unreadableAlong(ReadPath path, int64_t id) { return damageArmed && armedUnreadableAlong(path, id); }
+// The addresses unreadable along path, in order; none when no damage is set on it.
+std::vector<int64_t> unreadableOn(ReadPath path);
 bool stepLoopsBack();
 // Test hook: the process is killed outright (SIGKILL) at the named step when the environment
 // variable VEXADOR_BTRIEVE_KILL names it, read at each step.

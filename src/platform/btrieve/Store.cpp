@@ -97,7 +97,8 @@ int setDamage(const std::vector<std::string>& parts) {
     static const std::map<std::string, ReadPath> paths{{"key", ReadPath::Key},
                                                        {"keyonly", ReadPath::KeyOnly},
                                                        {"next", ReadPath::StepForward},
-                                                       {"prev", ReadPath::StepBackward}};
+                                                       {"prev", ReadPath::StepBackward},
+                                                       {"copy", ReadPath::Copy}};
     if (parts.size() != 3) return -1;
     auto p = paths.find(parts[1]);
     if (p == paths.end()) return -1;
@@ -128,6 +129,13 @@ int64_t countSkew() {
 bool armedUnreadableAlong(ReadPath path, int64_t id) {
     std::lock_guard lock(faultMutex);
     return damage.unreadablePath == path && damage.unreadable.count(id) > 0;
+}
+
+std::vector<int64_t> unreadableOn(ReadPath path) {
+    if (!damageArmed) return {};
+    std::lock_guard lock(faultMutex);
+    if (damage.unreadablePath != path) return {};
+    return {damage.unreadable.begin(), damage.unreadable.end()};
 }
 
 bool stepLoopsBack() {

@@ -349,10 +349,12 @@ private:
     bool copiedWhole(const std::string& table, const FileSpec& spec, int64_t& done) {
         dst_.conn->createKeyIndexes(dst_.schema, table, spec);
         if (tableSql(*from_, fromSchema_, table) == tableSql(*dst_.conn, dst_.schema, table)) {
-            dst_.conn->exec("INSERT INTO " + dst_.schema + "." + table + " SELECT * FROM " + fromSchema_ + "." + table,
+            const std::string source = fromSchema_ + "." + table;
+            dst_.conn->exec("INSERT INTO " + dst_.schema + "." + table + " SELECT * FROM " + source + leftBehind(),
                             CallKind::Insert, kRecordInUse);
             if (int16_t injected = faultFor(CallKind::Copy, kRecordInUse)) throw StoreFailure{injected};
-            done = count("SELECT count(*) FROM " + dst_.schema + "." + table);
+            // The source's rows, which the caller holds the target's against.
+            done = count("SELECT count(*) FROM " + source);
             return true;
         }
         std::vector<std::string> indexes;
@@ -364,6 +366,13 @@ private:
         for (const std::string& index : indexes)
             dst_.conn->exec("DROP INDEX " + dst_.schema + "." + index, CallKind::Drop);
         return false;
+    }
+
+    // A test's damage: the rows a whole-table copy leaves behind, as one that came short.
+    static std::string leftBehind() {
+        std::string ids;
+        for (int64_t id : unreadableOn(ReadPath::Copy)) ids += (ids.empty() ? "" : ",") + std::to_string(id);
+        return ids.empty() ? std::string() : " WHERE id NOT IN (" + ids + ")";
     }
 
     std::vector<CatalogueRow> readCatalogue() {

@@ -144,7 +144,9 @@ VXBTR_EXPORT int16_t BTRCALLID(uint16_t operation, void* positionBlock, void* da
  * (a signed number; never below 0); "unreadable:<path>:<a>[,<a>...]", the records at those
  * addresses (as get position answers them, in any file) answer 2 when read along path key
  * (whole records by a key), keyonly (keys only), next (step first and next) or prev (step
- * last and previous), the position left where it stood, while every other path reads them;
+ * last and previous), the position left where it stood, while every other path reads them,
+ * or along copy, left behind by a copy of a whole file between two store files, as by a
+ * copy that came short;
  * "loop:<n>", from now every physical step next (previous) after the n-th goes back to the
  * first (last) record instead of on, and the count starts again, so a walk never ends.
  * One spec holds at a time; NULL or "" clears it.
