@@ -9,8 +9,10 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <functional>
 #include <iostream>
 #include <map>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -207,6 +209,74 @@ TEST_F(Transactions, DistinctCountsStayExactThroughALongTransaction) {
     ASSERT_EQ(f.end(), 0);
     EXPECT_EQ(distinctGroups(), 5000);
     EXPECT_EQ(count(f), 6000);
+}
+
+// A value a transaction gives an entry: one the file held before it (untouched so far), one it
+// did not, one a refused write named first; values losing their last entry or one of two. The
+// distinct count is checked against a walk of the key, after every write and only at the end.
+TEST_F(Transactions, DistinctCountsKnowTheValuesHeldBeforeTheTransaction) {
+    for (const bool statEachStep : {true, false}) {
+        SCOPED_TRACE(statEachStep ? "a stat after every step" : "one stat at the end");
+        TempFolder folder;
+        const std::string path = folder.file("vexaCUST.DB");
+        File f(7);
+        ASSERT_EQ(f.create(path, kTxnSpec), 0);
+        ASSERT_EQ(f.open(path), 0);
+        for (const auto& [code, group] : std::vector<std::pair<std::string, std::string>>{
+                 {"a1", "g1"}, {"a2", "g1"}, {"a3", "g2"}, {"a4", "g3"}, {"a5", "g4"}, {"a6", "g5"}}) {
+            std::string r = txnRec(code, group);
+            ASSERT_EQ(f.insert(r), 0);
+        }
+        auto walked = [&f] {
+            std::set<std::string> groups;
+            std::string k, r;
+            for (int16_t st = f.get(GET_FIRST, 1, k, r); st == 0; st = f.get(GET_NEXT, 1, k, r))
+                groups.insert(r.substr(8, 4));
+            return int32_t(groups.size());
+        };
+        auto counted = [&f] {
+            std::string st;
+            EXPECT_EQ(f.stat(st), 0);
+            return readLe32(st, 32 + 6);
+        };
+        auto regroup = [&f](const std::string& code, const std::string& group) {
+            std::string k = padKey(code), r;
+            ASSERT_EQ(f.get(GET_EQUAL, 0, k, r), 0) << code;
+            r.replace(8, 4, (group + std::string(4, '\0')).substr(0, 4));
+            ASSERT_EQ(f.update(r, 0), 0) << code;
+        };
+        auto insertNew = [&f](const std::string& code, const std::string& group) {
+            std::string r = txnRec(code, group);
+            ASSERT_EQ(f.insert(r), 0) << code;
+        };
+        const std::vector<std::pair<std::string, std::function<void()>>> steps{
+            {"insert into g2, held before", [&] { insertNew("b1", "g2"); }},
+            {"a4 from g3, its only one, to g1, held before", [&] { regroup("a4", "g1"); }},
+            {"insert into g9, new", [&] { insertNew("b2", "g9"); }},
+            {"a5 from g4, its only one, to g9", [&] { regroup("a5", "g9"); }},
+            {"a refused insert into g7, then a real one",
+             [&] {
+                 std::string dup = txnRec("a1", "g7");
+                 ASSERT_EQ(f.insert(dup), 5);
+                 insertNew("b3", "g7");
+             }},
+            {"a3 removed, one of g2's two", [&] {
+                 std::string k = padKey("a3"), r;
+                 ASSERT_EQ(f.get(GET_EQUAL, 0, k, r), 0);
+                 ASSERT_EQ(f.remove(0), 0);
+             }},
+            {"a6 from g5, its only one, to g8, new", [&] { regroup("a6", "g8"); }},
+        };
+        ASSERT_EQ(f.begin(), 0);
+        for (const auto& [what, step] : steps) {
+            step();
+            if (statEachStep) EXPECT_EQ(counted(), walked()) << what;
+        }
+        EXPECT_EQ(counted(), walked()) << "in the transaction";
+        ASSERT_EQ(f.end(), 0);
+        EXPECT_EQ(walked(), 5);  // g1 g2 g9 g7 g8
+        EXPECT_EQ(counted(), 5) << "committed";
+    }
 }
 
 TEST_F(Transactions, FilesOpenedOnOneThreadWorkOnAnother) {

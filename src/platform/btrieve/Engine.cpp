@@ -36,6 +36,13 @@ const char kPositionMagic[4] = {'V', 'X', 'P', 'B'};
 
 using ClientId = std::array<uint8_t, 16>;
 
+// had: whether the store held entries of the image when it first changed: known from a
+// write that takes one away, asked of the store before a write that adds the first.
+struct PendingImage {
+    int64_t net = 0;
+    bool had = false;
+};
+
 struct Counts {
     Connection* conn = nullptr;
     std::string schema;
@@ -45,9 +52,8 @@ struct Counts {
     bool readOnly = false;  // of a read-only store: every write fails, nothing to flush
     // Per key with duplicates: the images whose number of entries the running write
     // transaction changed, with the net change. What that does to the distinct count is
-    // settled against the store (settleDistinct) before the counts are read or written, so
-    // a write needs no look-up of its own.
-    std::vector<std::unordered_map<std::string, int64_t>> pending;
+    // settled against the store (settleDistinct) before the counts are read or written.
+    std::vector<std::unordered_map<std::string, PendingImage>> pending;
 };
 
 // Images a key's pending changes may hold before they are settled on the next write.
@@ -259,6 +265,7 @@ struct Cursor {
     std::string updateRec;
     ChangedImages updateImages;
     std::string updateChanged;
+    std::vector<PendingImage*> gains;  // per key, of the write under way (gainEntry)
     std::string value;  // a key's value padded to its length
     std::vector<std::string> values;  // per key, its value being bound
 };
@@ -699,21 +706,25 @@ Counts readCounts(Cursor& cur, bool forWrite) {
     return n;
 }
 
-// Brings the distinct count of key k up to date with its pending changes. An image that lost
-// entries here had some before, and has some now when the store holds one; an image that
-// gained has some now, and had some before when the store holds more than it gained. One
-// statement asks both: whether an entry lies past the first max(net, 0), stepped over in the
-// index without counting them.
+// Whether the store holds an entry of key k with the image past the first skip of them.
+bool holdsImage(Connection& conn, const std::string& table, size_t k, const std::string& image, int64_t skip) {
+    Stmt& s = conn.prepare("SELECT 1 FROM " + table + " WHERE " + keyImageColumn(k) + "=?1 LIMIT 1 OFFSET ?2");
+    Using u{s};
+    s.bindStatic(1, image).bind(2, skip);
+    return s.step(CallKind::Read);
+}
+
+// Brings the distinct count of key k up to date with its pending changes. An image that gained
+// entries has some now, and counts as new unless it had some; one that lost entries had some,
+// and is gone unless the store still holds one.
 void settleDistinct(const std::string& table, Counts& n, size_t k) {
     if (k >= n.pending.size() || n.pending[k].empty()) return;
-    Stmt& s = n.conn->prepare("SELECT 1 FROM " + table + " WHERE " + keyImageColumn(k) + "=?1 LIMIT 1 OFFSET ?2");
     int64_t delta = 0;
-    for (const auto& [image, net] : n.pending[k]) {
-        if (net == 0) continue;
-        Using u{s};
-        s.bindStatic(1, image).bind(2, std::max<int64_t>(net, 0));
-        const bool beyond = s.step(CallKind::Read);
-        delta += net < 0 ? int64_t(beyond) - 1 : 1 - int64_t(beyond);
+    for (const auto& [image, p] : n.pending[k]) {
+        if (p.net > 0)
+            delta += p.had ? 0 : 1;
+        else if (p.net < 0)
+            delta -= holdsImage(*n.conn, table, k, image, 0) ? 0 : 1;
     }
     n.distinct[k] += delta;
     n.pending[k].clear();
@@ -744,12 +755,34 @@ Counts& countsFor(Cursor& cur) {
     return n;
 }
 
-// One entry of key k more (+1) or less (-1) with the image, once the write succeeded.
-void countEntry(Cursor& cur, Counts& n, size_t k, const std::string& image, int change) {
+// One entry of key k less with the image, once the write succeeded.
+void countLoss(Cursor& cur, Counts& n, size_t k, const std::string& image) {
     if (cur.spec->keys[k].dup)
-        n.pending[k][image] += change;
+        n.pending[k].try_emplace(image, PendingImage{0, true}).first->second.net--;
     else
-        n.distinct[k] += change;  // every value of a unique key is its own
+        n.distinct[k]--;  // every value of a unique key is its own
+}
+
+// The pending entry that a write adding an entry of key k with the image counts it in (none for
+// a unique key), found before the write: whether the store held the image before is asked of
+// it while the write has not yet run.
+PendingImage* gainEntry(Cursor& cur, Counts& n, size_t k, const std::string& image) {
+    if (!cur.spec->keys[k].dup) return nullptr;
+    auto& images = n.pending[k];
+    auto it = images.find(image);
+    if (it == images.end()) {
+        const bool had = holdsImage(*n.conn, cur.table, k, image, 0);
+        it = images.emplace(image, PendingImage{0, had}).first;
+    }
+    return &it->second;
+}
+
+// One entry of key k more, once the write succeeded; p from gainEntry.
+void countGain(Counts& n, size_t k, PendingImage* p) {
+    if (p)
+        p->net++;
+    else
+        n.distinct[k]++;
 }
 
 // Writes the counts of the files the running transaction wrote (only those of one connection's
@@ -1840,6 +1873,9 @@ int16_t insertRecord(const Call& c, Cursor& cur) {
         Counts& n = countsFor(cur);
         numberAutoIncrements(cur, rec);
         im = imagesOf(spec, rec);
+        cur.gains.assign(spec.keys.size(), nullptr);
+        for (size_t k = 0; k < spec.keys.size(); ++k)
+            if (!im.null[k]) cur.gains[k] = gainEntry(cur, n, k, im.image[k]);
         Stmt& s = stmtOf(cur, cur.sql->insert);
         {
             Using u{s};
@@ -1851,7 +1887,7 @@ int16_t insertRecord(const Call& c, Cursor& cur) {
         }
         ++n.records;
         for (size_t k = 0; k < spec.keys.size(); ++k)
-            if (!im.null[k]) countEntry(cur, n, k, im.image[k], +1);
+            if (!im.null[k]) countGain(n, k, cur.gains[k]);
         return kOk;
     });
     if (st) return st;
@@ -1942,6 +1978,9 @@ int16_t updateRecord(const Call& c, Cursor& cur) {
             cur.lastUpdateText = &text->second;
         }
         Counts& n = countsFor(cur);
+        cur.gains.assign(keys, nullptr);
+        for (size_t k = 0; k < keys; ++k)
+            if (changed[k] && !im.null[k]) cur.gains[k] = gainEntry(cur, n, k, im.image[k]);
         Stmt& s = stmtOf(cur, *cur.lastUpdateText);
         {
             // An update's text names the parameters its changed flags bind, all of them.
@@ -1969,8 +2008,8 @@ int16_t updateRecord(const Call& c, Cursor& cur) {
         }
         for (size_t k = 0; k < spec.keys.size(); ++k) {
             if (!changed[k]) continue;
-            if (!oldIm.null[k]) countEntry(cur, n, k, oldIm.image[k], -1);
-            if (!im.null[k]) countEntry(cur, n, k, im.image[k], +1);
+            if (!oldIm.null[k]) countLoss(cur, n, k, oldIm.image[k]);
+            if (!im.null[k]) countGain(n, k, cur.gains[k]);
         }
         return kOk;
     });
@@ -2008,7 +2047,7 @@ int16_t deleteRecord(Cursor& cur) {
         }
         --n.records;
         for (size_t k = 0; k < spec.keys.size(); ++k)
-            if (!oldIm.null[k]) countEntry(cur, n, k, oldIm.image[k], -1);
+            if (!oldIm.null[k]) countLoss(cur, n, k, oldIm.image[k]);
         return kOk;
     });
     if (st) return st;

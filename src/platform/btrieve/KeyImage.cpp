@@ -37,7 +37,8 @@ int16_t segmentKind(uint16_t flags, uint8_t type, uint16_t len, SegKind& kind) {
 }
 
 // Writes the fixed-width image of one segment (inv. 1) at out: seg.len bytes.
-void encodeSegment(const Segment& seg, const uint8_t* p, const uint8_t* weights, uint8_t* out) {
+[[gnu::always_inline]] inline void encodeSegment(const Segment& seg, const uint8_t* p, const uint8_t* weights,
+                                                uint8_t* out) {
     const bool acs = (seg.flags & kfAcs) && weights;
     auto weigh = [&](size_t n) {
         if (acs)
@@ -177,7 +178,6 @@ int16_t parseCreateBuffer(const uint8_t* buf, uint32_t len, FileSpec& spec) {
 }
 
 bool encodeKey(const FileSpec& spec, const Key& key, const SegmentSource& src, std::string& image) {
-    image.clear();
     if (key.nullable) {
         bool allNull = true;
         size_t off = 0;
@@ -188,10 +188,14 @@ bool encodeKey(const FileSpec& spec, const Key& key, const SegmentSource& src, s
             for (size_t j = 0; j < seg.len; ++j)
                 if (p[j] != seg.nullValue) { allNull = false; break; }
         }
-        if (allNull) return false;  // inv. 2
+        if (allNull) {
+            image.clear();
+            return false;  // inv. 2
+        }
     }
     const uint8_t* weights = spec.acsBlock.empty() ? nullptr : spec.weights();
-    image.resize(key.length);
+    // The segments write every byte: an image of the key's length is overwritten as it stands.
+    if (image.size() != key.length) image.resize(key.length);
     auto* out = reinterpret_cast<uint8_t*>(image.data());
     size_t off = 0;
     for (const Segment& seg : key.segs) {
@@ -226,10 +230,13 @@ void decodeKey(const Key& key, const std::string& image, uint8_t* out) {
 }
 
 void keyValueOf(const Key& key, const std::string& rec, std::string& out) {
-    out.assign(key.length, '\0');
+    if (out.size() != key.length) out.resize(key.length);
     size_t off = 0;
     for (const Segment& seg : key.segs) {
-        if (seg.pos < rec.size()) out.replace(off, std::min<size_t>(seg.len, rec.size() - seg.pos), rec, seg.pos, seg.len);
+        // Bytes past a short record's end are zeros.
+        const size_t n = seg.pos < rec.size() ? std::min<size_t>(seg.len, rec.size() - seg.pos) : 0;
+        if (n) std::memcpy(out.data() + off, rec.data() + seg.pos, n);
+        std::memset(out.data() + off + n, 0, seg.len - n);
         off += seg.len;
     }
 }
