@@ -22,10 +22,10 @@ TPrntSettings DefaultPrntSettings(int reportNo, const TPrinterDefaults& printer)
     s.Orient = printer.landscape ? 1 : 0;
     s.Font._Name.setRaw(String2Kbl(QStringLiteral("Arial")));
     s.Font.Size = 8;
-    s.mmLeft = printer.minLeft;
-    s.mmTop = printer.minTop;
-    s.mmRight = printer.minRight;
-    s.mmBottom = printer.minBottom;
+    s.mmLeft = std::max(printer.minLeft, kLeastDefaultMarginMm);
+    s.mmTop = std::max(printer.minTop, kLeastDefaultMarginMm);
+    s.mmRight = std::max(printer.minRight, kLeastDefaultMarginMm);
+    s.mmBottom = std::max(printer.minBottom, kLeastDefaultMarginMm);
     s.NCps[0] = s.NCps[1] = 1;
     s.PrintPages[0] = 1;
     s.PrintPages[1] = 65535;

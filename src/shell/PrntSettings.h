@@ -57,7 +57,14 @@ struct TPrinterDefaults {
     float minLeft = 0, minTop = 0, minRight = 0, minBottom = 0;  // unprintable margins, mm
 };
 
-// Defaults when no record is stored: the printer's, Arial 8, the printer's minimum margins.
+// The least margin a report starts with: a printer that prints to the paper's edge (a PDF
+// file's) would otherwise put the text there.
+inline constexpr float kLeastDefaultMarginMm = 10;
+// The page number's least distance from the paper's top and right edges, above the text.
+inline constexpr int kLeastPageNumberEdgeMm = 5;
+
+// Defaults when no record is stored: the printer's, Arial 8, each margin the printer's
+// minimum but at least kLeastDefaultMarginMm.
 TPrntSettings DefaultPrntSettings(int reportNo, const TPrinterDefaults& printer);
 // Takes a stored record when it is exactly these settings; false leaves `settings` as it was.
 bool ApplyStoredPrntSettings(TPrntSettings& settings, const QByteArray& stored);

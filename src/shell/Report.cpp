@@ -451,8 +451,8 @@ ReportPaper TReportForm::Paper() const
     paper.marginLeft = units(PrntSettings.mmLeft);
     paper.marginTop = units(PrntSettings.mmTop);
     paper.marginBottom = units(PrntSettings.mmBottom);
-    paper.printerMinRight = minMargins_.right * 100;
-    paper.printerMinTop = minMargins_.top * 100;
+    paper.printerMinRight = std::max(minMargins_.right, kLeastPageNumberEdgeMm) * 100;
+    paper.printerMinTop = std::max(minMargins_.top, kLeastPageNumberEdgeMm) * 100;
     return paper;
 }
 

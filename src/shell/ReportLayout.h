@@ -70,7 +70,7 @@ struct ReportPaper {
     int marginLeft = 1000;
     int marginTop = 1000;
     int marginBottom = 1000;
-    int printerMinRight = 0;   // the printer's unprintable margins, for the page number
+    int printerMinRight = 0;   // the page number's distances from the edges (the printer's unprintable margins)
     int printerMinTop = 0;
 };
 

@@ -19,6 +19,7 @@
 #include "support/TempInstall.h"
 #include "support/ZipReader.h"
 #include "support/PackedField.h"
+#include "support/PdfPages.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -203,8 +204,9 @@ TEST_F(ReportFormTest, PageSettingsDefaultThenStoredPerReport)
         EXPECT_EQ(f->MinimumMargins(), (TMarginsMm{5, 6, 7, 8}));
         showAndLayOut(f.get());
         const std::array<QLineEdit*, 4> edits{f->eMarginLeft, f->eMarginTop, f->eMarginRight, f->eMarginBottom};
-        EXPECT_EQ(edits[0]->text() + edits[1]->text() + edits[2]->text() + edits[3]->text(),
-                  QStringLiteral("5678"));
+        // Each margin the printer's least but not under 10 mm.
+        EXPECT_EQ(edits[0]->text() + u'/' + edits[1]->text() + u'/' + edits[2]->text() + u'/' + edits[3]->text(),
+                  QStringLiteral("10/10/10/10"));
         f->niFontSize->setValue(11);
         f->tbBold->click();
         f->eMarginLeft->setText(QStringLiteral("20"));
@@ -257,7 +259,10 @@ TEST_F(ReportFormTest, MarginEditsAndFontChangesLayOutAgain)
                 return item.box.top();
         return -1;
     };
+    EXPECT_EQ(firstTop(), 1000);  // the least default margin, above the printer's 6 mm
+    f->eMarginTop->setText(QStringLiteral("6"));
     EXPECT_EQ(firstTop(), 600);
+    f->sbSaveDef->click();
 
     struct Case {
         QString top;
@@ -457,6 +462,38 @@ TEST_F(ReportFormTest, ReportHeaderFromTheCompanyRecord)
         EXPECT_EQ(rows, c.rows);
     }
     CompanyInfo = saved;
+}
+
+// A printer that prints to the paper's edge (a PDF file) gets the least default margins: the
+// text, printed or exported, keeps 10 mm from the left edge and its lines start 10 mm from
+// the top and the bottom; the page number keeps 5 mm from the top and the right.
+TEST_F(ReportFormTest, APrinterWithNoUnprintableMarginKeepsTheTextOffTheEdges)
+{
+    minimum = QMarginsF();
+    std::unique_ptr<TReportForm> f(makeReport(250));
+    showAndLayOut(f.get());
+    ASSERT_GE(f->PrintPreview1->TotalPages(), 2);
+    EXPECT_EQ(f->MinimumMargins(), (TMarginsMm{0, 0, 0, 0}));
+    for (QLineEdit* e : {f->eMarginLeft, f->eMarginTop, f->eMarginRight, f->eMarginBottom})
+        EXPECT_EQ(e->text(), QStringLiteral("10")) << e->objectName().toStdString();
+    f->Button(bbiADOBE)->click();
+    ASSERT_FALSE(opened.isEmpty());
+    f->niFrPage->setText(QStringLiteral("1"));
+    f->niToPage->setText(QStringLiteral("1"));
+    f->Button(bbiPRINT)->click();
+    constexpr double pointsPerMm = 72 / 25.4, slack = 0.5;
+    // A line starts above the bottom margin and may end in it.
+    const double lineMm = f->PrintPreview1->Layout().pages.at(0).items.at(0).box.height() / 100.0;
+    for (const QString& pdf : {opened.last(), printedFile}) {
+        SCOPED_TRACE(pdf.toStdString());
+        const vxtest::PdfTextEdges edges = vxtest::pdfTextEdges(pdf, 1);
+        ASSERT_TRUE(edges.found);
+        EXPECT_GE(edges.left, 10 * pointsPerMm - slack);
+        EXPECT_GE(edges.top, 5 * pointsPerMm - slack);
+        EXPECT_GE(edges.right, 5 * pointsPerMm - slack);
+        EXPECT_GE(edges.bottom, (10 - lineMm) * pointsPerMm - slack);
+        EXPECT_GT(lineMm, 2.0);
+    }
 }
 
 TEST_F(ReportFormTest, ExportsAreWrittenToTheSpoolFolderAndOpened)
