@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <random>
@@ -35,7 +36,8 @@ bool blockIntact(const Block& b) {
     return true;
 }
 
-// The engine opens its store first, so that its settings are those SQLite starts with.
+// The engine opens its store first, so that its settings are those SQLite starts with (where
+// nothing in the process started SQLite before).
 class SqliteMemory : public ::testing::Test {
 protected:
     TempFolder dir;
@@ -49,12 +51,21 @@ protected:
     }
 };
 
+// SQLite takes an allocator only before it starts in a process, and a case run before this one
+// may have started it without the engine: the check runs in a process started anew (not
+// forked from this one), in which the fixture's open is the first use of SQLite. It answers
+// the size SQLite gives a block of one byte: its own allocator rounds up to 8 bytes, the
+// pool's classes go by 16.
 TEST_F(SqliteMemory, TheRecordManagersAllocatorServesSqlite) {
-    // SQLite's own rounds a block up to 8 bytes; the pool's classes go by 16.
-    void* p = sqlite3_malloc(1);
-    ASSERT_NE(p, nullptr);
-    EXPECT_EQ(sqlite3_msize(p), 16u);
-    sqlite3_free(p);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            void* p = sqlite3_malloc(1);
+            const int size = p ? int(sqlite3_msize(p)) : 0;
+            sqlite3_free(p);
+            std::_Exit(size);
+        },
+        ::testing::ExitedWithCode(16), "");
 }
 
 TEST_F(SqliteMemory, ABlockKeepsItsBytesWhenItGrowsOrShrinks) {
