@@ -8,17 +8,22 @@
 
 namespace vx {
 
-bool documentVatCode(const deduction_record_type& aCode, bool aPurchase)
+DocumentVatCodes::DocumentVatCodes(bool aPurchase) : purchase_(aPurchase), social_(loadedSocialGroups()) {}
+
+bool DocumentVatCodes::offers(const deduction_record_type& aCode) const
 {
-    if (!(aPurchase ? purchaseVatMode(aCode.Mode) : salesVatMode(aCode.Mode)))
+    if (!(purchase_ ? purchaseVatMode(aCode.Mode) : salesVatMode(aCode.Mode)))
         return false;
     if (aCode.TaxType == 'l' || aCode.TaxType == 'O')
         return false;
     const QByteArray group = KblUpperCase(aCode.GroupCode.raw()).trimmed();
-    if (group.isEmpty())
-        return true;
-    const auto social = loadedSocialGroups();
-    return std::none_of(social.begin(), social.end(), [&](const QByteArray& g) { return g == group; });
+    return group.isEmpty() ||
+           std::none_of(social_.begin(), social_.end(), [&](const QByteArray& g) { return g == group; });
+}
+
+bool documentVatCode(const deduction_record_type& aCode, bool aPurchase)
+{
+    return DocumentVatCodes(aPurchase).offers(aCode);
 }
 
 }  // namespace vx

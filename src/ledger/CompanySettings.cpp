@@ -48,11 +48,12 @@ QStringList fillCurrencyList() { return currencyCodes(Currencies); }
 QStringList fillTaxList(TBtrieve& aDeductions)
 {
     QStringList list{QString()};
+    const vx::DocumentVatCodes vat(false);
     aDeductions.SetKeyNumber(keys::WDED::Code);
     for (bool ok = aDeductions.FirstRecord(); ok; ok = aDeductions.NextRecord()) {
         deduction_record_type d{};
         std::memcpy(&d, aDeductions.Data(), std::min<size_t>(sizeof d, aDeductions.RecSize()));
-        if (vx::documentVatCode(d, false))
+        if (vat.offers(d))
             list << d.Code.text();
     }
     return list;

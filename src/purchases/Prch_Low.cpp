@@ -401,9 +401,10 @@ void TPrchFormLow::FillTaxLists()
     TVexaBtrieve* codes = Btr(dbWDED);
     QStringList items{QString()};
     if (codes) {
+        const vx::DocumentVatCodes vat(true);
         for (bool ok = vx::firstByKey(*codes, keys::WDED::Code); ok; ok = codes->NextRecord()) {
             const auto& d = vx::rec<deduction_record_type>(*codes);
-            if (vx::documentVatCode(d, true))
+            if (vat.offers(d))
                 items << d.Code.text();
         }
     }

@@ -539,10 +539,11 @@ void TInvcFormLow::FillTaxCodes()
 {
     TVexaBtrieve* codes = TLookupForm::Btr(dbWDED);
     QStringList items{QString()};
+    const vx::DocumentVatCodes vat(false);
     if (codes)
         for (bool ok = vx::firstByKey(*codes, keys::WDED::Code); ok; ok = codes->NextRecord()) {
             const auto& d = vx::rec<deduction_record_type>(*codes);
-            if (vx::documentVatCode(d, false))
+            if (vat.offers(d))
                 items << d.Code.text();
         }
     setTaxItems(items);

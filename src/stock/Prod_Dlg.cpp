@@ -477,9 +477,10 @@ void TProductForm::FillTaxList()
         deduction_record_type d{};
         TKeyBuff key{};
         int32_t ref = 0;
+        const vx::DocumentVatCodes vat(false);
         for (wded->SearchRecord(keys::WDED::Code, key, ref, &d); wded->IsamOK;
              wded->xNextRecord(keys::WDED::Code, key, ref, &d))
-            if (vx::documentVatCode(d, false))
+            if (vat.offers(d))
                 cbTax->addItem(d.Code.text().trimmed());
     }
     const int at = typed.isEmpty() ? -1 : cbTax->findText(typed);
