@@ -460,11 +460,16 @@ void TInvcFormLow::buildAdd(QWidget* aParent)
     connect(elDelivery, &QLineEdit::textChanged, this, [this] { elDeliveryChange(); });
     for (std::size_t i = 0; i < elAdd.size(); ++i) {
         TLookupEdit* e = elAdd[i];
-        connect(e, &QLineEdit::textChanged, this, [this, i] {
+        // A code being typed is looked up once the field is left; one shown or picked at once.
+        connect(e, &QLineEdit::textChanged, this, [this, i, e] {
             if (!showing_)
                 Modified();
-            showAddNote(i);
+            if (e->hasFocus())
+                clearAddNote(i);
+            else
+                showAddNote(i);
         });
+        connect(e, &QLineEdit::editingFinished, this, [this, i] { showAddNote(i); });
         connect(e->RightButton(), &QAction::triggered, this, [this, e] { sbMessageClick(e); });
     }
     connect(rzeOrderNumber, &QLineEdit::textChanged, this, [this] {
@@ -831,8 +836,7 @@ void TInvcFormLow::showAddNote(std::size_t aIndex)
     TVexaBtrieve* notes = TLookupForm::Btr(dbMSG);
     const QString code = edit->text().trimmed();
     if (!notes || code.isEmpty()) {
-        note->clear();
-        vx::setFieldColour(edit, windowColour());
+        clearAddNote(aIndex);
         return;
     }
     if (vx::findByCode(*notes, keys::MSG::Code, String2Kbl(code))) {
@@ -843,6 +847,12 @@ void TInvcFormLow::showAddNote(std::size_t aIndex)
         vx::setFieldColour(edit, vx::storedColour(kErrorShade));
         note->setText(QStringLiteral("Nėra tokio užrašo"));
     }
+}
+
+void TInvcFormLow::clearAddNote(std::size_t aIndex)
+{
+    sAddNote[aIndex]->clear();
+    vx::setFieldColour(elAdd[aIndex], windowColour());
 }
 
 void TInvcFormLow::eTransporterChange() { showNamedCustomer(elTransporter, sTransporterName, true); }

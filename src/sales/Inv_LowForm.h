@@ -100,6 +100,7 @@ public:
     void elDeliveryChange();
     // The note of a waybill code beside it; a code of no note is marked.
     void showAddNote(std::size_t aIndex);
+    void clearAddNote(std::size_t aIndex);
     void cbTaxChange(QObject* Sender);
     void eDiscountChange();
     void eExtraTaxChange();

@@ -558,17 +558,23 @@ TEST_F(InvoiceForm, ScreenshotOfAnIssuedInvoice)
     EXPECT_TRUE(f->grab().save(QStringLiteral("invoice-issued.png")));
 }
 
+// The note a waybill's vehicle code names.
+message_record_type vehicleNote()
+{
+    message_record_type note{};
+    note.Code.setRaw("AUTO1");
+    note.Warning = 'N';
+    note.Description[0].setText(QStringLiteral("ABC123 Volvo FH"));
+    return note;
+}
+
 }  // namespace
 
 // The waybill's note codes are named as what they hold, each with its note's first line
 // beside it; a vehicle number typed in place of a code is marked as no note.
 TEST_F(InvoiceForm, RegressTheWaybillsNoteCodesSayWhatTheyHoldAndShowTheirNote)
 {
-    message_record_type note{};
-    note.Code.setRaw("AUTO1");
-    note.Warning = 'N';
-    note.Description[0].setText(QStringLiteral("ABC123 Volvo FH"));
-    insert(dbMSG, note);
+    insert(dbMSG, vehicleNote());
     const int32_t at = addInvoice({.Code = "A-1"}, {{"", 1, 500}});
     TInvcForm* f = showing(at);
     const char* const captions[] = {"Transporto priemonė (užrašo kodas)", "Iškrovimo vieta (užrašo kodas)",
@@ -592,4 +598,33 @@ TEST_F(InvoiceForm, RegressTheWaybillsNoteCodesSayWhatTheyHoldAndShowTheirNote)
     if (f->AddFolded())
         f->sbAddClick();
     f->gbAdd->grab().save(QStringLiteral(QT_TESTCASE_BUILDDIR "/../invoice-waybill-notes.png"));
+}
+
+TEST_F(InvoiceForm, AWaybillNoteCodeBeingTypedIsLookedUpOnceTheFieldIsLeft)
+{
+    insert(dbMSG, vehicleNote());
+    const int32_t at = addInvoice({.Code = "A-1"}, {{"", 1, 500}});
+    TInvcForm* f = showing(at);
+    f->resize(1000, 700);
+    f->show();
+    QApplication::setActiveWindow(f);
+    f->EditStart();
+    ASSERT_EQ(f->ldMode, ldEDIT);
+    if (f->AddFolded())
+        f->sbAddClick();
+    const struct {
+        const char* typed;
+        const char* shown;
+    } cases[] = {{"AUTO1", "ABC123 Volvo FH"}, {"ABC123", "Nėra tokio užrašo"}, {"", ""}};
+    for (const auto& c : cases) {
+        f->elAdd[0]->setFocus();
+        ASSERT_TRUE(f->elAdd[0]->hasFocus());
+        f->elAdd[0]->selectAll();
+        QTest::keyClick(f->elAdd[0], Qt::Key_Delete);
+        QTest::keyClicks(f->elAdd[0], QString::fromLatin1(c.typed));
+        // Nothing is looked up while the code is typed ("AUTO" on the way is no note).
+        EXPECT_EQ(f->sAddNote[0]->text(), QString()) << c.typed;
+        f->elAdd[1]->setFocus();
+        EXPECT_EQ(f->sAddNote[0]->text(), QString::fromUtf8(c.shown)) << c.typed;
+    }
 }

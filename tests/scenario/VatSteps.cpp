@@ -117,6 +117,8 @@ void TaxMaintenance::makeWaybill()
     EXPECT_FALSE(invoice->AddFolded());
     typeInto(invoice->elTransporter, u"MANO"_s);
     typeInto(invoice->elAdd[0], u"AUTO"_s);
+    // The code is looked up once the field is left.
+    QTest::keyClick(invoice->elAdd[0], Qt::Key_Tab);
     EXPECT_EQ(invoice->sAddNote[0]->text(), u"ABC123 Volvo FH"_s);
     choose(invoice->gbStatus, u"Išduota"_s);
     shot(invoice, u"waybill"_s);
