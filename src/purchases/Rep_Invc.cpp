@@ -113,8 +113,6 @@ TReportInvoicesForm::TReportInvoicesForm(QWidget* aOwner)
     // Defaults (the sort key's part comes with CreateForm).
     SetRangeDefaults(invoices, {keys::INVC::PayeeCodeStatus, 5, keys::INVC::InvCode, keys::INVC::Date,
                                 offsetof(invoice_header_record_type, Date)});
-    elFrStore->setText(firstStore_);
-    elToStore->setText(lastStore_);
 
     SetRegisterButtons([this](bool aEForm) { F10Click(aEForm); });
     if (QToolButton* preview = PreviewButton())
