@@ -56,6 +56,13 @@ void putLine(wage_formula_string_type& aLine, const QByteArray& aText, int aMax)
     std::memcpy(aLine.Chars, aText.constData(), size_t(n));
 }
 
+// The classifier's entry of aGroup; none for an empty group or one the classifier lacks.
+const isaf_vat_code_type* classifierEntry(const QString& aGroup)
+{
+    const int index = aGroup.isEmpty() ? 0 : iSafVatCodeIndex(aGroup);
+    return index == 0 ? nullptr : &iSafVatCodeList[index - 1];
+}
+
 }  // namespace
 
 QString deduModeCaption(int aIndex)
@@ -107,35 +114,30 @@ QString VatRateFormula(double aRate) { return QStringLiteral("A0*%1%").arg(aRate
 
 QString VatLine1Form(const QString& aGroup)
 {
-    const int index = aGroup.isEmpty() ? 0 : iSafVatCodeIndex(aGroup);
-    if (index == 0 || iSafVatCodeList[index - 1].Rate < 0)
-        return {};
-    return VatRateFormula(iSafVatCodeList[index - 1].Rate);
+    const isaf_vat_code_type* entry = classifierEntry(aGroup);
+    return entry && entry->Rate >= 0 ? VatRateFormula(entry->Rate) : QString();
 }
 
 void checkVatClassifier(const QString& aGroup, const QString& aLine1)
 {
-    if (aGroup.isEmpty())
+    const isaf_vat_code_type* entry = classifierEntry(aGroup);
+    if (!entry)
         return;
-    const int index = iSafVatCodeIndex(aGroup);
-    if (index == 0)
-        return;
-    const isaf_vat_code_type& entry = iSafVatCodeList[index - 1];
-    if (entry.Rate == -99)
+    if (entry->Rate == -99)
         throw EVexadorException(1051, QStringLiteral(" (nenaudojamas) "), aGroup);
-    if (entry.Rate == -1) {
+    if (entry->Rate == -1) {
         if (!aLine1.trimmed().isEmpty())
             throw EVexadorException(1143, aGroup, QStringLiteral("formulė"));
         return;
     }
-    if (aLine1.trimmed().isEmpty() && iSafNilRateIndex(index))
+    if (aLine1.trimmed().isEmpty() && iSafNilRateIndex(int(entry - iSafVatCodeList) + 1))
         return;
     // The line alone is no subject when it is empty ("nelygus 21,0." said nothing).
-    if (vatRateOfFormulaLine(aLine1) != double(entry.Rate))
+    if (vatRateOfFormulaLine(aLine1) != double(entry->Rate))
         // The message shows the form the check wants: a rate typed as "21" or "21%" is no formula.
         throw EVexadorException(1160, QStringLiteral("Formulės A1 \"") + aLine1 + QStringLiteral("\" tarifas"),
-                                Float2Str6(entry.Rate) + QStringLiteral(". A1 eilutėje įrašykite formulę ") +
-                                    VatRateFormula(entry.Rate));
+                                Float2Str6(entry->Rate) + QStringLiteral(". A1 eilutėje įrašykite formulę ") +
+                                    VatRateFormula(entry->Rate));
 }
 
 QString renumberLineRefs(const QString& aText, int aLow, int aHigh, int aDelta)
