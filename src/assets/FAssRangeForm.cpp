@@ -6,6 +6,7 @@
 #include "data/Gnrl_Dat.h"
 #include "ledger/LedgerReportForm.h"
 #include "shell/Comps.h"
+#include "shell/Lookup.h"
 #include "shell/LookupListView.h"
 #include "shell/mmDropDownPanel.h"
 

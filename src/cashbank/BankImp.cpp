@@ -21,6 +21,7 @@
 #include "shell/DialogRegistry.h"
 #include "shell/ExceptionReport.h"
 #include "shell/FileList.h"
+#include "shell/Lookup.h"
 #include "shell/LookupListView.h"
 #include "shell/Messages.h"
 #include "shell/MyDlgs.h"

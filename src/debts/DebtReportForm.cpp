@@ -6,6 +6,7 @@
 #include "ledger/LedgerReportForm.h"
 #include "ledger/LedgerRun.h"
 #include "shell/Comps.h"
+#include "shell/Lookup.h"
 #include "shell/LookupListView.h"
 #include "shell/MyDlgs.h"
 #include "shell/Report.h"

@@ -8,6 +8,7 @@
 #include "ledger/LedgerRun.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
+#include "shell/Lookup.h"
 #include "shell/LookupListView.h"
 #include "shell/Report.h"
 #include "shell/Run.h"

@@ -11,6 +11,7 @@
 #include "ledger/LedgerReportForm.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
+#include "shell/Lookup.h"
 #include "shell/Messages.h"
 #include "shell/mmDropDownPanel.h"
 

@@ -10,6 +10,7 @@
 #include "data/Vexa_DB.h"
 #include "ledger/LedgerReportForm.h"
 #include "shell/Comps.h"
+#include "shell/Lookup.h"
 #include "shell/NumInput.h"
 #include "shell/Report.h"
 #include "shell/ReportRun.h"

@@ -7,6 +7,7 @@
 #include "ledger/TGL2DBF.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
+#include "shell/Lookup.h"
 #include "shell/MyDlgs.h"
 #include "shell/MyForms.h"
 #include "shell/Report.h"

@@ -79,12 +79,6 @@ TLookupEdit* codeEdit(QWidget* aParent, const QString& aName, const QString& aHi
     return e;
 }
 
-void onSearch(TLookupEdit* aEdit, const std::function<void()>& aClick)
-{
-    aEdit->searchOnRight();
-    QObject::connect(aEdit->RightButton(), &QAction::triggered, aEdit, aClick);
-}
-
 void forEachWidget(const std::function<void(QWidget*)>& aVisit)
 {
     for (QWidget* w : QApplication::allWidgets())

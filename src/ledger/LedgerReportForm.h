@@ -82,8 +82,5 @@ struct LedgerRangeControls {
 // The navigation of a report dialog with record browsers: Print runs aPrint, Save
 // ("Pasirinkti") and Cancel ("Grįžti") wait disabled for a browser.
 void setReportButtons(TLookupForm& aDialog, const std::function<void()>& aPrint);
-// The edit's search button (F5 too) runs aClick; its hint tells of it once the dialog's
-// controls are built.
-void onSearch(TLookupEdit* aEdit, const std::function<void()>& aClick);
 
 }  // namespace vx

@@ -13,6 +13,7 @@
 #include "ledger/LedgerReportRows.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
+#include "shell/Lookup.h"
 #include "shell/Messages.h"
 #include "shell/NumInput.h"
 #include "shell/Report.h"

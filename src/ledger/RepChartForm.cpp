@@ -9,6 +9,7 @@
 #include "ledger/LedgerReportForm.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
+#include "shell/Lookup.h"
 #include "shell/Messages.h"
 #include "shell/MyDlgs.h"
 #include "shell/NumInput.h"

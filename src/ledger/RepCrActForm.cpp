@@ -8,6 +8,7 @@
 #include "data/Vexa_DB.h"
 #include "ledger/Accounts.h"
 #include "ledger/LedgerReportForm.h"
+#include "shell/Lookup.h"
 #include "shell/LookupListView.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"

@@ -11,6 +11,7 @@
 #include "ledger/RepGlJrn.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
+#include "shell/Lookup.h"
 #include "shell/MyDlgs.h"
 #include "shell/Report.h"
 #include "shell/ReportRun.h"

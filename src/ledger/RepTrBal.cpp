@@ -17,6 +17,7 @@
 #include "shell/DialogRegistry.h"
 #include "shell/DialogTransaction.h"
 #include "shell/FieldColour.h"
+#include "shell/Lookup.h"
 #include "shell/Messages.h"
 #include "shell/MyDlgs.h"
 #include "shell/NumInput.h"

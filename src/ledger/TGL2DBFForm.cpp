@@ -14,6 +14,7 @@
 #include "ledger/RepGlJrn.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
+#include "shell/Lookup.h"
 #include "shell/Messages.h"
 #include "shell/MyDlgs.h"
 #include "shell/MyForms.h"

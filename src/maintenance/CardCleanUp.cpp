@@ -1,8 +1,8 @@
 #include "maintenance/CardCleanUp.h"
 
-#include "ledger/LedgerReportForm.h"
 
 #include "shell/Comps.h"
+#include "shell/Lookup.h"
 #include "shell/LookupListView.h"
 #include "shell/RecordBrowser.h"
 

@@ -16,6 +16,7 @@
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/FieldColour.h"
+#include "shell/Lookup.h"
 #include "shell/Messages.h"
 #include "shell/MessageHook.h"
 #include "shell/MyDlgs.h"

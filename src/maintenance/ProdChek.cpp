@@ -1,6 +1,7 @@
 #include "maintenance/ProdChek.h"
 #include "shell/RunMark.h"
 
+#include "shell/Lookup.h"
 #include "shell/RangeEdits.h"
 
 #include "data/DUtils.h"

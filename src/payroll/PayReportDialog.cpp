@@ -10,6 +10,7 @@
 #include "ledger/LedgerRunForm.h"
 #include "payroll/SheetDialog.h"
 #include "shell/Comps.h"
+#include "shell/Lookup.h"
 #include "shell/LookupListView.h"
 #include "shell/mmDropDownPanel.h"
 

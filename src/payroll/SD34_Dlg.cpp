@@ -13,6 +13,7 @@
 #include "payroll/SamWorkbook.h"
 #include "platform/workbook/TemplateWorkbook.h"
 #include "data/GnrlSettings.h"
+#include "shell/Lookup.h"
 #include "shell/TemplateOutput.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"

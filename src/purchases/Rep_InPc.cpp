@@ -11,6 +11,7 @@
 #include "data/Vexa_DB.h"
 #include "ledger/LedgerReportForm.h"
 #include "ledger/LedgerRun.h"
+#include "shell/Lookup.h"
 #include "shell/LookupListView.h"
 #include "shell/MyDlgs.h"
 #include "shell/RangeEdits.h"

@@ -48,6 +48,12 @@ int imageIndex(const QObject* object)
 QString searchButtonHint() { return QStringLiteral("Veikia paieška, o taip pat {F5}, taip pat ieškomo pradžia + {F5}"); }
 QString calculatorButtonHint() { return QStringLiteral("Veikia kalkuliatorius, o taip pat {Shift+F2}"); }
 
+void onSearch(TLookupEdit* aEdit, const std::function<void()>& aClick)
+{
+    aEdit->searchOnRight();
+    QObject::connect(aEdit->RightButton(), &QAction::triggered, aEdit, aClick);
+}
+
 }  // namespace vx
 
 QString vx::lookup::discardText(const QWidget* form)

@@ -102,6 +102,10 @@ int imageIndex(const QObject* object);
 QString searchButtonHint();      // image 0
 QString calculatorButtonHint();  // image 4
 
+// The edit's search button (F5 too) runs aClick; its hint tells of it once the dialog's
+// controls are built.
+void onSearch(TLookupEdit* aEdit, const std::function<void()>& aClick);
+
 }  // namespace vx
 
 class TLookupForm : public TOKForm, public TCloseQuery {

@@ -8,7 +8,6 @@
 #include "data/Gnrl_Utl.h"
 #include "data/Inv_Dat.h"
 #include "data/Vexa_DB.h"
-#include "ledger/LedgerReportForm.h"
 #include "purchases/DocBrowserRows.h"
 #include "purchases/InvoiceChecks.h"
 #include "data/MyErrors.h"

@@ -14,6 +14,7 @@
 #include "shell/DialogTransaction.h"
 #include "shell/ExceptionReport.h"
 #include "shell/FileList.h"
+#include "shell/Lookup.h"
 #include "shell/LookupListView.h"
 #include "shell/MessageHook.h"
 #include "shell/BesideRun.h"

@@ -18,6 +18,7 @@
 #include "shell/DialogRegistry.h"
 #include "shell/ExceptionReport.h"
 #include "shell/FieldColour.h"
+#include "shell/Lookup.h"
 #include "shell/LookupListView.h"
 #include "shell/MyDlgs.h"
 #include "shell/ReportRun.h"
