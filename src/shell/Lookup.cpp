@@ -390,7 +390,6 @@ void TLookupForm::Size()
         }
         // A form that put the panel (or its group) into its layout has placed it; moving it
         // would lay it over what the layout put there (a run's status line).
-        const auto laidOut = [this](QWidget* w) { return layout() && layout()->indexOf(w) >= 0; };
         if (!laidOut(NavPanel))
             NavPanel->move((width() - NavPanel->width()) / 2, height() - NavPanel->height());
         if (gb && !laidOut(gb)) {
@@ -405,6 +404,11 @@ void TLookupForm::Size()
         if (!progressOn_ && !note_.isEmpty())
             placeNote();
     }
+}
+
+bool TLookupForm::laidOut(const QWidget* aWidget) const
+{
+    return layout() && layout()->indexOf(aWidget) >= 0;
 }
 
 void TLookupForm::showEvent(QShowEvent* e)

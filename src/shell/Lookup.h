@@ -301,6 +301,8 @@ private:
     void setLookupEditMode(TLookupEdit* le, int tag, const ModeLook& look);
     void buildStatusBar();
     void placeNote();
+    // Whether aWidget was put into the form's own layout (then the layout places it).
+    bool laidOut(const QWidget* aWidget) const;
     void writeMainRecord();
     void replaceMainRecord();
     void rereadAfterFailure();

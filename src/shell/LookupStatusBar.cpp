@@ -4,8 +4,10 @@
 #include "shell/MyDlgs.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
+#include <QStringList>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <algorithm>
@@ -13,6 +15,29 @@
 namespace {
 
 constexpr int kStatusPanelWidth = 150;
+
+// aNote in at most aLines lines of aRoom pixels, broken between words. What does not fit is cut
+// at the end of the last line; a word wider than a line (a file's path) leaves the note one
+// line cut at its start instead, since a file's name and size are its end.
+QStringList noteLines(const QString& aNote, const QFontMetrics& aMetrics, int aRoom, int aLines)
+{
+    const QStringList words = aNote.split(u' ');
+    QStringList lines;
+    for (const QString& word : words) {
+        if (aMetrics.horizontalAdvance(word) > aRoom)
+            return {aMetrics.elidedText(aNote, Qt::ElideLeft, aRoom)};
+        if (!lines.isEmpty() && aMetrics.horizontalAdvance(lines.last() + u' ' + word) <= aRoom)
+            lines.last() += u' ' + word;
+        else
+            lines << word;
+    }
+    if (lines.size() > aLines) {
+        const QString rest = lines.mid(aLines - 1).join(u' ');
+        lines = lines.mid(0, aLines - 1);
+        lines << aMetrics.elidedText(rest, Qt::ElideRight, aRoom);
+    }
+    return lines;
+}
 
 }  // namespace
 
@@ -92,15 +117,25 @@ QString TLookupForm::Note() const { return note_; }
 void TLookupForm::placeNote()
 {
     // Left of the buttons when the panel lies on the bar (the bar then ends before the panel,
-    // so the two never overlap); cut at its start (the file name and size are its end), the
-    // whole text in the hint. A progress bar takes the whole width again.
+    // so the two never overlap); where the form placed its fields above the panel, the rows
+    // beside it are free and a long note takes as many of them as it needs. The whole text in
+    // the hint. A progress bar takes the whole width again.
     int right = width();
-    const int top = height() - kStatusBarHeight;
-    if (NavPanel && NavPanel->isVisibleTo(this) && NavPanel->geometry().bottom() >= top)
+    const bool besidePanel =
+        NavPanel && NavPanel->isVisibleTo(this) && NavPanel->geometry().bottom() >= height() - kStatusBarHeight;
+    int rows = kStatusBarHeight;
+    if (besidePanel) {
         right = std::max(0, NavPanel->x() - 4);
-    StatusBar1->setGeometry(0, top, right, kStatusBarHeight);
-    statusTitle_->setGeometry(2, 0, right - 2, kStatusBarHeight);
-    statusTitle_->setText(statusTitle_->fontMetrics().elidedText(note_, Qt::ElideLeft, right - 2));
+        if (gb && !laidOut(NavPanel) && !laidOut(gb))
+            rows = std::max(rows, height() - std::max(NavPanel->y(), gb->geometry().bottom() + 1));
+    }
+    const int room = std::max(0, right - 2);
+    const QFontMetrics metrics = statusTitle_->fontMetrics();
+    const QStringList lines = noteLines(note_, metrics, room, std::max(1, rows / metrics.lineSpacing()));
+    const int top = height() - std::max(kStatusBarHeight, int(lines.size()) * metrics.lineSpacing());
+    StatusBar1->setGeometry(0, top, right, height() - top);
+    statusTitle_->setGeometry(2, 0, room, height() - top);
+    statusTitle_->setText(lines.join(u'\n'));
     statusTitle_->setToolTip(note_);
 }
 

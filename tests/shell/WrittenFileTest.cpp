@@ -3,10 +3,12 @@
 
 #include "shell/Lookup.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 TEST(WrittenFile, SizesInBytesKilobytesAndMegabytesWithTheDecimalComma)
@@ -64,4 +66,70 @@ TEST(WrittenFile, TheNoteOutlivesAProgressAndGoesWhenCleared)
 
     form.ShowNote({});
     EXPECT_FALSE(form.StatusBar1->isVisible());
+}
+
+// A note too long for the room left of the buttons wraps onto the rows beside the panel where
+// the form's fields end above it, clear of the fields and the buttons, cut at the end of its
+// last line when even they are too few; a word wider than the room (a file's path) keeps the
+// note one line cut at its start, and so does a form whose own layout may put fields there.
+TEST(StatusNote, ALongNoteWrapsBesideTheButtonsWhereTheFieldsLeaveRoom)
+{
+    const QString sentence = QStringLiteral("Žurnalo „NAUJAS“ dar nėra: išsaugojus įrašą jis bus sukurtas (rūšį "
+                                            "pasirinkite žemiau).");
+    const QString path = QStringLiteral("PDF failas: /a") + QString(200, u'b') + QStringLiteral("/pabaiga.pdf");
+    enum Cut { None, AtEnd, AtStart };
+    const struct {
+        const char* what;
+        bool fieldsInLayout;
+        QString note;
+        int lines;
+        Cut cut;
+    } cases[] = {
+        {"short", false, QStringLiteral("Išsaugota."), 1, None},
+        {"sentence", false, sentence, 2, None},
+        {"three sentences", false, sentence + u' ' + sentence + u' ' + sentence, 2, AtEnd},
+        {"path", false, path, 1, AtStart},
+        {"sentence on a laid-out form", true, sentence, 1, AtEnd},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TLookupForm form(nullptr, QStringLiteral("TestNote"),
+                         {bbiFIRST, bbiPREV, bbiNEXT, bbiLAST, bbiADD, bbiSAVE, bbiCANCEL, _bbiEXIT});
+        auto* fields = new QWidget(&form);
+        fields->setObjectName(QStringLiteral("GroupBox1"));
+        if (c.fieldsInLayout)
+            (new QVBoxLayout(&form))->addWidget(fields);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, 60000));
+        // Room left of the buttons for about two thirds of the sentence.
+        const int sentenceWidth = form.fontMetrics().horizontalAdvance(sentence);
+        form.resize(form.NavPanel->width() + 2 * (sentenceWidth * 2 / 3 + 6), 300);
+        QApplication::processEvents();
+        form.ShowNote(c.note);
+        auto* label = form.StatusBar1->findChild<QLabel*>();
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->toolTip(), c.note);
+        const QStringList lines = label->text().split(u'\n');
+        EXPECT_EQ(lines.size(), c.lines) << label->text().toStdString();
+        const QString joined = lines.join(u' ');
+        switch (c.cut) {
+        case None: EXPECT_EQ(joined, c.note); break;
+        case AtEnd:
+            EXPECT_TRUE(joined.endsWith(QChar(0x2026)));
+            EXPECT_TRUE(c.note.startsWith(joined.chopped(1))) << joined.toStdString();
+            break;
+        case AtStart:
+            EXPECT_TRUE(joined.startsWith(QChar(0x2026)));
+            EXPECT_TRUE(c.note.endsWith(joined.mid(1))) << joined.toStdString();
+            break;
+        }
+        for (const QString& line : lines)
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->width()) << line.toStdString();
+        EXPECT_LE(lines.size() * label->fontMetrics().lineSpacing(), label->height());
+        const QRect shown(label->mapTo(&form, QPoint(0, 0)), label->size());
+        EXPECT_FALSE(shown.intersects(form.NavPanel->geometry()));
+        if (!c.fieldsInLayout)
+            EXPECT_FALSE(shown.intersects(fields->geometry()));
+        EXPECT_EQ(shown.bottom(), form.height() - 1);
+    }
 }
