@@ -9,6 +9,7 @@
 #include "data/FixedPoint.h"
 #include "data/Money.h"
 #include "data/MyErrors.h"
+#include "data/Msg_Dat.h"
 #include "data/Passwords.h"
 #include "data/Prod_Dat.h"
 #include "shell/AccessGate.h"
