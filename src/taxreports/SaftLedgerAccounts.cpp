@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -69,14 +70,14 @@ bool postedUpToPeriod(const account_record_type& aAccount, int aLastPeriod)
     return false;
 }
 
-// Every detail account with an opening balance or postings up to the selection's end. The
-// accounts are taken first: classifying one reads the chart the walk goes along.
-void chartBalancePass(SaftRun& aRun)
+// Every detail account the books use from the chart alone: one with an opening balance or
+// postings up to the selection's end. Both the run's list and the missing-items check take
+// their accounts from here.
+void eachChartAccountInBooks(SaftRun& aRun, const std::function<void(const account_record_type&)>& aEach)
 {
     TVexaBtrieve& accounts = aRun.file(dbACCT);
     const int lastPeriod = PeriodOfDate(aRun.Selection.To);
     aRun.Hooks.startProgress(accounts.RecordCount(), QStringLiteral("Sąskaitų planas->"));
-    std::vector<account_record_type> taken;
     TKeyBuff key{};
     account_record_type account{};
     int32_t ref = 0;
@@ -85,8 +86,33 @@ void chartBalancePass(SaftRun& aRun)
         aRun.Hooks.step();
         ShowSaftText(aRun, Code2String(account.Code));
         if (account.AccType == 'D' && (account.BegBal != 0 || postedUpToPeriod(account, lastPeriod)))
-            taken.push_back(account);
+            aEach(account);
     }
+}
+
+// Every transaction not posted up to the selection's end, the cancelled ones too, a step each.
+void eachUnpostedHeader(SaftRun& aRun, const std::function<void(const gl_trans_header_record_type&)>& aEach)
+{
+    gl_trans_header_record_type from{}, to{};
+    from.Status = to.Status = 'N';
+    to.TransDate = aRun.Selection.To;
+    aRun.Hooks.startProgress(SaftHeadersBetween(aRun, keys::GLTH::StatusTransDate, from, to),
+                             QStringLiteral("DK sąskaitos->"));
+    WalkSaftHeaders(
+        aRun, keys::GLTH::StatusTransDate, from,
+        [&aRun](const gl_trans_header_record_type& h) { return h.Status == 'N' && h.TransDate <= aRun.Selection.To; },
+        [&](const gl_trans_header_record_type& h) {
+            aRun.Hooks.step();
+            aEach(h);
+        });
+}
+
+// The chart's accounts of the books into the list. They are taken first: classifying one reads
+// the chart the walk goes along.
+void chartBalancePass(SaftRun& aRun)
+{
+    std::vector<account_record_type> taken;
+    eachChartAccountInBooks(aRun, [&taken](const account_record_type& aAccount) { taken.push_back(aAccount); });
     for (const account_record_type& a : taken)
         AddSaftAccount(aRun, a);
 }
@@ -142,22 +168,14 @@ std::vector<TakenHeader> takenHeaders(SaftRun& aRun)
         }
         taken.push_back(t);
     };
-    gl_trans_header_record_type from{}, to{};
-    from.Status = to.Status = 'N';
-    to.TransDate = aRun.Selection.To;
-    aRun.Hooks.startProgress(SaftHeadersBetween(aRun, keys::GLTH::StatusTransDate, from, to),
-                             QStringLiteral("DK sąskaitos->"));
-    WalkSaftHeaders(
-        aRun, keys::GLTH::StatusTransDate, from,
-        [&aRun](const gl_trans_header_record_type& h) { return h.Status == 'N' && h.TransDate <= aRun.Selection.To; },
-        [&](const gl_trans_header_record_type& h) {
-            aRun.Hooks.step();
-            name(h);
-            if (h.Mode == 'P')
-                return;
-            ShowSaftDate(aRun, h.TransDate);
-            take(h, true);
-        });
+    eachUnpostedHeader(aRun, [&](const gl_trans_header_record_type& h) {
+        name(h);
+        if (h.Mode == 'P')
+            return;
+        ShowSaftDate(aRun, h.TransDate);
+        take(h, true);
+    });
+    gl_trans_header_record_type from{};
     from.Status = 'I';
     from.TransDate = aRun.Selection.From;
     WalkSaftHeaders(
@@ -464,36 +482,22 @@ account_balance_class_type& ListedSaftAccount(SaftRun& aRun, const code_type& aC
 
 QStringList SaftUnclassifiedAccounts(SaftRun& aRun)
 {
-    TVexaBtrieve& accounts = aRun.file(dbACCT);
-    const int lastPeriod = PeriodOfDate(aRun.Selection.To);
     std::map<std::string, code_type> used;
-    TKeyBuff key{};
-    account_record_type account{};
-    int32_t ref = 0;
-    for (accounts.SearchRecord(keys::ACCT::Code, key, ref, &account); accounts.IsamOK;
-         accounts.xNextRecord(keys::ACCT::Code, key, ref, &account))
-        if (account.AccType == 'D' && (account.BegBal != 0 || postedUpToPeriod(account, lastPeriod)))
-            used.try_emplace(accountKey(account.Code), account.Code);
-
+    const auto use = [&used](const code_type& aCode) { used.try_emplace(accountKey(aCode), aCode); };
+    eachChartAccountInBooks(aRun, [&use](const account_record_type& aAccount) { use(aAccount.Code); });
     std::vector<std::int32_t> unposted;
-    gl_trans_header_record_type from{};
-    from.Status = 'N';
-    WalkSaftHeaders(
-        aRun, keys::GLTH::StatusTransDate, from,
-        [&aRun](const gl_trans_header_record_type& h) { return h.Status == 'N' && h.TransDate <= aRun.Selection.To; },
-        [&unposted](const gl_trans_header_record_type& h) {
-            if (h.Mode != 'P')
-                unposted.push_back(h.HeaderNo);
-        });
+    eachUnpostedHeader(aRun, [&unposted](const gl_trans_header_record_type& h) {
+        if (h.Mode != 'P')
+            unposted.push_back(h.HeaderNo);
+    });
     for (const std::int32_t headerNo : unposted)
-        WalkSaftLines(aRun, headerNo, [&used](const trans_detail_record_type& aLine) {
-            used.try_emplace(accountKey(aLine.Account), aLine.Account);
-        });
+        WalkSaftLines(aRun, headerNo, [&use](const trans_detail_record_type& aLine) { use(aLine.Account); });
+    ShowSaftText(aRun, QString());
 
     QStringList messages;
     for (const auto& entry : used) {
         try {
-            static_cast<void>(SaftAccountClass(accounts, aRun.Chart, Code2String(entry.second)));
+            static_cast<void>(SaftAccountClass(aRun.file(dbACCT), aRun.Chart, Code2String(entry.second)));
         } catch (const EVexadorException& e) {
             messages << e.message();
         }
