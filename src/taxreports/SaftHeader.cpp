@@ -22,9 +22,12 @@
 #include "taxreports/SaftXml.h"
 #include "taxreports/TaxFileSettings.h"
 
+#include <QScopeGuard>
+
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace vx::saft {
@@ -196,15 +199,30 @@ std::vector<EVexadorException> tradeAccounts(SaftRun& aRun)
 
 }  // namespace
 
-QStringList SaftMissingItems(SaftRun& aRun)
+QStringList SaftMissingItems(SaftRun& aRun, const vx::RunHooks& aHooks)
 {
+    // A stop is heard at every record the passes read; the passes shared with the run show
+    // their progress through the run's hooks, which the run itself sets again later.
+    vx::RunHooks checking = aHooks;
+    checking.progressStep = [aHooks] {
+        aHooks.step();
+        aHooks.checkStop();
+    };
+    const vx::RunHooks before = std::exchange(aRun.Hooks, checking);
+    const auto restore = qScopeGuard([&aRun, &before] {
+        aRun.Hooks = before;
+        aRun.ShownDate = 0;
+    });
+    checking.showStatus(QStringLiteral("Tikrinami SAF-T rinkmenos duomenys: įmonė"));
     QStringList missing;
     for (const EVexadorException& e : ownCompany(aRun).Gaps)
         missing << e.message();
-    accountablePersonGaps(aRun, vx::RunHooks{}, [&missing](const EVexadorException& e) { missing << e.message(); });
+    accountablePersonGaps(aRun, checking, [&missing](const EVexadorException& e) { missing << e.message(); });
+    checking.showStatus(QStringLiteral("Tikrinami SAF-T rinkmenos duomenys: sąskaitos"));
     for (const EVexadorException& e : tradeAccounts(aRun))
         missing << e.message();
     missing << SaftUnclassifiedAccounts(aRun);
+    checking.stopProgress();
     return missing;
 }
 

@@ -36,8 +36,9 @@ SaftPersonName SaftFinanceManagerName(const QString& aName, const QString& aComp
 // Every missing set-up item that one of the checks above would stop the run at, each in the
 // message the run gives for it, found by reading alone: the reporting company's card and its
 // items, each accountable-person card, both trade accounts, every account the books use that the
-// chart choice cannot classify. Empty when none is missing.
-QStringList SaftMissingItems(SaftRun& aRun);
+// chart choice cannot classify. Empty when none is missing. Shows what it checks and its passes
+// on aHooks and raises vx::RunStopped at the first step after a stop was asked.
+QStringList SaftMissingItems(SaftRun& aRun, const vx::RunHooks& aHooks);
 
 // The Header: own company from "DEFAULT INVOICE" (else "DEFAULT PURCHASE"), its card, the
 // finance manager, the selection. Keeps the own company code and the creation time in aRun.

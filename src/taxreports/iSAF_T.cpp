@@ -35,10 +35,12 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -53,6 +55,7 @@ const bool saftFormRegistered = registerDialogClass<TiSAF_TSendForm>(QStringLite
 using namespace vx::saft;
 
 const QString kDone = QStringLiteral("SAF-T duomenų rinkmena sugeneruota sėkimingai");
+const QString kStopped = QStringLiteral("SAF-T rinkmenos sudarymas nutrauktas: nieko neįrašyta.");
 const QString kTooMuchForTree = QStringLiteral(": Per didelis duomenų kiekis - prašau pasirinkti <Atvaizduoti XML> = \"Ne\"");
 const QString kTooMuchForFile = QStringLiteral(": Per didelis duomenų kiekis - prašau skaidyti SAF-T duomenų rinkmeną į dalis");
 // What the run keeps back so that an out-of-memory message can still be shown.
@@ -469,6 +472,15 @@ bool TiSAF_TSendForm::FormClose()
     return TCustForm::FormClose();
 }
 
+bool TiSAF_TSendForm::FormKeyDown(QKeyEvent* e)
+{
+    if (run_ && e->key() == Qt::Key_Escape) {
+        run_->stop();
+        return true;
+    }
+    return TCustForm::FormKeyDown(e);
+}
+
 void TiSAF_TSendForm::niPartChange()
 {
     const QString path = elPath->text();
@@ -602,6 +614,10 @@ void TiSAF_TSendForm::OKClick()
     bool closeAsked = false;
     {
         vx::DialogRun busy(*this, Options, {runButton});
+        run_ = &busy;
+        const auto runGone = qScopeGuard([this] { run_ = nullptr; });
+        vx::RunHooks hooks = busy.hooks();
+        hooks.status = [this](const QString& aText) { setStatus(0, aText); };
         setStatus(0, QString());
         setStatus(1, QString());
         auto reserve = std::make_unique<char[]>(kReserveBytes);
@@ -626,7 +642,9 @@ void TiSAF_TSendForm::OKClick()
             choice.NumberOfParts = niNoOfParts->text();
             choice.PartNumber = niPartNo->text();
             // Every missing set-up item at once, before anything is written, rather than one a run.
-            if (const QStringList missing = vx::saft::SaftMissingItems(run); !missing.isEmpty()) {
+            const QStringList missing = vx::saft::SaftMissingItems(run, hooks);
+            busy.stopProgress();
+            if (!missing.isEmpty()) {
                 setStatus(0, QStringLiteral("SAF-T rinkmena nesudaryta: trūksta duomenų (%1).").arg(missing.size()));
                 vx::showMessageBox(QStringLiteral("SAF-T rinkmena nesudaryta"),
                                    QStringLiteral("Prieš sudarant SAF-T rinkmeną reikia užpildyti:\n• ") +
@@ -653,8 +671,6 @@ void TiSAF_TSendForm::OKClick()
                 new QTreeWidgetItem(rztvXML, {QStringLiteral("AuditFile")});
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
-                vx::RunHooks hooks = busy.hooks();
-                hooks.status = [this](const QString& aText) { setStatus(0, aText); };
                 WriteSaftFile(run, choice, Sections, target, {[this](int k) { showStep(k); }, [this] { showMemory(); }},
                               hooks);
                 RzGlyphStatus1->setValue(RzGlyphStatus1->maximum());
@@ -672,6 +688,8 @@ void TiSAF_TSendForm::OKClick()
             reserve.reset();
             rztvXML->clear();
             setStatus(0, QString::fromLocal8Bit(e.what()) + (treeFilling_ ? kTooMuchForTree : kTooMuchForFile));
+        } catch (const vx::RunStopped&) {
+            setStatus(0, kStopped);
         } catch (const EVexadorException& e) {
             setStatus(0, e.message());
         } catch (...) {

@@ -17,6 +17,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QProgressBar;
 class QToolButton;
@@ -98,6 +99,8 @@ public:
 protected:
     // Refused while the folder picker is open.
     bool FormClose() override;
+    // Esc stops a run that goes, the dialog left open.
+    bool FormKeyDown(QKeyEvent* e) override;
     // Shows the written file in the tree, opened to the "Atvaizduoti XML" choice aLevel (1 to 3).
     virtual void ShowTree(const QString& aFile, int aLevel);
 
@@ -110,5 +113,6 @@ private:
 
     bool treeFilling_ = false;
     bool choosingFolder_ = false;
+    vx::DialogRun* run_ = nullptr;  // the run, while it goes
     vx::RecordPicker glPicker_{*this, LookupGl};
 };

@@ -570,6 +570,82 @@ TEST_F(SaftDialog, EveryUsedAccountWithoutItsClassifierCodeIsListedAtOnce)
     delete f;
 }
 
+// The check before the file shows what it reads: each of its passes on a bar of its own, each
+// bar taken to its end by a full check (the cancelled entry is read and stepped over too).
+TEST_F(SaftDialog, TheMissingItemsCheckTakesEachOfItsBarsToTheEnd)
+{
+    vxtest::CustomerFiles people(*this);
+    addMapped("2710", "271");
+    people.addOnAccCard("2710", "PETRAS", "Petras");
+    people.addOnAccCard("2710", "ONA", "Ona");
+    addTransaction("BENDR", 20240115, {{"2710", 10, 0}, {"2410", 0, 10}});
+    addTransaction("BENDR", 20240210, {{"2410", 5, 0}, {"2710", 0, 5}});
+    addTransaction("BENDR", 20240212, {{"2410", 5, 0}, {"2710", 0, 5}}, 'P');
+    struct Bar {
+        QString Title;
+        int Maximum = 0;
+        int Steps = 0;
+    };
+    std::vector<Bar> bars;
+    QStringList statuses;
+    vx::RunHooks hooks;
+    hooks.progressStart = [&bars](int aMaximum, const QString& aTitle) { bars.push_back({aTitle, aMaximum, 0}); };
+    hooks.progressStep = [&bars] {
+        ASSERT_FALSE(bars.empty());
+        ++bars.back().Steps;
+    };
+    hooks.status = [&statuses](const QString& aText) { statuses << aText; };
+    hooks.stopRequested = [] { return false; };
+    const std::unique_ptr<SaftRun> r = run();
+    EXPECT_EQ(SaftMissingItems(*r, hooks), QStringList());
+    const std::vector<std::pair<QString, int>> expected = {
+        {QStringLiteral("Atskaitingi asmenys->"), 2},
+        {QStringLiteral("Sąskaitų planas->"), file(dbACCT).RecordCount()},
+        {QStringLiteral("DK sąskaitos->"), 3}};
+    ASSERT_EQ(bars.size(), expected.size());
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        SCOPED_TRACE(bars[i].Title.toStdString());
+        EXPECT_EQ(bars[i].Title, expected[i].first);
+        EXPECT_EQ(bars[i].Maximum, expected[i].second);
+        EXPECT_EQ(bars[i].Steps, bars[i].Maximum) << "the bar ends full";
+    }
+    EXPECT_GE(file(dbACCT).RecordCount(), 3);
+    EXPECT_TRUE(statuses.contains(QStringLiteral("Tikrinami SAF-T rinkmenos duomenys: įmonė")));
+    EXPECT_TRUE(statuses.contains(QStringLiteral("PETRAS")));
+    EXPECT_TRUE(statuses.contains(QStringLiteral("Tikrinami SAF-T rinkmenos duomenys: sąskaitos")));
+}
+
+// Esc while the check reads (before the file's first step) ends the run there: nothing is
+// written, no box is shown, the status says the run was stopped, and the next run writes.
+TEST_F(SaftDialog, EscDuringTheMissingItemsCheckStopsTheRunWithNothingWritten)
+{
+    TiSAF_TSendForm* f = open();
+    f->Sections = marking();
+    bool escInCheck = false;
+    const QMetaObject::Connection watch = QObject::connect(f->fPB, &QProgressBar::valueChanged, f, [&] {
+        if (escInCheck || f->RzGlyphStatus1->value() != 0 || f->fPB->value() <= 0)
+            return;
+        escInCheck = true;
+        QTest::keyClick(f->focusWidget() ? f->focusWidget() : static_cast<QWidget*>(f), Qt::Key_Escape);
+    });
+    boxes.clear();
+    click(f->RunButton());
+    QObject::disconnect(watch);
+    EXPECT_TRUE(escInCheck) << "the check stepped the bar";
+    EXPECT_EQ(f->StatusText(0), QStringLiteral("SAF-T rinkmenos sudarymas nutrauktas: nieko neįrašyta."));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    EXPECT_TRUE(called.empty());
+    EXPECT_TRUE(folderFiles().isEmpty()) << folderFiles().join(u' ').toStdString();
+    EXPECT_TRUE(f->isVisible());
+    expectReady(*f);
+
+    const QString target = f->elPath->text();
+    click(f->RunButton());
+    EXPECT_EQ(f->StatusText(0), QStringLiteral("SAF-T duomenų rinkmena sugeneruota sėkimingai"));
+    EXPECT_EQ(folderFiles(), QStringList{QFileInfo(target).fileName()});
+    delete f;
+}
+
 TEST_F(SaftDialog, ANumberedErrorStandsInTheStatusLineAndNothingIsSaved)
 {
     TiSAF_TSendForm* f = open();
