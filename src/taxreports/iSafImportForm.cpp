@@ -199,6 +199,8 @@ void TiSAFImportForm::buildControls()
     lStatus = new QLabel(this);
     lStatus->setObjectName(QStringLiteral("StatusPanel"));
     lStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // A long result takes more lines rather than running past the window's edge.
+    lStatus->setWordWrap(true);
     layout->addWidget(lStatus);
     resize(880, 560);
 }
@@ -232,7 +234,11 @@ bool TiSAFImportForm::FormKeyDown(QKeyEvent* e)
     return TPookupForm::FormKeyDown(e);
 }
 
-void TiSAFImportForm::setStatus(const QString& aText) { lStatus->setText(aText); }
+void TiSAFImportForm::setStatus(const QString& aText, const QString& aWhole)
+{
+    lStatus->setText(aText);
+    lStatus->setToolTip(aWhole.isEmpty() ? aText : aWhole);
+}
 
 QString TiSAFImportForm::StatusText() const { return lStatus->text(); }
 
@@ -506,12 +512,22 @@ void TiSAFImportForm::runImport(const QString& aStart, const QString& aNone, con
             ProgressStart(kWait, int(std::max<size_t>(1, invoices)));
         }
         const int count = aRun(document, hooks);
-        QString result = count == 0 ? aNone : QString::number(count) + aDone;
-        // A line left without a tax code shows pink on its invoice: the result says why.
-        if (!noTaxCode.isEmpty())
-            result += QStringLiteral(" Įmonėje nėra PVM kodo su tarifu: ") + noTaxCode.join(QStringLiteral("; ")) +
-                      QLatin1Char('.');
-        setStatus(result);
+        const QString result = count == 0 ? aNone : QString::number(count) + aDone;
+        // A line left without a tax code shows pink on its invoice: the result says why. Of many
+        // such lines the first few are shown, every one in the hint.
+        if (noTaxCode.isEmpty()) {
+            setStatus(result);
+        } else {
+            constexpr qsizetype kShownLines = 5;
+            const QString why = result + QStringLiteral(" Įmonėje nėra PVM kodo su tarifu: ");
+            const QString whole = why + noTaxCode.join(QStringLiteral("; ")) + QLatin1Char('.');
+            if (noTaxCode.size() <= kShownLines)
+                setStatus(whole);
+            else
+                setStatus(why + noTaxCode.first(kShownLines).join(QStringLiteral("; ")) +
+                              QStringLiteral("; … (iš viso %1).").arg(noTaxCode.size()),
+                          whole);
+        }
     } catch (const vx::RunStopped&) {
         // Only a close stops it: the dialog closes once the run has given everything back.
         setStatus(QStringLiteral("Importas nutrauktas: nieko neįrašyta."));

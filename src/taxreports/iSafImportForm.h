@@ -73,7 +73,8 @@ protected:
     bool FormClose() override;
     // Esc stops a file's reading with the dialog left open.
     bool FormKeyDown(QKeyEvent* e) override;
-    void setStatus(const QString& aText);
+    // aText on the status line, aWhole (aText when empty) in its hint.
+    void setStatus(const QString& aText, const QString& aWhole = {});
     // Execute's frame: aStart in status panel 0 and the main box and Execute off while aRun
     // imports the document read last (nothing before any), with a question for each number
     // already stored, the bar stepped per invoice and each invoice written in one

@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPointer>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -862,7 +863,9 @@ QByteArray fileOf(const std::vector<QByteArray>& aInvoices, const char* aSide)
     return xml + "</" + QByteArray(aSide) + "></SourceDocuments></iSAFFile>";
 }
 
-QByteArray saleXml(const char* aNumber, const char* aId, const char* aRegister)
+// Its second total at 9 % of group PVM2 unless given; an empty group is nil.
+QByteArray saleXml(const char* aNumber, const char* aId, const char* aRegister, const QByteArray& aSecondGroup = "PVM2",
+                   const QByteArray& aSecondRate = "9")
 {
     return QByteArray("<Invoice><InvoiceNo>") + aNumber + "</InvoiceNo><CustomerInfo><CustomerID>" + aId
            + "</CustomerID><VATRegistrationNumber>ND</VATRegistrationNumber><RegistrationNumber>" + aRegister
@@ -871,7 +874,9 @@ QByteArray saleXml(const char* aNumber, const char* aId, const char* aRegister)
              "<SpecialTaxation></SpecialTaxation><References></References><VATPointDate xsi:nil=\"true\"/><DocumentTotals>"
              "<DocumentTotal><TaxableValue>100.00</TaxableValue><TaxCode>PVM1</TaxCode><TaxPercentage>21</TaxPercentage>"
              "<Amount>21.00</Amount><VATPointDate2 xsi:nil=\"true\"/></DocumentTotal><DocumentTotal><TaxableValue>10.00"
-             "</TaxableValue><TaxCode>PVM2</TaxCode><TaxPercentage>9</TaxPercentage><Amount>0.90</Amount><VATPointDate2 "
+             "</TaxableValue>" + (aSecondGroup.isEmpty() ? QByteArray("<TaxCode xsi:nil=\"true\"/>") : "<TaxCode>" + aSecondGroup + "</TaxCode>")
+           + "<TaxPercentage>" + aSecondRate + "</TaxPercentage><Amount>"
+           + QByteArray::number(aSecondRate.toInt() * 0.1, 'f', 2) + "</Amount><VATPointDate2 "
              "xsi:nil=\"true\"/></DocumentTotal></DocumentTotals></Invoice>";
 }
 
@@ -960,6 +965,59 @@ TEST_F(iSafImportTest, ThePurchaseDialogAsksForItsNumbersAndCountsItsPurchases)
     f->ExecuteButton()->click();
     EXPECT_EQ(f->StatusText(), EVexadorException(1094, QStringLiteral("Įsigijimo sąskaita P-1"), QString()).message());
     EXPECT_EQ(records(dbPCHD).size(), 2u);
+}
+
+// The result line names the invoices whose rate no tax code has: all of them readable on the
+// window, a few shown of many with the whole list in the hint.
+TEST_F(iSafImportTest, TheNoTaxCodeResultIsReadableWithManyInvoices)
+{
+    const auto wholeTextShown = [](const QLabel& aLabel) {
+        const QRect inside = aLabel.contentsRect();
+        if (aLabel.wordWrap())
+            return aLabel.heightForWidth(inside.width()) <= inside.height();
+        return aLabel.fontMetrics().horizontalAdvance(aLabel.text()) <= inside.width();
+    };
+    const struct {
+        const char* prefix;
+        int invoices;
+        bool shortened;
+    } cases[] = {{"A", 3, false}, {"B", 6, true}, {"C", 40, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.prefix);
+        std::vector<QByteArray> invoices;
+        QStringList lines;
+        for (int i = 1; i <= c.invoices; ++i) {
+            const QByteArray number = QByteArray(c.prefix) + "-" + QByteArray::number(i);
+            invoices.push_back(saleXml(number.constData(), "PIRK", "300000001", "", "5"));
+            lines << QStringLiteral("Sąskaita %1: 5 %").arg(QString::fromLatin1(number));
+        }
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("%1.xml").arg(QLatin1String(c.prefix)));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(fileOf(invoices, "SalesInvoices"));
+        }
+        auto f = openOn<TiSAF2InvoiceForm>(path);
+        f->show();
+        ASSERT_TRUE(f->ExecuteButton()->isEnabled());
+        f->ExecuteButton()->click();
+        QCoreApplication::processEvents();
+        const QString whole = QStringLiteral("%1 išrašytų sąskaitų sėkmingai perkelta iš i.SAF Įmonėje nėra PVM kodo su "
+                                             "tarifu: %2.")
+                                  .arg(c.invoices)
+                                  .arg(lines.join(QStringLiteral("; ")));
+        const QString shown = f->StatusText();
+        EXPECT_EQ(f->lStatus->toolTip(), whole);
+        if (c.shortened) {
+            EXPECT_TRUE(shown.startsWith(whole.left(whole.indexOf(lines[5])))) << qPrintable(shown);
+            EXPECT_TRUE(shown.endsWith(QStringLiteral("; … (iš viso %1).").arg(c.invoices))) << qPrintable(shown);
+            EXPECT_FALSE(shown.contains(lines[5]));
+        } else {
+            EXPECT_EQ(shown, whole);
+        }
+        EXPECT_TRUE(f->rect().contains(f->lStatus->geometry())) << "on the window";
+        EXPECT_TRUE(wholeTextShown(*f->lStatus)) << qPrintable(shown);
+    }
 }
 
 TEST_F(iSafImportTest, ExecuteChecksTheFileAgainstTheSchemaBeforeItWritesAnything)
