@@ -270,7 +270,9 @@ TEST_F(Transactions, DistinctCountsKnowTheValuesHeldBeforeTheTransaction) {
         ASSERT_EQ(f.begin(), 0);
         for (const auto& [what, step] : steps) {
             step();
-            if (statEachStep) EXPECT_EQ(counted(), walked()) << what;
+            if (statEachStep) {
+                EXPECT_EQ(counted(), walked()) << what;
+            }
         }
         EXPECT_EQ(counted(), walked()) << "in the transaction";
         ASSERT_EQ(f.end(), 0);
