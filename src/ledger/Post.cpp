@@ -14,6 +14,7 @@
 #include "shell/MyDlgs.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <exception>
 #include <numeric>
@@ -102,7 +103,21 @@ private:
     const RunHooks& hooks_;
     PostFiles files_;
     TABalCollection items_;
-    std::unordered_map<std::string, account_balance_sheet_record_type*> itemByCode_;  // of items_
+    // A code's bytes, hashed a word at a time: asked for every line.
+    using CodeBytes = std::array<char, sizeof(code_type::Chars)>;
+    struct CodeBytesHash {
+        size_t operator()(const CodeBytes& aCode) const noexcept
+        {
+            uint64_t h = 0;
+            for (size_t i = 0; i < aCode.size(); i += 8) {
+                uint64_t w = 0;
+                std::memcpy(&w, aCode.data() + i, std::min<size_t>(8, aCode.size() - i));
+                h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+            }
+            return size_t(h ^ (h >> 29));
+        }
+    };
+    std::unordered_map<CodeBytes, account_balance_sheet_record_type*, CodeBytesHash> itemByCode_;  // of items_
     bool onLine_ = false;  // the lines' file stands on a line read by the header walk
     int32_t lastHeaderNo_ = 0;  // the headers' file stands on this header along its number (0: none)
     int n_ = 0;  // periods of the first open year
@@ -224,7 +239,8 @@ account_balance_sheet_record_type& PostRun::ItemOf(const code_type& aAccount)
 {
     // Asked for every line: the codes met before are found by their bytes, without the sorted
     // search that weighs each character through the collating sequence.
-    const std::string code(aAccount.Chars, sizeof aAccount.Chars);
+    CodeBytes code;
+    std::memcpy(code.data(), aAccount.Chars, code.size());
     if (const auto met = itemByCode_.find(code); met != itemByCode_.end())
         return *met->second;
     account_balance_sheet_record_type& found = FindOrAddItem(aAccount);

@@ -54,6 +54,7 @@ struct Counts {
     // transaction changed, with the net change. What that does to the distinct count is
     // settled against the store (settleDistinct) before the counts are read or written.
     std::vector<std::unordered_map<std::string, PendingImage>> pending;
+    bool settleDue = false;  // a key's pending images reached kPendingImages
 };
 
 // Images a key's pending changes may hold before they are settled on the next write.
@@ -178,6 +179,7 @@ struct Images {
 struct ChangedImages : Images {
     Images old;
     std::vector<char> encoded;
+    std::vector<size_t> keys;  // the encoded ones, in order: an update's loops visit only them
 };
 
 // Entries read ahead along a key path by one next/previous: served only within the
@@ -750,17 +752,24 @@ Counts& countsFor(Cursor& cur) {
         cur.countsGeneration = c.countsGeneration;
     }
     Counts& n = *cur.counts;
-    for (size_t k = 0; k < n.pending.size(); ++k)
-        if (n.pending[k].size() >= kPendingImages) settleDistinct(cur.table, n, k);
+    if (n.settleDue) {
+        for (size_t k = 0; k < n.pending.size(); ++k)
+            if (n.pending[k].size() >= kPendingImages) settleDistinct(cur.table, n, k);
+        n.settleDue = false;
+    }
     return n;
 }
 
+void notePendingSize(Counts& n, size_t k) { n.settleDue = n.settleDue || n.pending[k].size() >= kPendingImages; }
+
 // One entry of key k less with the image, once the write succeeded.
 void countLoss(Cursor& cur, Counts& n, size_t k, const std::string& image) {
-    if (cur.spec->keys[k].dup)
+    if (cur.spec->keys[k].dup) {
         n.pending[k].try_emplace(image, PendingImage{0, true}).first->second.net--;
-    else
+        notePendingSize(n, k);
+    } else {
         n.distinct[k]--;  // every value of a unique key is its own
+    }
 }
 
 // The pending entry that a write adding an entry of key k with the image counts it in (none for
@@ -773,6 +782,7 @@ PendingImage* gainEntry(Cursor& cur, Counts& n, size_t k, const std::string& ima
     if (it == images.end()) {
         const bool had = holdsImage(*n.conn, cur.table, k, image, 0);
         it = images.emplace(image, PendingImage{0, had}).first;
+        notePendingSize(n, k);
     }
     return &it->second;
 }
@@ -1778,14 +1788,24 @@ Images readImages(Cursor& cur) {
     return stored;
 }
 
+// v as n copies of x, in the storage it has: an update's per-key flags are set anew each time.
+template <typename V, typename T>
+void refill(V& v, size_t n, T x) {
+    if (v.size() != n)
+        v.assign(n, x);
+    else
+        std::fill(v.begin(), v.end(), x);
+}
+
 void changedImages(Cursor& cur, const std::string& rec, ChangedImages& im) {
     const FileSpec& spec = *cur.spec;
     const size_t n = spec.keys.size();
-    im.image.resize(n);
-    im.null.assign(n, false);
-    im.old.image.resize(n);
-    im.old.null.assign(n, false);
-    im.encoded.assign(n, false);
+    if (im.image.size() != n) im.image.resize(n);
+    refill(im.null, n, char(false));
+    if (im.old.image.size() != n) im.old.image.resize(n);
+    refill(im.old.null, n, char(false));
+    refill(im.encoded, n, char(false));
+    im.keys.clear();
     const bool readWhole = cur.rec.size() >= spec.recordLength;
     if (!readWhole) im.old = readImages(cur);
     const auto* now = reinterpret_cast<const uint8_t*>(rec.data());
@@ -1797,6 +1817,7 @@ void changedImages(Cursor& cur, const std::string& rec, ChangedImages& im) {
             same = std::memcmp(now + key.segs[i].pos, was + key.segs[i].pos, key.segs[i].len) == 0;
         if (same) continue;
         im.encoded[k] = true;
+        im.keys.push_back(k);
         im.null[k] = !encodeKey(spec, key, recordSource(key, now), im.image[k]);
         if (readWhole) im.old.null[k] = !encodeKey(spec, key, recordSource(key, was), im.old.image[k]);
     }
@@ -1949,15 +1970,13 @@ int16_t updateRecord(const Call& c, Cursor& cur) {
     // Per key whether its image is assigned, then per key whether its kept value is.
     std::string& changed = cur.updateChanged;
     const size_t keys = spec.keys.size();
-    changed.assign(2 * keys, '\0');
+    refill(changed, 2 * keys, '\0');
     bool uniqueMoves = false;
-    for (size_t k = 0; k < spec.keys.size(); ++k)
-        uniqueMoves = uniqueMoves || (!spec.keys[k].dup && im.encoded[k] &&
-                                      (oldIm.null[k] != im.null[k] || oldIm.image[k] != im.image[k]));
+    for (const size_t k : im.keys)
+        uniqueMoves = uniqueMoves || (!spec.keys[k].dup && (oldIm.null[k] != im.null[k] || oldIm.image[k] != im.image[k]));
     int16_t st = runWrite(*cur.client, *cur.conn, uniqueMoves ? Writes::LastOnlyMayClash : Writes::LastOnly,
                           [&]() -> int16_t {
-        for (size_t k = 0; k < spec.keys.size(); ++k) {
-            if (!im.encoded[k]) continue;
+        for (const size_t k : im.keys) {
             const bool moves = oldIm.null[k] != im.null[k] || (!im.null[k] && oldIm.image[k] != im.image[k]);
             if (moves && !spec.keys[k].mod) return readVersionStands(cur) ? kModifiableKey : kConflict;
             if (moves) changed[k] = 1;
@@ -1978,23 +1997,23 @@ int16_t updateRecord(const Call& c, Cursor& cur) {
             cur.lastUpdateText = &text->second;
         }
         Counts& n = countsFor(cur);
-        cur.gains.assign(keys, nullptr);
-        for (size_t k = 0; k < keys; ++k)
+        refill(cur.gains, keys, static_cast<PendingImage*>(nullptr));
+        for (const size_t k : im.keys)
             if (changed[k] && !im.null[k]) cur.gains[k] = gainEntry(cur, n, k, im.image[k]);
         Stmt& s = stmtOf(cur, *cur.lastUpdateText);
         {
             // An update's text names the parameters its changed flags bind, all of them.
             UsingRebound u{s};
             s.bindStatic(1, rec);
-            for (size_t k = 0; k < spec.keys.size(); ++k) {
-                if (!changed[k]) continue;
-                if (im.null[k])
-                    s.bindNull(int(k) + 2);
-                else
-                    s.bindStatic(int(k) + 2, im.image[k]);
-            }
-            for (size_t k = 0; k < keys; ++k)
+            for (const size_t k : im.keys) {
+                if (changed[k]) {
+                    if (im.null[k])
+                        s.bindNull(int(k) + 2);
+                    else
+                        s.bindStatic(int(k) + 2, im.image[k]);
+                }
                 if (changed[keys + k]) bindValue(s, cur, k, rec, im.null[k]);
+            }
             s.bind(int(spec.keys.size()) + 2, cur.recId).bind(int(spec.keys.size()) + 3, cur.recVer);
             if (knownToStand(cur, uniqueMoves)) {
                 // It changes that one row: a failure of the store can only be the transaction's,
@@ -2006,7 +2025,7 @@ int16_t updateRecord(const Call& c, Cursor& cur) {
             }
             noteRewritten(cur);
         }
-        for (size_t k = 0; k < spec.keys.size(); ++k) {
+        for (const size_t k : im.keys) {
             if (!changed[k]) continue;
             if (!oldIm.null[k]) countLoss(cur, n, k, oldIm.image[k]);
             if (!im.null[k]) countGain(n, k, cur.gains[k]);
