@@ -312,6 +312,9 @@ public:
                 tell();
             }
             thread_.join();
+            // The reports above come while it reads; the last of them may be a piece short.
+            if (!raised_ && !fault_)
+                tell();
         }
         if (raised_)
             std::rethrow_exception(raised_);

@@ -11,6 +11,9 @@
 #include <QIODevice>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 #include <stdexcept>
 
 namespace {
@@ -212,6 +215,24 @@ TEST(TaxFileCheckTest, LargeFilesAreCheckedWholeAsTheyAreWritten)
                  std::runtime_error);
     EXPECT_TRUE(readAll(path) == valid);
     EXPECT_EQ(entries(dir), QStringList{QStringLiteral("iSAF_FIRMA.XML")});
+}
+
+// A check that gets through reports the whole file last, whether it went beside the writer (a
+// large file) or after it (a small one): the bar that shows it ends full.
+TEST(TaxFileCheckTest, TheLastReportOfAWritesCheckIsTheWholeFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("iSAF_FIRMA.XML"));
+    for (const QByteArray& file : {largeIsafFile(12000), isafFile()}) {
+        SCOPED_TRACE(file.size());
+        std::vector<std::pair<qint64, qint64>> reports;
+        vx::writeCheckedTaxFile(
+            path, vx::iSafSchema, [&](QIODevice& aOut) { writeInPieces(aOut, file); }, {},
+            [&reports](qint64 aDone, qint64 aTotal) { reports.emplace_back(aDone, aTotal); });
+        ASSERT_FALSE(reports.empty());
+        EXPECT_EQ(reports.back(), std::make_pair(qint64(file.size()), qint64(file.size())));
+        EXPECT_TRUE(readAll(path) == file);
+    }
 }
 
 // A check is stopped at its next read by what its progress raises: the file's check after a
