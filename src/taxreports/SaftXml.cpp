@@ -1,8 +1,11 @@
 #include "taxreports/SaftXml.h"
 
+#include "taxreports/TaxCheckFeed.h"
+
 #include <QIODevice>
 
 #include <cstring>
+#include <utility>
 
 namespace vx::saft {
 
@@ -207,9 +210,19 @@ void SaftXml::pass()
 {
     if (buffer_.isEmpty())
         return;
-    if (!refused_ && out_.write(buffer_) != buffer_.size())
-        refused_ = true;
-    passed_ += buffer_.size();
+    const qsizetype size = buffer_.size();
+    passed_ += size;
+    if (refused_) {
+        buffer_.resize(0);
+        return;
+    }
+    // The schema check's queue takes the buffer itself: the writer starts a new one.
+    if (auto* feeding = dynamic_cast<vx::TaxFeedingDevice*>(&out_)) {
+        refused_ = !feeding->writePiece(std::exchange(buffer_, QByteArray()));
+        buffer_.reserve(kPiece + 4096);
+        return;
+    }
+    refused_ = out_.write(buffer_) != size;
     buffer_.resize(0);
 }
 

@@ -81,6 +81,19 @@ TaxFeedingDevice::TaxFeedingDevice(QIODevice& aFile, std::function<void(QByteArr
 
 QByteArray TaxFeedingDevice::takeRest() { return std::exchange(gathered_, QByteArray()); }
 
+bool TaxFeedingDevice::writePiece(QByteArray aBytes)
+{
+    if (aBytes.size() < kPiece)
+        return write(aBytes) == aBytes.size();
+    if (file_.write(aBytes) != aBytes.size()) {
+        setErrorString(file_.errorString());
+        return false;
+    }
+    pass();
+    piece_(std::move(aBytes));
+    return true;
+}
+
 void TaxFeedingDevice::pass()
 {
     if (gathered_.isEmpty())

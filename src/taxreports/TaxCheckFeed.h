@@ -48,6 +48,10 @@ public:
     bool isSequential() const override { return true; }
     // What is gathered and not yet handed on.
     QByteArray takeRest();
+    // Writes aBytes to the file and, when they are a piece's worth, hands the array itself on
+    // rather than a copy of it. False when the file refuses them (the file's error is this
+    // device's).
+    bool writePiece(QByteArray aBytes);
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }

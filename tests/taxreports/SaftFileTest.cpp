@@ -11,6 +11,7 @@
 #include "support/FaultLoop.h"
 #include "support/SchemaCheck.h"
 #include "taxreports/SaftXml.h"
+#include "taxreports/TaxCheckFeed.h"
 #include "taxreports/TaxFileCheck.h"
 
 #include <QBuffer>
@@ -284,29 +285,42 @@ TEST(SaftXmlTest, TextAsAStreamWriterWritesIt)
 }
 
 // More than a piece's worth reaches the device whole and in order, and a device that refuses
-// a piece fails the write.
+// a piece fails the write; the same in front of the schema check, whose queue then holds the
+// file's bytes in order.
 TEST(SaftXmlTest, LargeWritesPassOnWholeOrFail)
 {
-    QBuffer out;
-    out.open(QIODevice::WriteOnly);
-    SaftXml x(out);
-    x.start(QStringLiteral("R"));
-    QByteArray expected("<R>");
-    for (int i = 0; i < 200000; ++i) {
-        x.text(QStringLiteral("N"), QString::number(i));
-        expected += "<N>" + QByteArray::number(i) + "</N>";
-    }
-    EXPECT_GT(out.size(), 0) << "nothing passed on before the end";
-    x.close();
-    expected += "</R>";
-    EXPECT_TRUE(x.flush());
-    EXPECT_EQ(out.data(), expected);
+    for (const bool checked : {false, true}) {
+        SCOPED_TRACE(checked ? "fed to the check" : "plain");
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QByteArray queued;
+        vx::TaxFeedingDevice feeding(out, [&queued](QByteArray aPiece) { queued += aPiece; });
+        QIODevice& device = checked ? static_cast<QIODevice&>(feeding) : out;
+        SaftXml x(device);
+        x.start(QStringLiteral("R"));
+        QByteArray expected("<R>");
+        for (int i = 0; i < 200000; ++i) {
+            x.text(QStringLiteral("N"), QString::number(i));
+            expected += "<N>" + QByteArray::number(i) + "</N>";
+        }
+        EXPECT_GT(out.size(), 0) << "nothing passed on before the end";
+        x.close();
+        expected += "</R>";
+        EXPECT_TRUE(x.flush());
+        EXPECT_EQ(out.data(), expected);
+        if (checked) {
+            EXPECT_GT(queued.size(), 0) << "pieces handed on while written";
+            EXPECT_EQ(queued + feeding.takeRest(), expected);
+        }
 
-    QBuffer shut;
-    SaftXml refused(shut);
-    refused.text(QStringLiteral("N"), QStringLiteral("1"));
-    EXPECT_FALSE(refused.flush());
-    EXPECT_FALSE(refused.invalidText());
+        QBuffer shut;
+        vx::TaxFeedingDevice shutFeeding(shut, [](QByteArray) { ADD_FAILURE() << "a refused piece handed on"; });
+        SaftXml refused(checked ? static_cast<QIODevice&>(shutFeeding) : shut);
+        // Fed to the check, a piece's worth: the one the queue would take whole.
+        refused.text(QStringLiteral("N"), checked ? QString(300000, u'x') : QStringLiteral("1"));
+        EXPECT_FALSE(refused.flush());
+        EXPECT_FALSE(refused.invalidText());
+    }
 }
 
 TEST_F(SaftFile, HeaderRefusalsWordForWord)
