@@ -41,6 +41,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QProgressBar>
 #include <QRandomGenerator>
 #include <QSettings>
@@ -644,6 +645,32 @@ TEST_F(SaftDialog, EscDuringTheMissingItemsCheckStopsTheRunWithNothingWritten)
     EXPECT_EQ(f->StatusText(0), QStringLiteral("SAF-T duomenų rinkmena sugeneruota sėkimingai"));
     EXPECT_EQ(folderFiles(), QStringList{QFileInfo(target).fileName()});
     delete f;
+}
+
+// A close while the check reads stops the run the same way, and the dialog closes once the
+// run has given everything back.
+TEST_F(SaftDialog, ACloseDuringTheMissingItemsCheckClosesWithNothingWritten)
+{
+    QPointer<TiSAF_TSendForm> f = open();
+    f->Sections = marking();
+    bool closeInCheck = false;
+    const QMetaObject::Connection watch = QObject::connect(f->fPB, &QProgressBar::valueChanged, f, [&] {
+        if (closeInCheck || f->RzGlyphStatus1->value() != 0 || f->fPB->value() <= 0)
+            return;
+        closeInCheck = true;
+        EXPECT_FALSE(f->close()) << "the run ends first";
+    });
+    boxes.clear();
+    click(f->RunButton());
+    EXPECT_TRUE(closeInCheck);
+    if (f)
+        QObject::disconnect(watch);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(f.isNull()) << "closed after the run";
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    EXPECT_TRUE(called.empty());
+    EXPECT_TRUE(folderFiles().isEmpty()) << folderFiles().join(u' ').toStdString();
+    delete f.data();
 }
 
 TEST_F(SaftDialog, ANumberedErrorStandsInTheStatusLineAndNothingIsSaved)
