@@ -8,7 +8,9 @@
 // runs then falls on both. The twin does the posting run's store work on the same layout with
 // prepared statements in one transaction: the unposted headers along the status-and-date key,
 // then in the order they are stored as the run posts them, each header's lines along the header
-// key, each line's and header's status and key image, the accounts' period amounts. The books up
+// key, each line's and header's status and key image, the accounts' period amounts. Its floor does
+// only the run's row rewrites, everything read before the clock starts, on the store file and on the
+// server: what the stores themselves cost for them, below any record manager. The books up
 // to 10 000 transactions are also posted with the company on a server: a throw-away PostgreSQL
 // server of the tests' kind (its socket only, no fsync), the built books copied into one schema
 // and from there into a fresh one. A server run's processor time is the program's; the server's
@@ -20,6 +22,7 @@
 //   bench_PostBench post <folder> [pid]    one posting run over a built company; with the
 //                                          server's process id, its processor time too
 //   bench_PostBench twin <folder>          one twin run over a built company
+//   bench_PostBench floor <folder>         the row rewrites alone over a built company
 //   bench_PostBench build <folder> <n>     builds a company of n transactions
 //   bench_PostBench count <folder>         the journal lines of a built company
 //   bench_PostBench copy <from> <to>       copies a company's data folder whole
@@ -44,6 +47,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <sys/resource.h>
@@ -158,23 +162,33 @@ std::string statusDateImage(char aStatus, int32_t aDate)
     return {aStatus, char(u >> 24), char(u >> 16), char(u >> 8), char(u)};
 }
 
-int twinRun(const QString& aDir)
+// The company's store file opened with the engine's own settings of SQLite and of a store.
+sqlite3* openStoreFile(const QString& aDir)
 {
     const std::string file = (aDir + QStringLiteral("/FIRMA/vexador.sqlite")).toStdString();
-    // The engine's own settings of SQLite and of a store.
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     sqlite3* db = nullptr;
     check(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr), db, "open");
     exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-16384; PRAGMA temp_store=MEMORY");
-    auto table = [db](const char* name) {
-        Sql q(db, "SELECT id FROM vx_catalogue WHERE name=?1");
-        sqlite3_bind_text(q.s, 1, name, -1, SQLITE_STATIC);
-        if (!q.row())
-            throw std::runtime_error(std::string("twin: no file ") + name);
-        std::string t = "r";
-        t += std::to_string(q.i64(0));
-        return t;
-    };
+    return db;
+}
+
+// The record table of a file in the store file's catalogue: "r<id>".
+std::string storeTable(sqlite3* db, const char* aName)
+{
+    Sql q(db, "SELECT id FROM vx_catalogue WHERE name=?1");
+    sqlite3_bind_text(q.s, 1, aName, -1, SQLITE_STATIC);
+    if (!q.row())
+        throw std::runtime_error(std::string("twin: no file ") + aName);
+    std::string t = "r";
+    t += std::to_string(q.i64(0));
+    return t;
+}
+
+int twinRun(const QString& aDir)
+{
+    sqlite3* db = openStoreFile(aDir);
+    auto table = [db](const char* name) { return storeTable(db, name); };
     const std::string th = table("vexaglth.db"), td = table("vexagltd.db"), ac = table("vexaacct.db");
     const auto start = Clock::now();
     const double cpu = cpuSeconds();
@@ -265,6 +279,109 @@ int twinRun(const QString& aDir)
     const double cpuUsed = cpuSeconds() - cpu;
     sqlite3_close(db);
     std::printf("%.6f %.6f %ld %zu\n", seconds, cpuUsed, peakKiB(), headers.size());
+    return 0;
+}
+
+// ---- the floors ----
+
+// One row as posting leaves it: the record and its status key's image with the status posted.
+struct Rewrite {
+    int64_t id = 0;
+    int64_t ver = 0;
+    std::string rec, image;
+};
+
+// Every row posting rewrites, in the run's order: each header's lines, then the header.
+struct Rewrites {
+    std::vector<Rewrite> rows;
+    std::vector<bool> isHeader;
+    void add(Rewrite aRow, bool aHeader)
+    {
+        rows.push_back(std::move(aRow));
+        isHeader.push_back(aHeader);
+    }
+};
+
+// A line's record and image (the account and status) posted; a header's (status and date) too.
+void postLine(Rewrite& aRow)
+{
+    aRow.rec[offsetof(trans_detail_record_type, Status)] = 'I';
+    aRow.image.back() = 'I';
+}
+
+void postHeader(Rewrite& aRow)
+{
+    aRow.rec[offsetof(gl_trans_header_record_type, Status)] = 'I';
+    aRow.image[0] = 'I';
+}
+
+// The rows of every header and line with the lines after their header's number, as a table
+// of (id, ver, rec, status key image, header number) gives them.
+template <typename Rows>
+Rewrites orderRewrites(Rows aHeaders, Rows aLines)
+{
+    std::map<int32_t, std::vector<Rewrite>> byHeader;
+    for (auto& [line, no] : aLines) {
+        postLine(line);
+        byHeader[no].push_back(std::move(line));
+    }
+    Rewrites r;
+    for (auto& [header, no] : aHeaders) {
+        for (Rewrite& line : byHeader[no])
+            r.add(std::move(line), false);
+        postHeader(header);
+        r.add(std::move(header), true);
+    }
+    return r;
+}
+
+using RowsByHeader = std::vector<std::pair<Rewrite, int32_t>>;
+
+// A row of a record table with its record's header number.
+template <typename Record>
+std::pair<Rewrite, int32_t> rewriteOf(int64_t aId, int64_t aVer, std::string aRec, std::string aImage)
+{
+    Record rec{};
+    std::memcpy(&rec, aRec.data(), std::min(sizeof rec, aRec.size()));
+    const int32_t headerNo = rec.HeaderNo;
+    return {Rewrite{aId, aVer, std::move(aRec), std::move(aImage)}, headerNo};
+}
+
+template <typename Record>
+RowsByHeader storeRows(sqlite3* db, const std::string& aTable)
+{
+    RowsByHeader v;
+    Sql q(db, "SELECT id, ver, rec, k3 FROM " + aTable + " ORDER BY id");
+    auto bytes = [&q](int c) { return std::string(static_cast<const char*>(q.blob(c)), size_t(q.bytes(c))); };
+    while (q.row())
+        v.push_back(rewriteOf<Record>(q.i64(0), q.i64(1), bytes(2), bytes(3)));
+    return v;
+}
+
+// Only the posting's row rewrites on the store file, everything read before the clock starts: what
+// SQLite itself costs for them, below any record manager.
+int floorRun(const QString& aDir)
+{
+    sqlite3* db = openStoreFile(aDir);
+    const std::string th = storeTable(db, "vexaglth.db"), td = storeTable(db, "vexagltd.db");
+    Rewrites r = orderRewrites(storeRows<gl_trans_header_record_type>(db, th), storeRows<trans_detail_record_type>(db, td));
+    Sql line(db, "UPDATE " + td + " SET ver=ver+1, rec=?1, k3=?2 WHERE id=?3 AND ver=?4");
+    Sql header(db, "UPDATE " + th + " SET ver=ver+1, rec=?1, k3=?2 WHERE id=?3 AND ver=?4");
+    const auto start = Clock::now();
+    const double cpu = cpuSeconds();
+    exec(db, "BEGIN IMMEDIATE");
+    for (size_t i = 0; i < r.rows.size(); ++i) {
+        const Rewrite& w = r.rows[i];
+        Sql& u = r.isHeader[i] ? header : line;
+        u.reset().bind(1, w.rec.data(), w.rec.size()).bind(2, w.image.data(), w.image.size()).bind(3, w.id).bind(4, w.ver);
+        u.run();
+    }
+    exec(db, "COMMIT");
+    const double seconds = since(start);
+    const double cpuUsed = cpuSeconds() - cpu;
+    sqlite3_close(db);
+    std::printf("%.6f %.6f %ld %zu\n", seconds, cpuUsed, peakKiB(),
+                size_t(std::count(r.isHeader.begin(), r.isHeader.end(), true)));
     return 0;
 }
 
@@ -496,7 +613,7 @@ void buildBooks(const vxtest::PgServer& aServer, Books& aBooks)
         throw std::runtime_error("the books on the server are not the books in the store file");
 }
 
-// One run of kind "post", "twin" or "server" over a fresh copy of the books.
+// One run of kind "post", "twin", "floor" or "server" over a fresh copy of the books.
 Figures runOnce(const vxtest::PgServer& aServer, long aServerPid, const Books& aBooks, const std::string& aKind)
 {
     const bool isServer = aKind == "server";
@@ -518,6 +635,128 @@ Figures runOnce(const vxtest::PgServer& aServer, long aServerPid, const Books& a
     std::filesystem::remove_all(aBooks.Run);
     if (headers != aBooks.Transactions)
         throw std::runtime_error("a run did not post every transaction");
+    return f;
+}
+
+// ---- the server's floor ----
+
+struct PgConnection {
+    PGconn* pg;
+    explicit PgConnection(const vxtest::PgServer& aServer)
+        : pg(PQconnectdb(("host=" + aServer.socketDir() + " port=" + std::to_string(aServer.port()) +
+                          " user=" + aServer.user() + " dbname=" + aServer.database())
+                             .c_str()))
+    {
+        if (PQstatus(pg) != CONNECTION_OK)
+            throw std::runtime_error(std::string("server floor: ") + PQerrorMessage(pg));
+    }
+    ~PgConnection() { PQfinish(pg); }
+    // A result of a statement with no parameters, its columns in binary.
+    PGresult* query(const std::string& aSql) const
+    {
+        PGresult* r = PQexecParams(pg, aSql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 1);
+        const ExecStatusType status = PQresultStatus(r);
+        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+            const std::string why = PQresultErrorMessage(r);
+            PQclear(r);
+            throw std::runtime_error("server floor: " + aSql + ": " + why);
+        }
+        return r;
+    }
+    void exec(const std::string& aSql) const { PQclear(query(aSql)); }
+};
+
+int64_t bigEndian(const char* aBytes)
+{
+    uint64_t v = 0;
+    for (int i = 0; i < 8; ++i)
+        v = v << 8 | uint8_t(aBytes[i]);
+    return int64_t(v);
+}
+
+template <typename Record>
+RowsByHeader serverRows(const PgConnection& aPg, const std::string& aTable)
+{
+    PGresult* r = aPg.query("SELECT id, ver, rec, k3 FROM " + aTable + " ORDER BY id");
+    RowsByHeader v;
+    auto bytes = [r](int row, int c) { return std::string(PQgetvalue(r, row, c), size_t(PQgetlength(r, row, c))); };
+    for (int i = 0; i < PQntuples(r); ++i)
+        v.push_back(rewriteOf<Record>(bigEndian(PQgetvalue(r, i, 0)), bigEndian(PQgetvalue(r, i, 1)), bytes(i, 2),
+                                      bytes(i, 3)));
+    PQclear(r);
+    return v;
+}
+
+// Only the posting's row rewrites on the server, in one transaction, a statement each sent in a
+// pipeline without waiting for its answer, everything read before the clock starts: what the
+// server itself costs for them, below any record manager.
+Figures serverFloor(const vxtest::PgServer& aServer, long aServerPid, const Books& aBooks)
+{
+    const std::string schema = aServer.freshSchema();
+    copySchema(aServer, aBooks.MasterSchema, schema);
+    Figures f;
+    {
+        const PgConnection c(aServer);
+        auto table = [&](const char* aName) {
+            PGresult* r = c.query("SELECT id::text FROM " + schema + ".vx_catalogue WHERE name='" + aName + "'");
+            if (PQntuples(r) != 1)
+                throw std::runtime_error(std::string("server floor: no file ") + aName);
+            const std::string t = schema + ".r" + std::string(PQgetvalue(r, 0, 0), size_t(PQgetlength(r, 0, 0)));
+            PQclear(r);
+            return t;
+        };
+        const std::string th = table("vexaglth.db"), td = table("vexagltd.db");
+        const Rewrites w =
+            orderRewrites(serverRows<gl_trans_header_record_type>(c, th), serverRows<trans_detail_record_type>(c, td));
+        for (const auto& [name, t] : {std::pair{"line", td}, std::pair{"header", th}}) {
+            PGresult* r = PQprepare(c.pg, name, ("UPDATE " + t + " SET ver=ver+1, rec=$1, k3=$2 WHERE id=$3 AND ver=$4").c_str(),
+                                    0, nullptr);
+            if (PQresultStatus(r) != PGRES_COMMAND_OK)
+                throw std::runtime_error(std::string("server floor: ") + PQresultErrorMessage(r));
+            PQclear(r);
+        }
+        const double serverCpu = serverCpuSeconds(aServerPid);
+        const auto start = Clock::now();
+        const double cpu = cpuSeconds();
+        c.exec("BEGIN");
+        if (!PQenterPipelineMode(c.pg))
+            throw std::runtime_error("server floor: no pipeline");
+        // Answers are read at each sync, so that neither side's buffers fill.
+        auto readToSync = [&c] {
+            for (;;) {
+                PGresult* r = PQgetResult(c.pg);
+                if (r == nullptr)
+                    continue;
+                const ExecStatusType status = PQresultStatus(r);
+                const bool changedOne = status == PGRES_COMMAND_OK && std::strcmp(PQcmdTuples(r), "1") == 0;
+                PQclear(r);
+                if (status == PGRES_PIPELINE_SYNC)
+                    return;
+                if (!changedOne)
+                    throw std::runtime_error(std::string("server floor: a rewrite failed: ") + PQerrorMessage(c.pg));
+            }
+        };
+        constexpr size_t kBetweenSyncs = 256;
+        for (size_t i = 0; i < w.rows.size(); ++i) {
+            const Rewrite& row = w.rows[i];
+            const std::string id = std::to_string(row.id), ver = std::to_string(row.ver);
+            const char* values[4] = {row.rec.data(), row.image.data(), id.c_str(), ver.c_str()};
+            const int lengths[4] = {int(row.rec.size()), int(row.image.size()), 0, 0};
+            const int formats[4] = {1, 1, 0, 0};
+            if (!PQsendQueryPrepared(c.pg, w.isHeader[i] ? "header" : "line", 4, values, lengths, formats, 0))
+                throw std::runtime_error(std::string("server floor: ") + PQerrorMessage(c.pg));
+            if ((i + 1) % kBetweenSyncs == 0 || i + 1 == w.rows.size()) {
+                PQpipelineSync(c.pg);
+                readToSync();
+            }
+        }
+        PQexitPipelineMode(c.pg);
+        c.exec("COMMIT");
+        f.seconds = since(start);
+        f.cpu = cpuSeconds() - cpu;
+        f.serverCpu = serverCpuSeconds(aServerPid) - serverCpu;
+    }
+    dropSchema(aServer, schema);
     return f;
 }
 
@@ -568,11 +807,11 @@ int table(const std::vector<int>& aSizes)
             if (!books[b]->MasterSchema.empty())
                 servers[b].push_back(runOnce(server, pid, *books[b], "server"));
         }
-    std::printf("%-13s %-8s %8s %8s %8s %8s %6s %8s %6s %8s %6s %9s %8s %8s %6s\n", "transactions", "lines", "post s",
-                "post cpu", "post MB", "ledger s", "ratio", "twin s", "ratio", "srv s", "ratio", "srv own", "post us",
-                "tb s", "tb/lg");
+    std::printf("%-13s %-8s %8s %8s %8s %8s %6s %8s %6s %8s %6s %8s %6s %9s %9s %6s %8s %8s %6s\n", "transactions",
+                "lines", "post s", "post cpu", "post MB", "ledger s", "ratio", "twin s", "ratio", "floor s", "ratio",
+                "srv s", "ratio", "srv own", "srv floor", "ratio", "post us", "tb s", "tb/lg");
     struct Row {
-        double ratio, perLine, serverRatio;
+        double ratio, perLine, serverRatio, serverFloorRatio;
         long peak;
     };
     std::vector<Row> rows;
@@ -581,34 +820,44 @@ int table(const std::vector<int>& aSizes)
         const Figures post = medianOf(posts[b]);
         const double plain = median(plains[b]);
         const Figures twin = runOnce(server, pid, k, "twin");
+        const Figures floor = runOnce(server, pid, k, "floor");
         const bool onServer = !k.MasterSchema.empty();
         const Figures srv = onServer ? medianOf(servers[b]) : Figures{};
+        const Figures srvFloor = onServer ? serverFloor(server, pid, k) : Figures{};
         if (onServer)
             dropSchema(server, k.MasterSchema);
         const double lines = double(k.Lines);
-        std::printf("%-13d %-8ld %8.3f %8.3f %8.1f %8.3f %6.2f %8.3f %6.2f %8.3f %6.2f %9.3f %8.2f %8.3f %6.2f\n",
+        std::printf("%-13d %-8ld %8.3f %8.3f %8.1f %8.3f %6.2f %8.3f %6.2f %8.3f %6.2f %8.3f %6.2f %9.3f %9.3f %6.2f "
+                    "%8.2f %8.3f %6.2f\n",
                     k.Transactions, k.Lines, post.seconds, post.cpu, double(post.peak) / 1024.0, plain,
-                    post.seconds / plain, twin.seconds, post.seconds / twin.seconds, onServer ? srv.seconds : 0.0,
-                    onServer ? srv.seconds / post.seconds : 0.0, onServer ? srv.serverCpu : 0.0,
-                    post.seconds / lines * 1e6, post.trial, post.trial / plain);
+                    post.seconds / plain, twin.seconds, post.seconds / twin.seconds, floor.seconds,
+                    floor.seconds / plain, onServer ? srv.seconds : 0.0, onServer ? srv.seconds / post.seconds : 0.0,
+                    onServer ? srv.serverCpu : 0.0, onServer ? srvFloor.seconds : 0.0,
+                    onServer ? srvFloor.seconds / post.seconds : 0.0, post.seconds / lines * 1e6, post.trial,
+                    post.trial / plain);
         std::fflush(stdout);
         rows.push_back({post.seconds / twin.seconds, post.seconds / lines, onServer ? srv.seconds / post.seconds : 0.0,
-                        post.peak});
+                        onServer ? srvFloor.seconds / post.seconds : 0.0, post.peak});
     }
     std::printf("post: the posting run, the median of %d in a process of its own each (s by the clock, cpu the "
                 "program's processor seconds, MB its peak MiB over the runs); ledger: `ledger bal --flat` over "
                 "the same entries written as its journal, the median of %d runs alternating with the posting's; "
                 "ratio: post over ledger, post over twin (its plain-SQLite twin, once), server over post (the "
                 "books on a server folder up to %d transactions, the median of %d runs alternating with the "
-                "others; srv own: the server's processes' processor seconds); us: microseconds a line; tb: the "
-                "trial balance of the year over the posted books, and over the ledger tool's balance\n",
+                "others; srv own: the server's processes' processor seconds); floor: only the posting's row "
+                "rewrites in plain SQLite, once, everything read before the clock starts, and its ratio over "
+                "the ledger tool; srv floor: the same rewrites on the server, a statement each in a pipeline, "
+                "once, over the store file's posting; us: microseconds a line; tb: the trial balance of the "
+                "year over the posted books, and over the ledger tool's balance\n",
                 kRuns, kRuns, kLargestServerSize, kRuns);
     if (rows.size() > 1) {
         const Row& a = rows.front();
         const Row& z = rows.back();
         std::printf("largest over twin %.2f; a line, largest over smallest %.2f (at most 1.20); peak memory, "
-                    "largest over smallest %.2f; on the server over the store file, smallest %.2f (at most 3)\n",
-                    z.ratio, z.perLine / a.perLine, double(z.peak) / double(a.peak), a.serverRatio);
+                    "largest over smallest %.2f; on the server over the store file, smallest %.2f (at most 3; the "
+                    "server's floor alone %.2f)\n",
+                    z.ratio, z.perLine / a.perLine, double(z.peak) / double(a.peak), a.serverRatio,
+                    a.serverFloorRatio);
     }
     return 0;
 }
@@ -645,9 +894,9 @@ int benchMain(int argc, char** argv)
             vxbench::openInstallation(QString::fromStdString(args[1]));
             return journalRun(args[2]);
         }
-        if (args.size() == 2 && args[0] == "twin") {
+        if (args.size() == 2 && (args[0] == "twin" || args[0] == "floor")) {
             vxbench::openInstallation(QString::fromStdString(args[1]));
-            return twinRun(QString::fromStdString(args[1]));
+            return args[0] == "twin" ? twinRun(QString::fromStdString(args[1])) : floorRun(QString::fromStdString(args[1]));
         }
         std::vector<int> sizes;
         for (const std::string& a : args)
