@@ -136,6 +136,25 @@ protected:
         return out;
     }
 
+    // Runs f with aAct done once, at the first step of the check's bar before the file's first
+    // step; true when it was done.
+    bool runActingInTheCheck(TiSAF_TSendForm& f, const std::function<void()>& aAct)
+    {
+        bool acted = false;
+        const QMetaObject::Connection watch = QObject::connect(f.fPB, &QProgressBar::valueChanged, &f, [&] {
+            if (acted || f.RzGlyphStatus1->value() != 0 || f.fPB->value() <= 0)
+                return;
+            acted = true;
+            aAct();
+        });
+        const QPointer<TiSAF_TSendForm> alive(&f);
+        boxes.clear();
+        click(f.RunButton());
+        if (alive)
+            QObject::disconnect(watch);
+        return acted;
+    }
+
     static void expectReady(TiSAF_TSendForm& f)
     {
         EXPECT_TRUE(f.RunButton()->isEnabled());
@@ -622,16 +641,9 @@ TEST_F(SaftDialog, EscDuringTheMissingItemsCheckStopsTheRunWithNothingWritten)
 {
     TiSAF_TSendForm* f = open();
     f->Sections = marking();
-    bool escInCheck = false;
-    const QMetaObject::Connection watch = QObject::connect(f->fPB, &QProgressBar::valueChanged, f, [&] {
-        if (escInCheck || f->RzGlyphStatus1->value() != 0 || f->fPB->value() <= 0)
-            return;
-        escInCheck = true;
+    const bool escInCheck = runActingInTheCheck(*f, [f] {
         QTest::keyClick(f->focusWidget() ? f->focusWidget() : static_cast<QWidget*>(f), Qt::Key_Escape);
     });
-    boxes.clear();
-    click(f->RunButton());
-    QObject::disconnect(watch);
     EXPECT_TRUE(escInCheck) << "the check stepped the bar";
     EXPECT_EQ(f->StatusText(0), QStringLiteral("SAF-T rinkmenos sudarymas nutrauktas: nieko neįrašyta."));
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
@@ -653,18 +665,7 @@ TEST_F(SaftDialog, ACloseDuringTheMissingItemsCheckClosesWithNothingWritten)
 {
     QPointer<TiSAF_TSendForm> f = open();
     f->Sections = marking();
-    bool closeInCheck = false;
-    const QMetaObject::Connection watch = QObject::connect(f->fPB, &QProgressBar::valueChanged, f, [&] {
-        if (closeInCheck || f->RzGlyphStatus1->value() != 0 || f->fPB->value() <= 0)
-            return;
-        closeInCheck = true;
-        EXPECT_FALSE(f->close()) << "the run ends first";
-    });
-    boxes.clear();
-    click(f->RunButton());
-    EXPECT_TRUE(closeInCheck);
-    if (f)
-        QObject::disconnect(watch);
+    EXPECT_TRUE(runActingInTheCheck(*f, [&f] { EXPECT_FALSE(f->close()) << "the run ends first"; }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(f.isNull()) << "closed after the run";
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
