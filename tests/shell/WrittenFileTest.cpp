@@ -128,8 +128,9 @@ TEST(StatusNote, ALongNoteWrapsBesideTheButtonsWhereTheFieldsLeaveRoom)
         EXPECT_LE(lines.size() * label->fontMetrics().lineSpacing(), label->height());
         const QRect shown(label->mapTo(&form, QPoint(0, 0)), label->size());
         EXPECT_FALSE(shown.intersects(form.NavPanel->geometry()));
-        if (!c.fieldsInLayout)
+        if (!c.fieldsInLayout) {
             EXPECT_FALSE(shown.intersects(fields->geometry()));
+        }
         EXPECT_EQ(shown.bottom(), form.height() - 1);
     }
 }
