@@ -351,6 +351,24 @@ uint64_t processCommits = 0;
 
 // ---- helpers ----
 
+// Whether the n bytes at a and b are equal: a key segment's few bytes in one or two loads each.
+inline bool equalBytes(const uint8_t* a, const uint8_t* b, size_t n) {
+    auto same = [&](size_t at, size_t width) {
+        uint64_t x = 0, y = 0;
+        std::memcpy(&x, a + at, width);
+        std::memcpy(&y, b + at, width);
+        return x == y;
+    };
+    if (n >= 8 && n <= 16) return same(0, 8) && same(n - 8, 8);
+    if (n >= 4 && n < 8) return same(0, 4) && same(n - 4, 4);
+    if (n < 4) {
+        for (size_t i = 0; i < n; ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
+    return std::memcmp(a, b, n) == 0;
+}
+
 void put16(uint8_t* p, uint16_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); }
 void put32(uint8_t* p, uint32_t v) { for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i)); }
 void put64(uint8_t* p, uint64_t v) { for (int i = 0; i < 8; ++i) p[i] = uint8_t(v >> (8 * i)); }
@@ -1814,7 +1832,7 @@ void changedImages(Cursor& cur, const std::string& rec, ChangedImages& im) {
         const Key& key = spec.keys[k];
         bool same = readWhole;
         for (size_t i = 0; i < key.segs.size() && same; ++i)
-            same = std::memcmp(now + key.segs[i].pos, was + key.segs[i].pos, key.segs[i].len) == 0;
+            same = equalBytes(now + key.segs[i].pos, was + key.segs[i].pos, key.segs[i].len);
         if (same) continue;
         im.encoded[k] = true;
         im.keys.push_back(k);

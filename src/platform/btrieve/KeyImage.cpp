@@ -236,7 +236,7 @@ void keyValueOf(const Key& key, const std::string& rec, std::string& out) {
         // Bytes past a short record's end are zeros.
         const size_t n = seg.pos < rec.size() ? std::min<size_t>(seg.len, rec.size() - seg.pos) : 0;
         if (n) std::memcpy(out.data() + off, rec.data() + seg.pos, n);
-        std::memset(out.data() + off + n, 0, seg.len - n);
+        if (n < seg.len) std::memset(out.data() + off + n, 0, seg.len - n);
         off += seg.len;
     }
 }
