@@ -99,7 +99,10 @@ void stampEngineCall(const TBtrClientID& aClient, const QByteArray& aPath, uint1
         thread_local std::array<Seen, 4> seen;
         thread_local size_t next = 0;
         for (Seen& s : seen) {
-            if (s.Written && s.Path == aPath && std::memcmp(&s.Client, &aClient, sizeof aClient) == 0) {
+            // The file's own name shares its bytes with the entry made from it: equal at once.
+            const bool samePath =
+                (s.Path.constData() == aPath.constData() && s.Path.size() == aPath.size()) || s.Path == aPath;
+            if (s.Written && samePath && std::memcmp(&s.Client, &aClient, sizeof aClient) == 0) {
                 *s.Written = ++s.Changes->Last;
                 return;
             }

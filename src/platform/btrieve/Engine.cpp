@@ -2001,7 +2001,9 @@ int16_t updateRecord(const Call& c, Cursor& cur) {
             // Bytes that weigh alike or lie past a text's end change the value, not the image.
             if (!cur.sql->valueSets[k].empty()) changed[keys + k] = 1;
         }
-        if (!cur.lastUpdate || *cur.lastUpdate != changed) {
+        const auto* flags = reinterpret_cast<const uint8_t*>(changed.data());
+        if (!cur.lastUpdate || cur.lastUpdate->size() != changed.size() ||
+            !equalBytes(reinterpret_cast<const uint8_t*>(cur.lastUpdate->data()), flags, changed.size())) {
             auto text = cur.updates.find(changed);
             if (text == cur.updates.end()) {
                 std::string sql = cur.sql->updateHead;
