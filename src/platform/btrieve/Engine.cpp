@@ -1781,7 +1781,7 @@ int16_t takeRecord(const Call& c, const FileSpec& spec, std::string& rec) {
     if (!c.dataLen || !c.data) return kDataBufferLength;
     const uint32_t n = *c.dataLen;
     if (n < spec.recordLength || n > kMaxRecord) return kDataBufferLength;
-    rec.assign(reinterpret_cast<const char*>(c.data), spec.variable ? n : spec.recordLength);
+    assignBytes(rec, c.data, spec.variable ? n : spec.recordLength);
     return kOk;
 }
 
@@ -1808,7 +1808,7 @@ Images readImages(Cursor& cur) {
 
 // v as n copies of x, in the storage it has: an update's per-key flags are set anew each time.
 template <typename V, typename T>
-void refill(V& v, size_t n, T x) {
+[[gnu::always_inline]] inline void refill(V& v, size_t n, T x) {
     if (v.size() != n)
         v.assign(n, x);
     else
