@@ -172,9 +172,9 @@ ToolOutcome TDocumentPurgeForm::RunTool(const RunHooks& aHooks)
     return outcome;
 }
 
-std::optional<RemovalCount> TDocumentPurgeForm::CountRemoved()
+std::optional<RemovalCount> TDocumentPurgeForm::CountRemoved(const RunHooks&)
 {
-    return RemovalCount{QString::fromUtf8(kind_.Counted), countDocuments(kind_, *Btr(kind_.Headers), toDate)};
+    return RemovalCount{.What = QString::fromUtf8(kind_.Counted), .Count = countDocuments(kind_, *Btr(kind_.Headers), toDate)};
 }
 
 }  // namespace vx

@@ -44,7 +44,7 @@ public:
 
 protected:
     ToolOutcome RunTool(const RunHooks& aHooks) override;
-    std::optional<RemovalCount> CountRemoved() override;
+    std::optional<RemovalCount> CountRemoved(const RunHooks& aHooks) override;
 
 private:
     const DocumentPurgeKind& kind_;

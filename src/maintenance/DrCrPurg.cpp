@@ -210,7 +210,8 @@ DrCrPurgeCount purgeDrCrCards(TxBtrieve& aDchd, TxBtrieve& aDcln, TxBtrieve& aAc
     DrCrPurgeCount count;
     aHooks.showStatus(QStringLiteral("Skolos "));
     aHooks.startProgress(aDchd.RecordCount(), QString());
-    const std::unique_ptr<RunTransaction> transaction = aHooks.begin(aDchd);
+    const bool write = !aOptions.CountOnly;
+    const std::unique_ptr<RunTransaction> transaction = write ? aHooks.begin(aDchd) : nullptr;
     TDrCrLineCollection lnList(10, aOptions.CurrencyMode, 10);
     lnList.Duplicates = true;
     DrCrLineList removed;
@@ -268,7 +269,8 @@ DrCrPurgeCount purgeDrCrCards(TxBtrieve& aDchd, TxBtrieve& aDcln, TxBtrieve& aAc
                 }
             lnList.Pack();
             if (drcrLineRoundedNet(sums) != 0) {
-                insertDrCrLine(aDcln, sums);
+                if (write)
+                    insertDrCrLine(aDcln, sums);
                 // Kept with No 0: the rewrite leaves the stored balance line as it went in.
                 take(std::make_unique<drcr_line_class_type>(sums));
             }
@@ -280,10 +282,11 @@ DrCrPurgeCount purgeDrCrCards(TxBtrieve& aDchd, TxBtrieve& aDcln, TxBtrieve& aAc
                 aView.lines(lnList);
             for (const auto& gone : removed)
                 if (gone->Line.No > 0 && findEqual(aDcln, keys::DCLN::No, &gone->Line.No, sizeof gone->Line.No)) {
-                    aDcln.DeleteRecord();
+                    if (write)
+                        aDcln.DeleteRecord();
                     ++count.LinesDeleted;
                 }
-            for (int32_t i = 0; i < lnList.Count(); ++i) {
+            for (int32_t i = 0; write && i < lnList.Count(); ++i) {
                 drcr_line_record_type& l = lnList.At(i)->Line;
                 if (l.No <= 0)
                     continue;
@@ -304,20 +307,24 @@ DrCrPurgeCount purgeDrCrCards(TxBtrieve& aDchd, TxBtrieve& aDcln, TxBtrieve& aAc
             r.DB = before >= after ? before - after : 0;
             r.CR = after > before ? after - before : 0;
             r.Notes.setText(QStringLiteral("Apvalinimo paklaida"));
-            take(std::make_unique<drcr_line_class_type>(insertDrCrLine(aDcln, r)));
+            take(std::make_unique<drcr_line_class_type>(write ? insertDrCrLine(aDcln, r) : r));
         }
 
         const int64_t balance = cardBalance(lnList);
         ++count.Processed;
         if (aOptions.DeleteEmpty && balance == 0 && lnList.Count() == 0) {
-            aDchd.DeleteRecord();
             ++count.CardsDeleted;
+            if (!write) {
+                found = aDchd.NextRecord();
+                continue;
+            }
+            aDchd.DeleteRecord();
             TKeyBuff key{};
             Record2Key(dbDCHD, &card, keys::DCHD::CodeCtrlAcctType, key);
             found = findGreaterOrEqual(aDchd, keys::DCHD::CodeCtrlAcctType, key, sizeof key);
             continue;
         }
-        if (balance != card.Balance) {
+        if (write && balance != card.Balance) {
             rec<drcr_header_record_type>(aDchd).Balance = balance;
             aDchd.UpdateRecord();
         }
@@ -326,7 +333,8 @@ DrCrPurgeCount purgeDrCrCards(TxBtrieve& aDchd, TxBtrieve& aDcln, TxBtrieve& aAc
     lnList.FreeAll();
     aHooks.stopProgress();
     aHooks.showStatus(QString());
-    transaction->Commit();
+    if (transaction)
+        transaction->Commit();
     return count;
 }
 
@@ -458,20 +466,35 @@ void TDrCrPurgeForm::ShowCardLines(const TDrCrLineCollection& aLines)
         lbLines->addItem(vx::drcrLineRow(item->Line, style));
 }
 
+vx::DrCrPurgeCount TDrCrPurgeForm::purge(const vx::RunHooks& aHooks, bool aCountOnly)
+{
+    const vx::DrCrPurgeView view{
+        .cardSide = [this](char aGroup) { SetCardSide(aGroup, vx::rec<drcr_header_record_type>(*Btr(dbDCHD)).CtrlAcct); },
+        .lines = [this](const TDrCrLineCollection& aLines) { ShowCardLines(aLines); }};
+    return vx::purgeDrCrCards(*Btr(dbDCHD), *Btr(dbDCLN), *Btr(dbACCT),
+                              {.FromCode = elFrCode->text(), .ToCode = elToCode->text(), .FromAcct = elFrAcct->text(),
+                               .ToAcct = elToAcct->text()},
+                              {.ToDate = toDate,
+                               .DeleteEmpty = rgDelYes->isChecked(),
+                               .BalanceOnly = rzrgBalanceYes->isChecked(),
+                               .CurrencyMode = vx::drcrCurrencyMode(),
+                               .CountOnly = aCountOnly},
+                              aHooks, aCountOnly ? vx::DrCrPurgeView{} : view);
+}
+
+std::optional<vx::RemovalCount> TDrCrPurgeForm::CountRemoved(const vx::RunHooks& aHooks)
+{
+    const vx::DrCrPurgeCount count = purge(aHooks, true);
+    return vx::RemovalCount{.What = QStringLiteral("eilučių"),
+                            .Count = count.LinesDeleted,
+                            .AlsoWhat = QStringLiteral("kortelių"),
+                            .AlsoCount = count.CardsDeleted};
+}
+
 vx::ToolOutcome TDrCrPurgeForm::RunTool(const vx::RunHooks& aHooks)
 {
     nTotal = 0;
-    const vx::DrCrPurgeCount count = vx::purgeDrCrCards(
-        *Btr(dbDCHD), *Btr(dbDCLN), *Btr(dbACCT),
-        {.FromCode = elFrCode->text(), .ToCode = elToCode->text(), .FromAcct = elFrAcct->text(),
-         .ToAcct = elToAcct->text()},
-        {.ToDate = toDate,
-         .DeleteEmpty = rgDelYes->isChecked(),
-         .BalanceOnly = rzrgBalanceYes->isChecked(),
-         .CurrencyMode = vx::drcrCurrencyMode()},
-        aHooks,
-        {.cardSide = [this](char aGroup) { SetCardSide(aGroup, vx::rec<drcr_header_record_type>(*Btr(dbDCHD)).CtrlAcct); },
-         .lines = [this](const TDrCrLineCollection& aLines) { ShowCardLines(aLines); }});
+    const vx::DrCrPurgeCount count = purge(aHooks, false);
     nTotal = count.Processed;
     vx::ToolOutcome outcome;
     if (count.Stopped)

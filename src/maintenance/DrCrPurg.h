@@ -38,6 +38,8 @@ struct DrCrPurgeOptions {
     bool DeleteEmpty = false;  // "Ištrinti nulines skolas"
     bool BalanceOnly = false;  // "SAF-T tik neapmokėtą likutį"
     bool CurrencyMode = false;
+    // Walks and counts as the run would, writing nothing: the count before the question.
+    bool CountOnly = false;
 };
 
 struct DrCrPurgeCount {
@@ -84,4 +86,8 @@ public:
 
 protected:
     vx::ToolOutcome RunTool(const vx::RunHooks& aHooks) override;
+    std::optional<vx::RemovalCount> CountRemoved(const vx::RunHooks& aHooks) override;
+
+private:
+    vx::DrCrPurgeCount purge(const vx::RunHooks& aHooks, bool aCountOnly);
 };

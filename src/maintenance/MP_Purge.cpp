@@ -243,9 +243,9 @@ std::vector<char> TMPPurgeForm::letters() const
     return letters;
 }
 
-std::optional<vx::RemovalCount> TMPPurgeForm::CountRemoved()
+std::optional<vx::RemovalCount> TMPPurgeForm::CountRemoved(const vx::RunHooks&)
 {
-    return vx::RemovalCount{QStringLiteral("dokumentų"), vx::countMoneyDocuments(*Btr(dbMPTH), letters(), toDate)};
+    return vx::RemovalCount{.What = QStringLiteral("dokumentų"), .Count = vx::countMoneyDocuments(*Btr(dbMPTH), letters(), toDate)};
 }
 
 vx::ToolOutcome TMPPurgeForm::RunTool(const vx::RunHooks& aHooks)

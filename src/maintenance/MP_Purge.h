@@ -65,7 +65,7 @@ public:
 
 protected:
     vx::ToolOutcome RunTool(const vx::RunHooks& aHooks) override;
-    std::optional<vx::RemovalCount> CountRemoved() override;
+    std::optional<vx::RemovalCount> CountRemoved(const vx::RunHooks& aHooks) override;
 
 private:
     std::vector<char> letters() const;

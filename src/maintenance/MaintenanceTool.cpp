@@ -183,8 +183,11 @@ QString TMaintenanceToolForm::GateText(const std::optional<RemovalCount>& aCount
     QString text = QStringLiteral("Įmonė „%1“: %2 iki %3.")
                        .arg(CurrentCompanyCode.text().trimmed(), spec_.Caption,
                             IntDate2Str4(toDate));
-    if (aCount)
+    if (aCount) {
         text += QStringLiteral(" Bus ištrinta %1: %2.").arg(aCount->What).arg(aCount->Count);
+        if (!aCount->AlsoWhat.isEmpty() && aCount->AlsoCount > 0)
+            text += QStringLiteral(" Bus ištrinta %1: %2.").arg(aCount->AlsoWhat).arg(aCount->AlsoCount);
+    }
     return text;
 }
 
@@ -228,9 +231,10 @@ RunHooks TMaintenanceToolForm::hooks()
     return h;
 }
 
-bool TMaintenanceToolForm::passGate(const QString& aWhat)
+bool TMaintenanceToolForm::passGate(std::optional<RemovalCount>& aCount)
 {
-    // A close asked while the backup is written stops it and then closes the window.
+    // A close asked while the count runs or the backup is written stops it and then closes
+    // the window.
     struct Running {
         TMaintenanceToolForm& form;
         explicit Running(TMaintenanceToolForm& f) : form(f)
@@ -248,7 +252,27 @@ bool TMaintenanceToolForm::passGate(const QString& aWhat)
         }
     };
     const Running running(*this);
-    const GateOutcome gate = ConfirmWithBackupFirst(*this, aWhat, CompanyFolder, [this] { return inProgress; });
+    RunHooks counting;
+    bool counted = false;
+    counting.progressStart = [this, &counted](int aMaximum, const QString& aTitle) {
+        ProgressStart(aTitle, std::max(aMaximum, 1));
+        counted = true;
+    };
+    counting.progressStep = [this] { ProgressStep(1); };
+    counting.stopRequested = [this] { return !inProgress; };
+    try {
+        aCount = CountRemoved(counting);
+    } catch (...) {
+        if (counted)
+            ProgressStop();
+        throw;
+    }
+    if (counted)
+        ProgressStop();
+    if (!inProgress)
+        return false;
+    const GateOutcome gate =
+        ConfirmWithBackupFirst(*this, GateText(aCount), CompanyFolder, [this] { return inProgress; });
     if (!gate.Archive.isEmpty())
         TellWrittenFile(*this, QStringLiteral("Archyvas"), gate.Archive, true);
     return gate.GoOn && inProgress;
@@ -263,8 +287,7 @@ void TMaintenanceToolForm::F10Click()
         if (spec_.Right)
             CheckLicence(*spec_.Right);
         toDate = DateTime2IntDate(dtToDate->Date());
-        count = CountRemoved();
-        if (!passGate(GateText(count)))
+        if (!passGate(count))
             return;
     } catch (const std::exception& e) {
         ShowException(e);
@@ -305,8 +328,8 @@ void TMaintenanceToolForm::F10Click()
     }
     if (!outcome)
         return;
-    if (count && !outcome->Result.isEmpty())
-        outcome->Result += QStringLiteral(" Ištrinta %1: %2.").arg(count->What).arg(outcome->Removed);
+    if (count && outcome->Removed && !outcome->Result.isEmpty())
+        outcome->Result += QStringLiteral(" Ištrinta %1: %2.").arg(count->What).arg(*outcome->Removed);
     SetStatus(outcome->Result);
     for (const QString& word : outcome->NothingMatched)
         ShowInfo(EVexadorException(1097, word).message());

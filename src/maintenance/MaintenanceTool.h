@@ -48,13 +48,18 @@ struct MaintenanceToolSpec {
 struct ToolOutcome {
     QString Result;              // the status line's text; empty for none
     QStringList NothingMatched;  // words of message 1097, shown one after another
-    int Removed = 0;             // the records it removed, told beside the result
+    // The records it removed, told beside the result; none where the result names its own.
+    std::optional<int> Removed;
 };
 
 // What a run would remove, counted by reading alone before the gate asks.
 struct RemovalCount {
     QString What;  // the records' noun in the genitive plural: "sąskaitų"
     int Count = 0;
+    // A second kind the run removes beside the first (the cards a clean-up empties), named
+    // when any go.
+    QString AlsoWhat;
+    int AlsoCount = 0;
 };
 
 class TMaintenanceToolForm : public TPookupForm {
@@ -104,15 +109,17 @@ protected:
     virtual ToolOutcome RunTool(const RunHooks& aHooks) = 0;
     // The records the run would remove as the dialog stands, read without writing; none for a
     // tool whose run does not count them. May raise what the run would raise before it writes.
-    virtual std::optional<RemovalCount> CountRemoved() { return std::nullopt; }
+    // aHooks: the run's progress and a close that stops the count; no status, no transaction.
+    virtual std::optional<RemovalCount> CountRemoved(const RunHooks& /*aHooks*/) { return std::nullopt; }
     void SetStatus(const QString& aText);
 
     const MaintenanceToolSpec spec_;
 
 private:
     RunHooks hooks();
-    // The gate and the backup its third answer asks for; false for "Ne" or a backup a close stopped.
-    bool passGate(const QString& aWhat);
+    // The count before the gate, the gate and the backup its third answer asks for; false for
+    // "Ne" or a count or backup a close stopped. aCount: what the count found.
+    bool passGate(std::optional<RemovalCount>& aCount);
     void CopyStart() override { F10Click(); }
     bool progressShown_ = false;
 };

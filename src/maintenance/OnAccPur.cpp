@@ -60,7 +60,8 @@ std::vector<on_account_line_record_type> onAccLinesUpTo(TxBtrieve& aOaln, const 
 
 OnAccountPurgeCount purgeOnAccountCards(TxBtrieve& aOahd, TxBtrieve& aOaln, const OnAccountPurgeRange& aRange,
                                         std::int32_t aToDate, bool aBalanceOnly, const RunHooks& aHooks,
-                                        const std::function<void(const on_account_header_record_type&)>& aShowLines)
+                                        const std::function<void(const on_account_header_record_type&)>& aShowLines,
+                                        bool aCountOnly)
 {
     const SortRange codes = sortRange(dbOAHD, keys::OAHD::PersonCode, aRange.FromCode.left(kOnAccCodeWidth),
                                       aRange.ToCode.left(kOnAccCodeWidth), kOnAccCodeWidth);
@@ -73,7 +74,7 @@ OnAccountPurgeCount purgeOnAccountCards(TxBtrieve& aOahd, TxBtrieve& aOaln, cons
     OnAccountPurgeCount count;
     aHooks.showStatus(QStringLiteral("Skolos "));
     aHooks.startProgress(RecordsInKeyRange(aOahd, keys::OAHD::PersonCode, from, to), QString());
-    const std::unique_ptr<RunTransaction> transaction = aHooks.begin(aOahd);
+    const std::unique_ptr<RunTransaction> transaction = aCountOnly ? nullptr : aHooks.begin(aOahd);
     TKeyBuff key{};
     std::memcpy(key, from, sizeof key);
     int32_t ref = 0;
@@ -107,10 +108,11 @@ OnAccountPurgeCount purgeOnAccountCards(TxBtrieve& aOahd, TxBtrieve& aOaln, cons
             for (const on_account_line_record_type& l : lines) {
                 if (!findEqual(aOaln, keys::OALN::No, &l.No, sizeof l.No))
                     continue;
-                aOaln.DeleteRecord();
+                if (!aCountOnly)
+                    aOaln.DeleteRecord();
                 ++count.LinesDeleted;
             }
-            if (aBalanceOnly && sum != 0) {
+            if (!aCountOnly && aBalanceOnly && sum != 0) {
                 auto& balance = rec<on_account_line_record_type>(aOaln);
                 balance = on_account_line_record_type{};
                 balance.PersonCode = card.PersonCode;
@@ -126,7 +128,8 @@ OnAccountPurgeCount purgeOnAccountCards(TxBtrieve& aOahd, TxBtrieve& aOaln, cons
     }
     aHooks.stopProgress();
     aHooks.showStatus(QString());
-    transaction->Commit();
+    if (transaction)
+        transaction->Commit();
     return count;
 }
 
@@ -278,15 +281,26 @@ void TOnAccountPurgeForm::ShowLines(const on_account_header_record_type& aCard)
             sgLines->setCells(c, r, rows[r][c]);
 }
 
+vx::OnAccountPurgeCount TOnAccountPurgeForm::purge(const vx::RunHooks& aHooks, bool aCountOnly)
+{
+    std::function<void(const on_account_header_record_type&)> show;
+    if (!aCountOnly)
+        show = [this](const on_account_header_record_type& aCard) { ShowLines(aCard); };
+    return vx::purgeOnAccountCards(*Btr(dbOAHD), *Btr(dbOALN),
+                                   {.FromAcct = elFrAcct->text(), .ToAcct = elToAcct->text(),
+                                    .FromCode = elFrCode->text(), .ToCode = elToCode->text()},
+                                   toDate, rbBalanceYes->isChecked(), aHooks, show, aCountOnly);
+}
+
+std::optional<vx::RemovalCount> TOnAccountPurgeForm::CountRemoved(const vx::RunHooks& aHooks)
+{
+    return vx::RemovalCount{.What = QStringLiteral("eilučių"), .Count = purge(aHooks, true).LinesDeleted};
+}
+
 vx::ToolOutcome TOnAccountPurgeForm::RunTool(const vx::RunHooks& aHooks)
 {
     nTotal = 0;
-    const vx::OnAccountPurgeCount count = vx::purgeOnAccountCards(
-        *Btr(dbOAHD), *Btr(dbOALN),
-        {.FromAcct = elFrAcct->text(), .ToAcct = elToAcct->text(), .FromCode = elFrCode->text(),
-         .ToCode = elToCode->text()},
-        toDate, rbBalanceYes->isChecked(), aHooks,
-        [this](const on_account_header_record_type& aCard) { ShowLines(aCard); });
+    const vx::OnAccountPurgeCount count = purge(aHooks, false);
     nTotal = count.Processed;
     vx::ToolOutcome outcome;
     if (count.Stopped)

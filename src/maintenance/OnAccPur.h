@@ -30,9 +30,11 @@ struct OnAccountPurgeCount {
 
 // The tidy-up inside one transaction of the hooks; aShowLines is told the card before and
 // after its lines change (may be empty). A stop asked before a card keeps the cards done.
+// aCountOnly walks and counts as the run would, writing nothing: the count before the question.
 OnAccountPurgeCount purgeOnAccountCards(TxBtrieve& aOahd, TxBtrieve& aOaln, const OnAccountPurgeRange& aRange,
                                         std::int32_t aToDate, bool aBalanceOnly, const RunHooks& aHooks,
-                                        const std::function<void(const on_account_header_record_type&)>& aShowLines);
+                                        const std::function<void(const on_account_header_record_type&)>& aShowLines,
+                                        bool aCountOnly = false);
 
 // WM_DBCHANGED (wParam 0, lParam the sender's tag) to every other record dialog of the
 // sender's owner whose main file is aDb.
@@ -65,4 +67,8 @@ public:
 
 protected:
     vx::ToolOutcome RunTool(const vx::RunHooks& aHooks) override;
+    std::optional<vx::RemovalCount> CountRemoved(const vx::RunHooks& aHooks) override;
+
+private:
+    vx::OnAccountPurgeCount purge(const vx::RunHooks& aHooks, bool aCountOnly);
 };

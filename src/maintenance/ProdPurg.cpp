@@ -125,6 +125,13 @@ vx::ProdPurgeRequest TProdPurgeForm::Request() const
     return r;
 }
 
+std::optional<vx::RemovalCount> TProdPurgeForm::CountRemoved(const vx::RunHooks& aHooks)
+{
+    vx::ProdPurgeRequest request = Request();
+    request.CountOnly = true;
+    return vx::RemovalCount{.What = QStringLiteral("eilučių"), .Count = vx::purgeProductCards(*Btr(dbPDHD), *Btr(dbPDLN), request, aHooks).Deleted};
+}
+
 vx::ToolOutcome TProdPurgeForm::RunTool(const vx::RunHooks& aHooks)
 {
     const vx::ProdPurgeCount count = vx::purgeProductCards(*Btr(dbPDHD), *Btr(dbPDLN), Request(), aHooks);

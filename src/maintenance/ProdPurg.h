@@ -31,6 +31,7 @@ public:
 
 protected:
     vx::ToolOutcome RunTool(const vx::RunHooks& aHooks) override;
+    std::optional<vx::RemovalCount> CountRemoved(const vx::RunHooks& aHooks) override;
 
 private:
     vx::RecordPicker browser_{*this, LookupFromProduct};

@@ -133,7 +133,8 @@ ProdPurgeCount purgeProductCards(TxBtrieve& aCards, TxBtrieve& aLines, const Pro
         }
     }
 
-    const std::unique_ptr<RunTransaction> transaction = aHooks.begin(aCards);
+    const bool write = !aRequest.CountOnly;
+    const std::unique_ptr<RunTransaction> transaction = write ? aHooks.begin(aCards) : nullptr;
     for (product_header_record_type& card : cards) {
         if (aHooks.stopRequested && aHooks.stopRequested()) {
             count.Stopped = true;
@@ -197,8 +198,13 @@ ProdPurgeCount purgeProductCards(TxBtrieve& aCards, TxBtrieve& aLines, const Pro
                 continue;
             if (!findStoredLine(aLines, l.No))
                 throw AssertionFailure(QStringLiteral("PRODPURG -> line gone"));
-            aLines.DeleteRecord();
+            if (write)
+                aLines.DeleteRecord();
             ++count.Deleted;
+        }
+        if (!write) {
+            count.Inserted += int(costList.size());
+            continue;
         }
         for (const CostLot* layer : costList) {
             product_line_record_type n = layer->line();
@@ -230,7 +236,8 @@ ProdPurgeCount purgeProductCards(TxBtrieve& aCards, TxBtrieve& aLines, const Pro
             aCards.DeleteRecord();
         }
     }
-    transaction->Commit();
+    if (transaction)
+        transaction->Commit();
     aHooks.stopProgress();
     return count;
 }

@@ -26,6 +26,8 @@ struct ProdPurgeRequest {
     QString FromCode, ToCode;
     int32_t ToDate = 0;
     bool DeleteEmpty = false;
+    // Walks and counts as the run would, writing nothing: the count before the question.
+    bool CountOnly = false;
 };
 
 struct ProdPurgeCount {

@@ -33,6 +33,9 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <set>
+
 #include <algorithm>
 #include <map>
 #include <random>
@@ -641,6 +644,77 @@ TEST_F(DrCrPurge, ARangeEditsButtonBrowsesTheCardsAndTakesThePick)
     f.BrowserCancelClick();
     EXPECT_FALSE(f.Browsing());
     EXPECT_EQ(f.elToAcct->text(), QStringLiteral("4")) << "a cancel leaves the edit";
+}
+
+// The question names the lines (and, when empty cards go, the cards) the run then removes: one
+// line absorbed on ALFA, both of BETA's settled lines, none of GAMA's, whose credit comes after
+// the date; with "Taip" each card's remaining lines up to the date go too.
+TEST_F(DrCrPurge, TheQuestionCountsWhatTheRunThenRemoves)
+{
+    const auto lineNos = [this] {
+        std::set<std::int32_t> nos;
+        for (const drcr_line_record_type& l : debts.all<drcr_line_record_type>(dbDCLN))
+            nos.insert(l.No);
+        return nos;
+    };
+    const struct {
+        bool deleteEmpty, balanceOnly;
+        int lines, cards;
+        const char* counts;
+    } cases[] = {
+        {false, false, 3, 0, " Bus ištrinta eilučių: 3."},
+        {true, false, 3, 1, " Bus ištrinta eilučių: 3. Bus ištrinta kortelių: 1."},
+        {false, true, 5, 0, " Bus ištrinta eilučių: 5."},
+    };
+    for (const auto& c : cases) {
+        delete form.data();
+        clearFile(dbDCHD);
+        clearFile(dbDCLN);
+        card("ALFA", {{20240101, units(100), 0}, {20240102, 0, units(30)}, {20240401, units(5), 0}});
+        card("BETA", {{20240101, units(100), 0}, {20240102, 0, units(100)}});
+        card("GAMA", {{20240101, units(100), 0}, {20240401, 0, units(100)}});
+        const std::set<std::int32_t> before = lineNos();
+        const std::size_t cardsBefore = debts.all<drcr_header_record_type>(dbDCHD).size();
+        TDrCrPurgeForm& f = open();
+        std::set<std::int32_t> whileAsked;
+        boxes.whileShown = [&] { whileAsked = lineNos(); };
+        boxes.clear();
+        run(f, c.deleteEmpty, c.balanceOnly);
+        boxes.whileShown = nullptr;
+        EXPECT_EQ(boxes.texts(), QStringList{vxtest::countedGate(QStringLiteral("Skolų sutvarkymas"), kToDate,
+                                                                 QString::fromUtf8(c.counts))})
+            << c.counts;
+        EXPECT_EQ(whileAsked, before) << c.counts << ": nothing gone while it asks";
+        std::size_t gone = 0;
+        for (const std::int32_t no : before)
+            gone += lineNos().count(no) == 0;
+        EXPECT_EQ(gone, std::size_t(c.lines)) << c.counts;
+        EXPECT_EQ(debts.all<drcr_header_record_type>(dbDCHD).size(), cardsBefore - std::size_t(c.cards)) << c.counts;
+        EXPECT_TRUE(f.StatusText().contains(QStringLiteral("Ištrinta eilučių: %1.").arg(c.lines)))
+            << qPrintable(f.StatusText());
+    }
+}
+
+TEST_F(DrCrPurge, NoToTheCountedQuestionChangesNothing)
+{
+    card("ALFA", {{20240101, units(100), 0}, {20240102, 0, units(30)}});
+    card("BETA", {{20240101, units(100), 0}, {20240102, 0, units(100)}});
+    const auto lines = debts.all<drcr_line_record_type>(dbDCLN);
+    const auto cards = debts.all<drcr_header_record_type>(dbDCHD);
+    TDrCrPurgeForm& f = open();
+    boxes.queueAnswer(vx::mrNo);
+    run(f, true, true);
+    EXPECT_EQ(boxes.texts(), QStringList{vxtest::countedGate(QStringLiteral("Skolų sutvarkymas"), kToDate,
+                                                             QStringLiteral(" Bus ištrinta eilučių: 4. Bus ištrinta kortelių: 1."))});
+    const auto linesAfter = debts.all<drcr_line_record_type>(dbDCLN);
+    const auto cardsAfter = debts.all<drcr_header_record_type>(dbDCHD);
+    ASSERT_EQ(linesAfter.size(), lines.size());
+    ASSERT_EQ(cardsAfter.size(), cards.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(std::memcmp(&linesAfter[i], &lines[i], sizeof lines[i]), 0) << "line " << i;
+    for (std::size_t i = 0; i < cards.size(); ++i)
+        EXPECT_EQ(std::memcmp(&cardsAfter[i], &cards[i], sizeof cards[i]), 0) << "card " << i;
+    EXPECT_EQ(f.StatusText(), QString());
 }
 
 }  // namespace drcr_purge_test

@@ -321,4 +321,50 @@ TEST_F(OnAccountPurge, ARangeEditsButtonBrowsesTheCardsAndTakesThePick)
     EXPECT_EQ(f.elToCode->text(), QStringLiteral("ALFA"));
 }
 
+// The question names the lines the run then removes: the settled persons' lines up to the date,
+// with "Taip" also the open person's, which become one balance line.
+TEST_F(OnAccountPurge, TheQuestionCountsWhatTheRunThenRemovesAndNoKeepsThem)
+{
+    const struct {
+        bool balanceOnly;
+        int answer;
+        int lines;
+    } cases[] = {{false, vx::mrYes, 4}, {true, vx::mrYes, 6}, {true, vx::mrNo, 6}};
+    for (const auto& c : cases) {
+        delete form.data();
+        clearFile(dbOAHD);
+        clearFile(dbOALN);
+        person("2450", "ALFA", {{20240105, units(100)}, {20240210, -units(100)}});
+        person("2450", "BETA", {{20240105, units(100)}, {20240210, -units(60)}});
+        person("2450", "GAMA", {{20240105, units(100)}, {20240210, -units(100)}, {20240402, units(7)}});
+        const std::vector<QByteArray> cards = records(dbOAHD);
+        const std::vector<QByteArray> before = records(dbOALN);
+        TOnAccountPurgeForm& f = open();
+        std::vector<QByteArray> whileAsked;
+        boxes.whileShown = [&] { whileAsked = records(dbOALN); };
+        boxes.clear();
+        boxes.queueAnswer(c.answer);
+        run(f, c.balanceOnly);
+        boxes.whileShown = nullptr;
+        const QString what = QStringLiteral("%1 %2").arg(c.balanceOnly).arg(c.answer);
+        EXPECT_EQ(boxes.texts().value(0), vxtest::countedGate(QStringLiteral("Atskaitingų kortelių išvalymas"), kToDate,
+                                                              QStringLiteral(" Bus ištrinta eilučių: %1.").arg(c.lines)))
+            << qPrintable(what);
+        EXPECT_EQ(whileAsked, before) << qPrintable(what);
+        const std::vector<QByteArray> after = records(dbOALN);
+        if (c.answer == vx::mrNo) {
+            EXPECT_EQ(after, before);
+            EXPECT_EQ(records(dbOAHD), cards);
+            EXPECT_EQ(f.StatusText(), QString());
+            continue;
+        }
+        int gone = 0;
+        for (const QByteArray& r : before)
+            gone += std::find(after.begin(), after.end(), r) == after.end();
+        EXPECT_EQ(gone, c.lines) << qPrintable(what);
+        EXPECT_TRUE(f.StatusText().endsWith(QStringLiteral("Ištrinta eilučių: %1.").arg(c.lines)))
+            << qPrintable(f.StatusText());
+    }
+}
+
 }  // namespace on_account_purge_test

@@ -28,6 +28,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -375,6 +376,48 @@ TEST_F(StockTools, AFailingWriteUndoesEitherRun)
         [&](vx::TMaintenanceToolForm& f) { execute(f); },
         [&] { EXPECT_EQ(rebuild->StatusText(), QStringLiteral("Restauravimas užbaigtas. Atstatyta ")); });
     EXPECT_GT(rebuildFailures, 4);
+}
+
+// The question names the lines the run then removes: A1's receipt and issue up to the date
+// become one remaining layer, B1's receipt equals its layer and stays, C1's netted pair goes,
+// the skipped D1 keeps its lines; "Ne" keeps them all.
+TEST_F(StockTools, CleanUpsQuestionCountsWhatTheRunThenRemovesAndNoKeepsThem)
+{
+    for (const int answer : {vx::mrNo, vx::mrYes}) {
+        delete purge.data();
+        clearFile(dbPDHD);
+        clearFile(dbPDLN);
+        card("A1", {{'+', 20240110, 10, 200}, {'F', 20240120, 4, 200}, {'+', 20240301, 3, 300}});
+        card("B1", {{'+', 20240105, 5, 100}, {'U', 20240115, 2, 100}});
+        card("C1", {{'+', 20240110, 4, 100}, {'F', 20240111, 4, 100}});
+        card("D1", {{'+', 20240110, 2, 100}, {'F', 20240111, 3, 100}});
+        const std::vector<QByteArray> cards = records(dbPDHD);
+        const std::vector<QByteArray> before = records(dbPDLN);
+        std::vector<QByteArray> whileAsked;
+        // The first box is the question; the skipped card's is shown after the run.
+        boxes.whileShown = [&] {
+            if (whileAsked.empty())
+                whileAsked = records(dbPDLN);
+        };
+        boxes.clear();
+        boxes.queueAnswer(answer);
+        runPurge(20240229, false);
+        boxes.whileShown = nullptr;
+        EXPECT_EQ(boxes.texts().value(0), vxtest::countedGate(QStringLiteral("Atsargų likučių išvalymas"), 20240229,
+                                                              QStringLiteral(" Bus ištrinta eilučių: 4.")));
+        EXPECT_EQ(whileAsked, before);
+        const std::vector<QByteArray> after = records(dbPDLN);
+        if (answer == vx::mrNo) {
+            EXPECT_EQ(after, before);
+            EXPECT_EQ(records(dbPDHD), cards);
+            continue;
+        }
+        int gone = 0;
+        for (const QByteArray& r : before)
+            gone += std::find(after.begin(), after.end(), r) == after.end();
+        EXPECT_EQ(gone, 4);
+        EXPECT_TRUE(purge->StatusText().contains(QStringLiteral(" -4 "))) << qPrintable(purge->StatusText());
+    }
 }
 
 }  // namespace prod_purge_test

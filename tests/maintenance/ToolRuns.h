@@ -2,6 +2,7 @@
 // What the tests of the maintenance tools share: the texts a run showed beside the destructive
 // gate's question, the company's store as text, the fault loop over a tool's run with the
 // checks every failed run must pass, and another dialog's write tried while a run goes.
+#include "data/DUtils.h"
 #include "data/Globals.h"
 #include "maintenance/MaintenanceTool.h"
 #include "shell/DialogTransaction.h"
@@ -21,6 +22,15 @@ namespace vxtest {
 inline QString destructiveGateQuestion()
 {
     return QStringLiteral("Šis veiksmas pakeis įmonės duomenis. Ar Jūs įsitikinęs?");
+}
+
+// The gate's whole text for a tool that counts what it removes; aCounts as " Bus ištrinta
+// eilučių: 3.", one sentence for each kind removed.
+inline QString countedGate(const QString& aCaption, std::int32_t aDate, const QString& aCounts)
+{
+    return QStringLiteral("Įmonė „%1“: %2 iki %3.%4\n\n")
+               .arg(CurrentCompanyCode.text().trimmed(), aCaption, IntDate2Str4(aDate), aCounts) +
+           destructiveGateQuestion();
 }
 
 inline QStringList shownBesideGate(const MessageBoxRecorder& aBoxes)
