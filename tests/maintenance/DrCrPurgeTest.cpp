@@ -717,4 +717,34 @@ TEST_F(DrCrPurge, NoToTheCountedQuestionChangesNothing)
     EXPECT_EQ(f.StatusText(), QString());
 }
 
+// The count before the question runs the run's progress, whose steps let the window see a
+// close: it stops the count, asks nothing and closes the window with nothing changed.
+TEST_F(DrCrPurge, ACloseWhileCountingAsksNothing)
+{
+    for (const char* code : {"A1", "A2", "A3"})
+        card(code, {{20240101, units(100), 0}, {20240102, 0, units(100)}});
+    const auto lines = debts.all<drcr_line_record_type>(dbDCLN);
+    TDrCrPurgeForm& f = open();
+    f.setAttribute(Qt::WA_DeleteOnClose, true);
+    bool closedWhileCounting = false;
+    std::function<void()> watch;
+    watch = [&] {
+        if (!form)
+            return;
+        if (form->inProgress && boxes.texts().isEmpty()) {
+            closedWhileCounting = true;
+            form->close();
+        } else
+            QTimer::singleShot(0, form, watch);
+    };
+    QTimer::singleShot(0, form, watch);
+    run(f, true, false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closedWhileCounting);
+    EXPECT_FALSE(form) << "the window closed once the count stopped";
+    EXPECT_EQ(boxes.texts(), QStringList{});
+    EXPECT_EQ(debts.all<drcr_line_record_type>(dbDCLN).size(), lines.size());
+    EXPECT_EQ(debts.all<drcr_header_record_type>(dbDCHD).size(), 3u);
+}
+
 }  // namespace drcr_purge_test
