@@ -129,7 +129,11 @@ std::optional<vx::RemovalCount> TProdPurgeForm::CountRemoved(const vx::RunHooks&
 {
     vx::ProdPurgeRequest request = Request();
     request.CountOnly = true;
-    return vx::RemovalCount{.What = QStringLiteral("eilučių"), .Count = vx::purgeProductCards(*Btr(dbPDHD), *Btr(dbPDLN), request, aHooks).Deleted};
+    const vx::ProdPurgeCount count = vx::purgeProductCards(*Btr(dbPDHD), *Btr(dbPDLN), request, aHooks);
+    return vx::RemovalCount{.What = QStringLiteral("eilučių"),
+                            .Count = count.Deleted,
+                            .AlsoWhat = QStringLiteral("kortelių"),
+                            .AlsoCount = count.CardsDeleted};
 }
 
 vx::ToolOutcome TProdPurgeForm::RunTool(const vx::RunHooks& aHooks)

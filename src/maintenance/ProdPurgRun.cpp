@@ -180,6 +180,7 @@ ProdPurgeCount purgeProductCards(TxBtrieve& aCards, TxBtrieve& aLines, const Pro
         }
 
         std::vector<const CostLot*> costList;  // the layers no stored line has matched yet
+        std::size_t left = stored.size();       // the card's lines after the run
         for (const CostLot& layer : costs.lots())
             costList.push_back(&layer);
         for (const product_line_record_type& l : stored) {
@@ -201,9 +202,13 @@ ProdPurgeCount purgeProductCards(TxBtrieve& aCards, TxBtrieve& aLines, const Pro
             if (write)
                 aLines.DeleteRecord();
             ++count.Deleted;
+            --left;
         }
+        left += costList.size();
+        const bool goes = aRequest.DeleteEmpty && left == 0;
         if (!write) {
             count.Inserted += int(costList.size());
+            count.CardsDeleted += goes;
             continue;
         }
         for (const CostLot* layer : costList) {
@@ -228,7 +233,8 @@ ProdPurgeCount purgeProductCards(TxBtrieve& aCards, TxBtrieve& aLines, const Pro
 
         if (settleCard(aCards, aLines, card, aHooks))
             ++count.Updated;
-        if (aRequest.DeleteEmpty && storedCardLines(aLines, card).empty()) {
+        if (goes) {
+            ++count.CardsDeleted;
             aHooks.showStatus(prodCode + QStringLiteral(": likutis ") + unitsText(card, card.OnHandUnits) +
                               QStringLiteral(" -> IŠTRINAMA..."));
             if (!findCard(aCards, card.CtrlAcct, card.ProdCode, card.Store))

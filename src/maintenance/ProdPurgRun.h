@@ -34,6 +34,7 @@ struct ProdPurgeCount {
     int Deleted = 0;   // lines
     int Updated = 0;   // cards rewritten
     int Inserted = 0;  // balance lines
+    int CardsDeleted = 0;
     bool Stopped = false;
     QStringList Skipped;  // the keys of the cards left unchanged
 };

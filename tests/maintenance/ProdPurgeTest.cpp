@@ -380,10 +380,20 @@ TEST_F(StockTools, AFailingWriteUndoesEitherRun)
 
 // The question names the lines the run then removes: A1's receipt and issue up to the date
 // become one remaining layer, B1's receipt equals its layer and stays, C1's netted pair goes,
-// the skipped D1 keeps its lines; "Ne" keeps them all.
+// the skipped D1 keeps its lines; when asked, C1 and the empty E1 go too; "Ne" keeps them all.
 TEST_F(StockTools, CleanUpsQuestionCountsWhatTheRunThenRemovesAndNoKeepsThem)
 {
-    for (const int answer : {vx::mrNo, vx::mrYes}) {
+    const struct {
+        bool deleteEmpty;
+        int answer;
+        const char* counts;
+        std::size_t cardsGone;
+    } cases[] = {{false, vx::mrNo, " Bus ištrinta eilučių: 4.", 0},
+                 {false, vx::mrYes, " Bus ištrinta eilučių: 4.", 0},
+                 {true, vx::mrNo, " Bus ištrinta eilučių: 4. Bus ištrinta kortelių: 2.", 0},
+                 {true, vx::mrYes, " Bus ištrinta eilučių: 4. Bus ištrinta kortelių: 2.", 2}};
+    for (const auto& c : cases) {
+        const int answer = c.answer;
         delete purge.data();
         clearFile(dbPDHD);
         clearFile(dbPDLN);
@@ -391,6 +401,7 @@ TEST_F(StockTools, CleanUpsQuestionCountsWhatTheRunThenRemovesAndNoKeepsThem)
         card("B1", {{'+', 20240105, 5, 100}, {'U', 20240115, 2, 100}});
         card("C1", {{'+', 20240110, 4, 100}, {'F', 20240111, 4, 100}});
         card("D1", {{'+', 20240110, 2, 100}, {'F', 20240111, 3, 100}});
+        card("E1", {});
         const std::vector<QByteArray> cards = records(dbPDHD);
         const std::vector<QByteArray> before = records(dbPDLN);
         std::vector<QByteArray> whileAsked;
@@ -401,11 +412,12 @@ TEST_F(StockTools, CleanUpsQuestionCountsWhatTheRunThenRemovesAndNoKeepsThem)
         };
         boxes.clear();
         boxes.queueAnswer(answer);
-        runPurge(20240229, false);
+        runPurge(20240229, c.deleteEmpty);
         boxes.whileShown = nullptr;
         EXPECT_EQ(boxes.texts().value(0), vxtest::countedGate(QStringLiteral("Atsargų likučių išvalymas"), 20240229,
-                                                              QStringLiteral(" Bus ištrinta eilučių: 4.")));
+                                                              QString::fromUtf8(c.counts)));
         EXPECT_EQ(whileAsked, before);
+        EXPECT_EQ(records(dbPDHD).size(), cards.size() - c.cardsGone) << c.counts;
         const std::vector<QByteArray> after = records(dbPDLN);
         if (answer == vx::mrNo) {
             EXPECT_EQ(after, before);
