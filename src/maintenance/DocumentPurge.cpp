@@ -174,7 +174,10 @@ ToolOutcome TDocumentPurgeForm::RunTool(const RunHooks& aHooks)
 
 std::optional<RemovalCount> TDocumentPurgeForm::CountRemoved(const RunHooks&)
 {
-    return RemovalCount{.What = QString::fromUtf8(kind_.Counted), .Count = countDocuments(kind_, *Btr(kind_.Headers), toDate)};
+    return RemovalCount{.What = QString::fromUtf8(kind_.Counted),
+                        .Count = countDocuments(kind_, *Btr(kind_.Headers), toDate),
+                        .AlsoWhat = {},
+                        .AlsoCount = 0};
 }
 
 }  // namespace vx

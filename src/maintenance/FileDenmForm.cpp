@@ -279,5 +279,5 @@ vx::ToolOutcome TFileDenominForm::RunTool(const vx::RunHooks& aHooks)
     vx::runMoneyConversion(*Btr(dbACCT), order, aHooks);
     imFail->hide();
     imOK->show();
-    return {.Result = QStringLiteral("DUOMENYS DENOMINUOTI SĖKMINGAI."), .NothingMatched = {}};
+    return {.Result = QStringLiteral("DUOMENYS DENOMINUOTI SĖKMINGAI."), .NothingMatched = {}, .Removed = std::nullopt};
 }

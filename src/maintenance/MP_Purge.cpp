@@ -245,7 +245,10 @@ std::vector<char> TMPPurgeForm::letters() const
 
 std::optional<vx::RemovalCount> TMPPurgeForm::CountRemoved(const vx::RunHooks&)
 {
-    return vx::RemovalCount{.What = QStringLiteral("dokumentų"), .Count = vx::countMoneyDocuments(*Btr(dbMPTH), letters(), toDate)};
+    return vx::RemovalCount{.What = QStringLiteral("dokumentų"),
+                            .Count = vx::countMoneyDocuments(*Btr(dbMPTH), letters(), toDate),
+                            .AlsoWhat = {},
+                            .AlsoCount = 0};
 }
 
 vx::ToolOutcome TMPPurgeForm::RunTool(const vx::RunHooks& aHooks)

@@ -294,7 +294,8 @@ vx::OnAccountPurgeCount TOnAccountPurgeForm::purge(const vx::RunHooks& aHooks, b
 
 std::optional<vx::RemovalCount> TOnAccountPurgeForm::CountRemoved(const vx::RunHooks& aHooks)
 {
-    return vx::RemovalCount{.What = QStringLiteral("eilučių"), .Count = purge(aHooks, true).LinesDeleted};
+    return vx::RemovalCount{
+        .What = QStringLiteral("eilučių"), .Count = purge(aHooks, true).LinesDeleted, .AlsoWhat = {}, .AlsoCount = 0};
 }
 
 vx::ToolOutcome TOnAccountPurgeForm::RunTool(const vx::RunHooks& aHooks)

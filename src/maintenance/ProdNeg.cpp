@@ -46,5 +46,5 @@ vx::ToolOutcome TRebuildNegativeProductsForm::RunTool(const vx::RunHooks& aHooks
     hooks.stopRequested = nullptr;
     vx::correctNegativeStock(*Btr(dbPDHD), *Btr(dbPDLN), hooks);
     SetBackupConfirmed(false);
-    return {.Result = QStringLiteral("Restauravimas užbaigtas. Atstatyta "), .NothingMatched = {}};
+    return {.Result = QStringLiteral("Restauravimas užbaigtas. Atstatyta "), .NothingMatched = {}, .Removed = std::nullopt};
 }

@@ -141,5 +141,5 @@ vx::ToolOutcome TProdPurgeForm::RunTool(const vx::RunHooks& aHooks)
     const vx::ProdPurgeCount count = vx::purgeProductCards(*Btr(dbPDHD), *Btr(dbPDLN), Request(), aHooks);
     if (!count.Skipped.isEmpty())
         ShowInfo(QStringLiteral("Praleistos atsargų kortelės: ") + count.Skipped.join(QStringLiteral(", ")));
-    return {.Result = vx::prodPurgeResult(count), .NothingMatched = {}};
+    return {.Result = vx::prodPurgeResult(count), .NothingMatched = {}, .Removed = std::nullopt};
 }
