@@ -327,7 +327,7 @@ void WriteSaftAssetTransactions(SaftRun& aRun, SaftXml& aXml)
         if (reader.read(h, [&](const gl_trans_header_record_type& aHeader, const AssetTransactionOut& aOut) {
                 writeAssetTransaction(aRun, aXml, aHeader, aOut);
             }))
-            aRun.Hooks.step();
+            aRun.step();
     });
     aXml.close();
     aRun.Hooks.stopProgress();

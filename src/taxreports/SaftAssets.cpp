@@ -196,7 +196,7 @@ void WriteSaftAssets(SaftRun& aRun, SaftXml& aXml)
     aRun.Hooks.startProgress(cards.RecordCount(), QStringLiteral("Ilgalaikis turtas->"));
     aXml.open(QStringLiteral("Assets"));
     for (bool ok = firstByKey(cards, keys::FAHD::ControlAccountCode); ok; ok = cards.NextRecord()) {
-        aRun.Hooks.step();
+        aRun.step();
         const fixed_assets_header_record_type card = rec<fixed_assets_header_record_type>(cards);
         if (card.PrchDate > aRun.Reported.To)
             continue;

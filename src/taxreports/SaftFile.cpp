@@ -110,8 +110,9 @@ void WriteSaftFile(SaftRun& aRun, const SaftHeaderChoice& aChoice, const SaftSec
         if (aProgress.SectionDone)
             aProgress.SectionDone();
     };
-    const auto write = [&aRun, &done](const SaftSectionWriter& aWriter, SaftXml& aXml, bool aOn) {
+    const auto write = [&aRun, &aHooks, &done](const SaftSectionWriter& aWriter, SaftXml& aXml, bool aOn) {
         if (aOn && aWriter) {
+            aHooks.checkStop();
             aWriter(aRun, aXml);
             done();
         }

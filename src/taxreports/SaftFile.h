@@ -56,8 +56,9 @@ struct SaftProgress {
 inline constexpr int SaftStepCount = 21;
 
 // Writes the file at aPath; aRun.Types says which data types are on. Raises what a section
-// or a check raises, or ETaxFileError for a refused or failed file; no file of the run is
-// left then, and an older file of the name stays as it was.
+// or a check raises, ETaxFileError for a refused or failed file, or RunStopped for a stop
+// asked through aHooks (heard between the sections and at each record they walk); no file of
+// the run is left then, and an older file of the name stays as it was.
 void WriteSaftFile(SaftRun& aRun, const SaftHeaderChoice& aChoice, const SaftSections& aSections,
                    const QString& aPath, const SaftProgress& aProgress, const vx::RunHooks& aHooks);
 

@@ -83,7 +83,7 @@ void eachChartAccountInBooks(SaftRun& aRun, const std::function<void(const accou
     int32_t ref = 0;
     for (accounts.SearchRecord(keys::ACCT::Code, key, ref, &account); accounts.IsamOK;
          accounts.xNextRecord(keys::ACCT::Code, key, ref, &account)) {
-        aRun.Hooks.step();
+        aRun.step();
         ShowSaftText(aRun, Code2String(account.Code));
         if (account.AccType == 'D' && (account.BegBal != 0 || postedUpToPeriod(account, lastPeriod)))
             aEach(account);
@@ -102,7 +102,7 @@ void eachUnpostedHeader(SaftRun& aRun, const std::function<void(const gl_trans_h
         aRun, keys::GLTH::StatusTransDate, from,
         [&aRun](const gl_trans_header_record_type& h) { return h.Status == 'N' && h.TransDate <= aRun.Selection.To; },
         [&](const gl_trans_header_record_type& h) {
-            aRun.Hooks.step();
+            aRun.step();
             aEach(h);
         });
 }
@@ -215,6 +215,7 @@ void balanceLinesPass(SaftRun& aRun, const std::vector<TakenHeader>& aTaken)
         const trans_detail_record_type line = rec<trans_detail_record_type>(lines);
         if (line.HeaderNo > last)
             break;
+        aRun.Hooks.checkStop();
         while (aTaken[at].HeaderNo < line.HeaderNo)
             ++at;
         const TakenHeader& h = aTaken[at];
@@ -321,7 +322,7 @@ void partnerAccountPass(SaftRun& aRun)
         aRun, keys::GLTH::TransDate, from,
         [&aRun](const gl_trans_header_record_type& h) { return h.TransDate <= aRun.Reported.To; },
         [&](const gl_trans_header_record_type& h) {
-            aRun.Hooks.step();
+            aRun.step();
             if (h.Mode == 'P')
                 return;
             ShowSaftDate(aRun, h.TransDate);
@@ -340,7 +341,7 @@ void eachCardOf(SaftRun& aRun, db_type aDb, TKeyNumber aKey, const QString& aCap
         return;
     aRun.Hooks.startProgress(count, aCaption);
     for (bool ok = firstByKey(cards, aKey); ok; ok = cards.NextRecord()) {
-        aRun.Hooks.step();
+        aRun.step();
         aEach(Card(rec<Card>(cards)));
     }
 }

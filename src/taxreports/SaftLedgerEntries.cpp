@@ -207,7 +207,7 @@ void writeEntryJournal(SaftRun& aRun, SaftXml& aXml, EntryLookups& aLookups, con
             if (aLookups.Lines.empty())
                 return;
             aRun.Hooks.step();
-            aRun.Hooks.step();
+            aRun.step();
             ShowSaftDate(aRun, h.TransDate);
             if (!started) {
                 const QString code = Code2String(aJournal.Code);

@@ -23,6 +23,8 @@ void WalkSaftHeaders(SaftRun& aRun, TKeyNumber aKey, const gl_trans_header_recor
         const gl_trans_header_record_type header = rec<gl_trans_header_record_type>(headers);
         if (!aWhile(header))
             break;
+        // Many headers a walk passes over are not written: the stop is heard at each one read.
+        aRun.Hooks.checkStop();
         aEach(header);
     }
 }

@@ -266,7 +266,7 @@ void SaftMovementChecks::CheckCardsAgainstDocuments()
     run_.Hooks.startProgress(cards.RecordCount(), QStringLiteral("Sandėlis->"));
     for (bool ok = firstByKey(cards, keys::PDHD::CtrlAcctProdCodeStore); ok; ok = cards.NextRecord()) {
         const product_header_record_type card = rec<product_header_record_type>(cards);
-        run_.Hooks.step();
+        run_.step();
         run_.Hooks.showStatus(card.ProdCode.text());
         const bool stocked = card.OnHandUnits >= 1 || card.LstPrchDate >= run_.Reported.From ||
                              card.LstSaleDate >= run_.Reported.From;

@@ -224,7 +224,7 @@ void writeMovement(SaftRun& aRun, SaftXml& aXml, SaftMovementChecks& aChecks, co
     aXml.close();
     aXml.start(QStringLiteral("Lines"));
     for (const MovementLine* line : written) {
-        aRun.Hooks.step();
+        aRun.step();
         ++aLineNo;
         const account_balance_class_type& account = movementAccount(aRun, *line);
         const double quantity = line->quantity();
@@ -315,6 +315,7 @@ void WriteSaftMovementOfGoods(SaftRun& aRun, SaftXml& aXml)
         PeriodDocuments<invoice_header_record_type> invoices(aRun, dbINVC, keys::INVC::Date);
         int lineNo = 0;
         for (bool purchaseTurn = true; purchases.has() || invoices.has(); purchaseTurn = !purchaseTurn) {
+            aRun.Hooks.checkStop();
             if ((purchaseTurn && purchases.has()) || !invoices.has()) {
                 const purchase_header_record_type& p = purchases.current();
                 if (purchaseMovesGoods(p))

@@ -100,7 +100,7 @@ void scanPartyHeaders(SaftRun& aRun, const Each& aEach)
         aRun, keys::GLTH::TransDate, from,
         [&aRun](const gl_trans_header_record_type& h) { return h.TransDate <= aRun.Reported.To; },
         [&](const gl_trans_header_record_type& h) {
-            aRun.Hooks.step();
+            aRun.step();
             if (!blankParty(h.Proprty))
                 aEach(h);
         });
@@ -117,7 +117,7 @@ void eachJournalPartner(SaftRun& aRun, const Each& aEach)
     }
     aRun.Hooks.startProgress(int(aRun.ReportedPartners->size()), QStringLiteral("RŽ įrašai->"));
     for (const auto& named : *aRun.ReportedPartners) {
-        aRun.Hooks.step();
+        aRun.step();
         aEach(StoredSaftCode(named.first));
     }
 }
@@ -317,7 +317,7 @@ void collectSuppliers(SaftRun& aRun)
         return;
     aRun.Hooks.startProgress(cards.RecordCount(), QStringLiteral("Ilgalaikis turtas->"));
     for (bool ok = firstByKey(cards, keys::FAHD::ControlAccountCode); ok; ok = cards.NextRecord()) {
-        aRun.Hooks.step();
+        aRun.step();
         const fixed_assets_header_record_type card = rec<fixed_assets_header_record_type>(cards);
         if (blankParty(card.FromCode) || !AssetInUseInPeriod(aRun, card))
             continue;
@@ -417,6 +417,7 @@ void enterIndebtedParties(SaftRun& aRun, TACustCollection& aList, char aSide)
     std::vector<code_type> candidates;
     TVexaBtrieve& cards = aRun.file(dbDCHD);
     for (bool ok = firstByKey(cards, keys::DCHD::CodeCtrlAcctType); ok; ok = cards.NextRecord()) {
+        aRun.Hooks.checkStop();
         const drcr_header_record_type card = rec<drcr_header_record_type>(cards);
         if ((!candidates.empty() && sameCode(candidates.back(), card.Code)) || findParty(aList, aSide, card.Code))
             continue;
@@ -518,7 +519,7 @@ void WriteSaftCustomers(SaftRun& aRun, SaftXml& aXml)
         aXml.open(QStringLiteral("Customers"));
         aRun.Hooks.startProgress(aRun.Customers.Count(), QStringLiteral("Pirkėjai->"));
         for (customer_class_type* entry : aRun.Customers) {
-            aRun.Hooks.step();
+            aRun.step();
             writeParty(aRun, aXml, *entry);
         }
         aXml.close();

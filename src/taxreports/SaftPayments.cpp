@@ -71,7 +71,7 @@ void eachPaymentEntry(SaftRun& aRun, const Each& aEach)
         [&](const gl_trans_header_record_type& h) {
             if (h.Mode == 'P')
                 return;
-            aRun.Hooks.step();
+            aRun.step();
             std::vector<trans_detail_record_type> cash;
             WalkSaftLines(aRun, h.HeaderNo, [&](const trans_detail_record_type& aLine) {
                 if (isPaymentCashLine(aRun, aLine))

@@ -28,7 +28,7 @@ void ScanSaftPeriodDocuments(SaftRun& aRun, db_type aDb, TKeyNumber aKey, R aFro
         const R record = rec<R>(records);
         if (aDateOf(record) > aRun.Reported.To)
             break;
-        aRun.Hooks.step();
+        aRun.step();
         aEach(record);
     }
 }

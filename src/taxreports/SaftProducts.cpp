@@ -40,7 +40,7 @@ void eachSaftProductCard(SaftRun& aRun, const QString& aCaption, const Each& aEa
     TVexaBtrieve& cards = aRun.file(dbPDHD);
     aRun.Hooks.startProgress(cards.RecordCount(), aCaption);
     for (bool ok = firstByKey(cards, keys::PDHD::CtrlAcctProdCodeStore); ok; ok = cards.NextRecord()) {
-        aRun.Hooks.step();
+        aRun.step();
         aEach(product_header_record_type(rec<product_header_record_type>(cards)));
     }
 }

@@ -65,6 +65,7 @@ void eachReportedPurchase(SaftRun& aRun, const std::function<void(const purchase
         const purchase_header_record_type purchase = rec<purchase_header_record_type>(purchases);
         if (purchase.Date > aRun.Reported.To)
             break;
+        aRun.Hooks.checkStop();
         if (purchaseReported(purchase))
             aEach(purchase);
     }
@@ -417,7 +418,7 @@ void WriteSaftPurchaseInvoices(SaftRun& aRun, SaftXml& aXml)
     aXml.text(QStringLiteral("TotalCredit"), FormatSaftAmount(credit));
     aRun.Hooks.startProgress(count, QStringLiteral("Gautos sąskaitos->"));
     eachReportedPurchase(aRun, [&](const purchase_header_record_type& aPurchase) {
-        aRun.Hooks.step();
+        aRun.step();
         aRun.Hooks.showStatus(IntDate2Str(aPurchase.Date));
         writePurchase(aRun, aXml, aPurchase);
     });

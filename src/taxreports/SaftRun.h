@@ -114,6 +114,14 @@ public:
     vx::RunHooks Hooks;
     std::int32_t ShownDate = 0;
 
+    // One record of a walk done: the bar moves on and a stop asked is heard, so that a long
+    // section ends at once rather than at the file's check.
+    void step() const
+    {
+        Hooks.step();
+        Hooks.checkStop();
+    }
+
 private:
     SaftFileOf files_;
     vx::TaxCodes taxCodes_;

@@ -59,6 +59,7 @@ void eachReportedSale(SaftRun& aRun, const std::function<void(const invoice_head
         const invoice_header_record_type invoice = rec<invoice_header_record_type>(invoices);
         if (invoice.Date > aRun.Reported.To)
             break;
+        aRun.Hooks.checkStop();
         if (saleReported(invoice))
             aEach(invoice);
     }
@@ -296,7 +297,7 @@ void WriteSaftSalesInvoices(SaftRun& aRun, SaftXml& aXml)
     aXml.text(QStringLiteral("TotalCredit"), FormatSaftAmount(credit));
     aRun.Hooks.startProgress(count, QStringLiteral("Išrašytos sąskaitos->"));
     eachReportedSale(aRun, [&](const invoice_header_record_type& aInvoice) {
-        aRun.Hooks.step();
+        aRun.step();
         aRun.Hooks.showStatus(IntDate2Str(aInvoice.Date));
         writeSale(aRun, aXml, aInvoice);
     });

@@ -584,3 +584,22 @@ TEST_F(SaftFile, AStopDuringTheCheckKeepsTheOlderFile)
     EXPECT_EQ(title, QStringLiteral("Tikrinama pagal schemą->"));
     EXPECT_EQ(vxtest::schemaErrors(path(), vx::SaftSchema), QString());
 }
+
+// A stop asked as one section ends is heard before the next one begins.
+TEST_F(SaftFile, AStopBetweenSectionsStartsNoOtherSection)
+{
+    putOlderFile();
+    bool asked = false;
+    QStringList begun;
+    SaftSections sections;
+    sections.Customers = [&](SaftRun&, SaftXml&) {
+        begun << QStringLiteral("Customers");
+        asked = true;
+    };
+    sections.Suppliers = [&](SaftRun&, SaftXml&) { begun << QStringLiteral("Suppliers"); };
+    vx::RunHooks hooks;
+    hooks.stopRequested = [&] { return asked; };
+    EXPECT_THROW(WriteSaftFile(*run(), {}, sections, path(), {}, hooks), vx::RunStopped);
+    EXPECT_EQ(begun, QStringList{QStringLiteral("Customers")});
+    expectOlderFileKept();
+}

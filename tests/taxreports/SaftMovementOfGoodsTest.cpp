@@ -2,10 +2,11 @@
 // kinds and sides, the order of the walk and the running line numbers, the totals of what is
 // written, the GL transaction of each document and the control accounts; then the checks of
 // the documents against the cards and of the cards against the documents, word for word,
-// and the dialog's options that let each kind pass.
+// and the dialog's options that let each kind pass; and a stop asked inside a section.
 #include "SaftFileFixture.h"
 
 #include "data/DUtils.h"
+#include "data/GnrlLayout.h"
 #include "data/KBL.h"
 #include "data/Inv_Dat.h"
 #include "data/MyErrors.h"
@@ -19,6 +20,7 @@
 #include "taxreports/SaftMovementOfGoods.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -26,6 +28,7 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 using namespace vx::saft;
@@ -60,6 +63,7 @@ struct GoodsDocument {
     const char* Customer = "MES";   // a sales invoice's customer
     std::int32_t Entry = 0;
     bool CardLines = true;
+    const char* TaxCode = "";  // with one, the invoice sections list the document too
 };
 
 class SaftMovements : public vxtest::SaftFileCompany {
@@ -112,6 +116,7 @@ public:
         p.InvType = d.InvType;
         p.From.Code.setRaw("TIEK");
         p.SoldTo.Code.setRaw("MES");
+        p.Tax.Code.setRaw(d.TaxCode);
         insert(dbPCHD, p);
         std::uint16_t no = 0;
         for (const GoodsLine& l : d.Lines) {
@@ -143,6 +148,7 @@ public:
         inv.InvType = d.InvType;
         inv.Payee.Code.setRaw(d.Payee);
         inv.Customer.Code.setRaw(d.Customer);
+        inv.Tax.Code.setRaw(d.TaxCode);
         insert(dbINVC, inv);
         std::uint16_t no = 0;
         for (const GoodsLine& l : d.Lines) {
@@ -360,6 +366,70 @@ TEST_F(SaftMovements, AFailedReadAnywhereLeavesNoFile)
     // A clean run first: the fixture opens each file once and keeps it.
     EXPECT_EQ(movementLines(movementsOf()).size(), 4u);
     EXPECT_GT(failedReadsLeaveNoFile([this] { writeQuarter(); }), 100);
+}
+
+// A stop asked while a section walks its records ends the run there, at the first record or
+// a later one: no file of the run and no part beside the target, the older file as it was.
+TEST_F(SaftMovements, AStopInASectionLeavesTheOlderFile)
+{
+    addVatCode("S21", "PVM1", "A0*21%");
+    changeSettings("DEFAULT INVOICE", [](QByteArray& r) {
+        r.replace(vx::gnrl::ServiceRevenueAcctAt, 10, QByteArray("5000").leftJustified(10, '\0'));
+    });
+    for (const char* code : {"P-1", "P-2"})
+        buy({.Code = code, .Lines = {{.Units = 5}, {.Product = "PK", .Units = 20, .Decimal = 1}}});
+    for (const char* code : {"S-1", "S-2", "S-3"})
+        sell({.Code = code, .Date = 20240115, .Lines = {{.Units = 1}, {.Product = "PK", .Units = 10, .Decimal = 1}},
+              .TaxCode = "S21"});
+    // The movements' first pass shows bars of the invoices' names: the step display tells
+    // the sections apart.
+    const struct {
+        int step;
+        const char* bar;
+        int call;  // the call of the stop seam, counted from the bar's start, that asks to stop
+    } cases[] = {
+        {15, "DK žurnalai->", 1}, {15, "DK žurnalai->", 4}, {17, "Išrašytos sąskaitos->", 1},
+        {17, "Išrašytos sąskaitos->", 5}, {20, "Prekės->", 1}, {20, "Prekės->", 6},
+    };
+    for (const auto& c : cases) {
+        const QString bar = QString::fromUtf8(c.bar);
+        SCOPED_TRACE(std::string(c.bar) + " call " + std::to_string(c.call));
+        {
+            QFile older(path());
+            ASSERT_TRUE(older.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            older.write("older");
+        }
+        int step = 0;
+        QString title;
+        int calls = 0;
+        bool stopped = false;
+        vx::RunHooks hooks;
+        hooks.progressStart = [&](int, const QString& aTitle) {
+            title = aTitle;
+            calls = 0;
+        };
+        hooks.stopRequested = [&] {
+            if (step != c.step || title != bar || ++calls < c.call)
+                return false;
+            stopped = true;
+            return true;
+        };
+        const std::unique_ptr<SaftRun> r = run();
+        EXPECT_THROW(WriteSaftFile(*r, {}, StandardSaftSections(), path(), {[&](int k) { step = k; }, {}}, hooks),
+                     vx::RunStopped);
+        EXPECT_TRUE(stopped);
+        EXPECT_EQ(folderFiles(), QStringList{QFileInfo(path()).fileName()});
+        QFile kept(path());
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll().left(16), QByteArray("older"));
+    }
+    // Unstopped, the same books make a valid file with every section of the table.
+    QFile::remove(path());
+    WriteSaftFile(*run(), {}, StandardSaftSections(), path(), {}, vx::RunHooks{});
+    const QDomDocument doc = written();
+    for (const char* section :
+         {"GeneralLedgerEntries", "SourceDocuments/SalesInvoices", "SourceDocuments/MovementOfGoods"})
+        EXPECT_FALSE(elementAt(doc.documentElement(), QString::fromLatin1(section)).isNull()) << section;
 }
 
 // One case of the refusals and of what passes: the books it adds to the fixture's cards, the
