@@ -268,7 +268,7 @@ void ActivityBuild::writeHeader()
     const QStringList rule(6, dashes(10));
     row(dashes(10), dashes(30), rule);
     row(QStringLiteral("Kodas"), QStringLiteral("Vardas"),
-        {IntDate2Str(request_.FrDate), QString(), QString(), QString(), QString(), IntDate2Str(request_.ToDate)});
+        {IntDate2Str4(request_.FrDate), QString(), QString(), QString(), QString(), IntDate2Str4(request_.ToDate)});
     row(QString(), QString(), rule);
     row(QString(), QString(),
         {QStringLiteral("Mums"), QStringLiteral("Mūsų"), QStringLiteral("Mums"), QStringLiteral("Mūsų"),

@@ -268,7 +268,7 @@ private:
         t.setColCount(2);
         t.setRowCount(1);
         if (header_.PrintDate == 'T')
-            t.appendRow({QString(), QStringLiteral("Data:   ") + IntDate2Str(title_.Today)});
+            t.appendRow({QString(), QStringLiteral("Data:   ") + IntDate2Str4(title_.Today)});
         if (header_.PrintTime == 'T')
             t.appendRow({QString(), QStringLiteral("Laikas: ") + title_.Time});
         for (const QString& line : title_.CompanyLines)
@@ -286,11 +286,11 @@ private:
         QStringList dates = emptyRow();
         if (!twoPeriods()) {
             dates[0] = QStringLiteral("mCenter");
-            dates[a_] = QStringLiteral("NUO") + IntDate2Str(result_.From) + QStringLiteral("    ") +
-                        QStringLiteral("IKI") + IntDate2Str(result_.To);
+            dates[a_] = QStringLiteral("NUO") + IntDate2Str4(result_.From) + QStringLiteral("    ") +
+                        QStringLiteral("IKI") + IntDate2Str4(result_.To);
         } else {
-            dates[j_ - n_ / 2 - 1] = IntDate2Str(result_.From);
-            dates[j_ - n_ / 2 - n_ - 1] = IntDate2Str(result_.To);
+            dates[j_ - n_ / 2 - 1] = IntDate2Str4(result_.From);
+            dates[j_ - n_ / 2 - n_ - 1] = IntDate2Str4(result_.To);
         }
         page.appendRow(dates);
 

@@ -249,7 +249,7 @@ std::vector<PreviewRow> BuildPreviewTitle(const report_header_record_type& aHead
         rows.push_back(r);
     };
     if (aHeader.PrintDate == 'T')
-        row(QString(), 1, QStringLiteral("Data:   ") + IntDate2Str(aContext.Today));
+        row(QString(), 1, QStringLiteral("Data:   ") + IntDate2Str4(aContext.Today));
     if (aHeader.PrintTime == 'T')
         row(QString(), 1, QStringLiteral("Laikas: ") + aContext.Time);
     for (const QString& line : aContext.CompanyLines)
@@ -257,12 +257,12 @@ std::vector<PreviewRow> BuildPreviewTitle(const report_header_record_type& aHead
     row(QStringLiteral("mCenter"), a, aHeader.Title.text());
     if (!twoPeriods(aHeader)) {
         row(QStringLiteral("mCenter"), a,
-            QStringLiteral("NUO") + IntDate2Str(aContext.BegDate) + QStringLiteral("    ") + QStringLiteral("IKI") +
-                IntDate2Str(aContext.Today));
+            QStringLiteral("NUO") + IntDate2Str4(aContext.BegDate) + QStringLiteral("    ") + QStringLiteral("IKI") +
+                IntDate2Str4(aContext.Today));
     } else {
         PreviewRow r(c);
-        r[c - n / 2 - 1] = IntDate2Str(aContext.BegDate);
-        r[c - n / 2 - n - 1] = IntDate2Str(aContext.Today);
+        r[c - n / 2 - 1] = IntDate2Str4(aContext.BegDate);
+        r[c - n / 2 - n - 1] = IntDate2Str4(aContext.Today);
         rows.push_back(r);
     }
     return rows;

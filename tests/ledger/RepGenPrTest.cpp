@@ -118,8 +118,7 @@ TEST_F(ReportFormPrintTest, OnePeriodAccountLinesPrintByTheirPeriod)
     EXPECT_EQ(grids.sgTitle.Cells(0, 0), QStringLiteral("mCenter"));
     EXPECT_EQ(grids.sgTitle.Cells(1, 0), QStringLiteral("UAB Bandymas"));
     EXPECT_EQ(grids.sgNewPage.Cells(0, 0), QStringLiteral("mCenter"));
-    EXPECT_EQ(grids.sgNewPage.Cells(1, 1), QStringLiteral("NUO") + IntDate2Str(20240301) + QStringLiteral("    IKI") +
-                                                IntDate2Str(20240615));
+    EXPECT_EQ(grids.sgNewPage.Cells(1, 1), QStringLiteral("NUO2024.03.01    IKI2024.06.15"));
     EXPECT_EQ(grids.sgHeader.Cells(0, 0), QStringLiteral("TEXT"));
     EXPECT_EQ(grids.sgHeader.Cells(1, 0), QStringLiteral("mRight"));
 }
@@ -136,8 +135,8 @@ TEST_F(ReportFormPrintTest, TwoPeriodsByKaupiamoji)
     EXPECT_EQ(rows[0], (QStringList{"Bankas", m(1800), m(1500)}));
     EXPECT_EQ(rows[1], (QStringList{"A", m(1800), m(1500)}));
     // The to-date over the first group, the from-date over the second.
-    EXPECT_EQ(grids.sgNewPage.Cells(2, 1), IntDate2Str(20240615));
-    EXPECT_EQ(grids.sgNewPage.Cells(3, 1), IntDate2Str(20240301));
+    EXPECT_EQ(grids.sgNewPage.Cells(2, 1), QStringLiteral("2024.06.15"));
+    EXPECT_EQ(grids.sgNewPage.Cells(3, 1), QStringLiteral("2024.03.01"));
 
     q.Cumulative = false;
     run(q);
