@@ -53,7 +53,7 @@ QList<ProductCardColumn> productCardColumns(bool aKitCard)
         return {{QStringLiteral("Nr."), 5}, {QStringLiteral("Kodas"), 14}, {QStringLiteral("Sandėlis"), 11},
                 {QStringLiteral("Kiekis"), 10}, {QStringLiteral("Aprašymas"), 0}};
     // The date, then the document's mark, number and bar; the kind's two marks have no heading.
-    return {{QStringLiteral("Nr."), 5},     {QStringLiteral("Data"), 8},   {QStringLiteral("Dokumentas"), 22},
+    return {{QStringLiteral("Nr."), 5},     {QStringLiteral("Data"), 10},   {QStringLiteral("Dokumentas"), 22},
             {QString(), 2},                 {QStringLiteral("Kiekis"), 10}, {QStringLiteral("Kaina"), 13},
             {QStringLiteral("Suma"), 13},   {QStringLiteral("Klientas"), 11}, {QStringLiteral("Pastabos"), 0}};
 }
@@ -68,13 +68,14 @@ QString productCardRow(const product_line_record_type& l, uint8_t aDecimal)
     if (isLayerLine(l)) {
         const QString cust = Code2String(l.CustCode);
         const QString doc = l.Doc.Code.text();
-        return QStringLiteral("    |        |") + QString(20, u' ') + QStringLiteral("|=|") +
+        return QStringLiteral("    |          |") + QString(20, u' ') + QStringLiteral("|=|") +
                right(Fixed2String(aDecimal, l.Units), 9) + bar + right(cardMoney(l.Cost), 12) + bar +
                right(cardMoney(value), 12) + bar + left(cust, 10) + bar + (doc.isEmpty() ? QString(56, u' ') : doc);
     }
     const bool reservation = isReservationLine(l);
     QString row = itemNo(l) + bar;
-    row += l.ItemNo > 0 || reservation ? IntDate2Str(l.Date) : QString(8, u' ');
+    // Four-digit years: "26.12.18" would read as a day of 2018.
+    row += l.ItemNo > 0 || reservation ? IntDate2Str4(l.Date) : QString(10, u' ');
     row += docMark(l.Doc.Db);
     row += left(l.Doc.Code.text().left(20), 20) + bar;
     row += kindMark(l._type);

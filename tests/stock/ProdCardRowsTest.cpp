@@ -42,14 +42,14 @@ TEST_F(ProdCardRowsTest, EveryKindOfRowHasItsColumnsAndMarks)
     list->SetRange();
     list->SetOnHandData();
     const QStringList rows = vx::productCardRows(*list);
-    const QString date1 = IntDate2Str(d1), date2 = IntDate2Str(d2), noDate(8, u' ');
+    const QString date1 = QStringLiteral("2024.01.02"), date2 = QStringLiteral("2024.01.03"), noDate(10, u' ');
     const QStringList expected = {
         "   1|" + date1 + "+PVZ-7               |+|       10|        2,00|       20,00|TIEK1     |",
         "   2|" + noDate + "|S-12                |-f        4|        2,00|        8,00|PIRK      |",
         // The layers keep the customer and document of the receipt that opened them.
-        "    |        |                    |=|        6|        2,00|       12,00|TIEK1     |PVZ-7",
+        "    |          |                    |=|        6|        2,00|       12,00|TIEK1     |PVZ-7",
         "   3|" + date2 + "!A1                  |-|        1|        2,00|        2,00|          |",
-        "    |        |                    |=|        5|        2,00|       10,00|TIEK1     |PVZ-7",
+        "    |          |                    |=|        5|        2,00|       10,00|TIEK1     |PVZ-7",
         "   4|" + date2 + "|S-13                |~|        3|            +            +PIRK      |",
     };
     EXPECT_EQ(rows, expected);

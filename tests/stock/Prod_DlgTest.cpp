@@ -49,15 +49,16 @@ TEST_F(ProductCardForm, TheLineListOfAStoredCardEqualsItsGoldenText)
     addMovingCard();
     TProductForm* f = open();
     ASSERT_TRUE(f->ShowRecordAt(cardAt("P1", "S1")));
-    const QString day1 = IntDate2Str(d1), day2 = IntDate2Str(d2), day3 = IntDate2Str(d3), none(8, u' ');
+    const QString day1 = QStringLiteral("2024.01.02"), day2 = QStringLiteral("2024.01.03"), day3 = QStringLiteral("2024.01.04"),
+                  none(10, u' ');
     const QStringList golden = {
         "   1|" + day1 + "+PVZ-7               |+|       10|        2,00|       20,00|TIEK1     |",
         "   2|" + none + "+PVZ-8               |+|        5|        3,00|       15,00|TIEK2     |",
-        "    |        |                    |=|       10|        2,00|       20,00|TIEK1     |PVZ-7",
-        "    |        |                    |=|        5|        3,00|       15,00|TIEK2     |PVZ-8",
+        "    |          |                    |=|       10|        2,00|       20,00|TIEK1     |PVZ-7",
+        "    |          |                    |=|        5|        3,00|       15,00|TIEK2     |PVZ-8",
         "   3|" + day2 + "|S-12                |-f        2|        2,00|        4,00|PIRK      |",
-        "    |        |                    |=|        8|        2,00|       16,00|TIEK1     |PVZ-7",
-        "    |        |                    |=|        5|        3,00|       15,00|TIEK2     |PVZ-8",
+        "    |          |                    |=|        8|        2,00|       16,00|TIEK1     |PVZ-7",
+        "    |          |                    |=|        5|        3,00|       15,00|TIEK2     |PVZ-8",
         "   4|" + day3 + "|S-13                |~|        4|            +            +PIRK      |",
     };
     EXPECT_EQ(rows(f), golden);
@@ -134,8 +135,8 @@ TEST_F(ProductCardForm, TheLineListsColumnsAreHeadedOverTheirCharacters)
         std::vector<Heading> headings;
     } cards[] = {
         {"P1",
-         {{QStringLiteral("Nr."), 0}, {QStringLiteral("Data"), 5}, {QStringLiteral("Dokumentas"), 13}, {QString(), 35}, {QStringLiteral("Kiekis"), 37}, {QStringLiteral("Kaina"), 47},
-          {QStringLiteral("Suma"), 60}, {QStringLiteral("Klientas"), 73}, {QStringLiteral("Pastabos"), 84}}},
+         {{QStringLiteral("Nr."), 0}, {QStringLiteral("Data"), 5}, {QStringLiteral("Dokumentas"), 15}, {QString(), 37}, {QStringLiteral("Kiekis"), 39}, {QStringLiteral("Kaina"), 49},
+          {QStringLiteral("Suma"), 62}, {QStringLiteral("Klientas"), 75}, {QStringLiteral("Pastabos"), 86}}},
         {"K1", {{QStringLiteral("Nr."), 0}, {QStringLiteral("Kodas"), 5}, {QStringLiteral("Sandėlis"), 19}, {QStringLiteral("Kiekis"), 30}, {QStringLiteral("Aprašymas"), 40}}},
     };
     const QFontMetrics fm(f->lbLines->font());
