@@ -175,7 +175,7 @@ void TOpfForm::showEntry(QTreeWidgetItem* item, int32_t position, const open_fil
     item->setText(colName, Kbl2String(r.Name.raw()));
     item->setText(colFolder, Kbl2String(r.Path.raw()));
     item->setText(colDefault, QString(QLatin1Char(r.Default == 'T' ? 'T' : 'N')));
-    item->setText(colDate, IntDate2Str(r.Date));
+    item->setText(colDate, IntDate2Str4(r.Date));
     item->setData(colName, kPositionRole, position);
 }
 
@@ -245,7 +245,7 @@ void TOpfForm::AddStart()
     offeredFolder_ = vx::offeredCompanyFolder(QString());
     ePath->setText(offeredFolder_);
     record_->Date = DateTime2IntDate(vx::currentDate());
-    sDate->setText(IntDate2Str(record_->Date));
+    sDate->setText(IntDate2Str4(record_->Date));
     const bool another = register_->otherDefault(0);
     tchDefault->setChecked(!another);
     tchDefault->setEnabled(!another);
@@ -274,7 +274,7 @@ void TOpfForm::SetData()
     ePath->setText(Kbl2String(record_->Path.raw()));
     tchDefault->setChecked(record_->Default == 'T');
     tchDefault->setEnabled(tchDefault->isChecked() || !register_->otherDefault(editPosition_));
-    sDate->setText(IntDate2Str(record_->Date));
+    sDate->setText(IntDate2Str4(record_->Date));
 }
 
 void TOpfForm::EditCancel()

@@ -155,6 +155,20 @@ TEST_F(OpfFormTest, EveryFieldOfTheEditGroupIsCaptioned)
     delete form;
 }
 
+// The entry's day with its year in four digits, in the list and in the edit group alike.
+TEST_F(OpfFormTest, TheEntrysDateShowsItsWholeYear)
+{
+    addCompany(QStringLiteral("PIRMA"), install.root() + QStringLiteral("/p"));
+    auto* form = new TOpfForm(main.get());
+    form->show();
+    EXPECT_EQ(listed(*form, 3), QStringList{QStringLiteral("2026.01.01")});
+    select(*form, QStringLiteral("PIRMA"));
+    form->Button(bbiEDIT)->click();
+    EXPECT_EQ(form->sDate->text(), QStringLiteral("2026.01.01"));
+    form->Button(bbiCANCEL)->click();
+    form->close();
+}
+
 TEST_F(OpfFormTest, EntriesAreAddedEditedAndDeletedThroughTheEditGroup)
 {
     auto* form = new TOpfForm(main.get());
