@@ -363,7 +363,7 @@ void TBankImportForm::ePathChange()
             continue;
         auto* row = new QTreeWidgetItem(lvFiles);
         row->setText(0, f.absoluteFilePath());
-        row->setText(1, IntDate2Str(DateTime2IntDate(f.lastModified())));
+        row->setText(1, vx::fileListDate(DateTime2IntDate(f.lastModified())));
         row->setText(2, QString::number(f.size() / 1024));
     }
     postable_ = false;

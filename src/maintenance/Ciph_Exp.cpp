@@ -198,7 +198,7 @@ void TCipherLabExportForm::ePathChange()
     if (exists) {
         auto* item = new QTreeWidgetItem(lvFiles);
         item->setText(0, file.absoluteFilePath());
-        item->setText(1, IntDate2Str(DateTime2IntDate(file.lastModified())));
+        item->setText(1, vx::fileListDate(DateTime2IntDate(file.lastModified())));
         item->setText(2, QString::number(file.size() >> 10));
     } else {
         rbOverwrite->setChecked(true);

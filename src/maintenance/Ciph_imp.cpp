@@ -213,7 +213,7 @@ void TCipherLabImportForm::ePathChange()
             continue;
         auto* item = new QTreeWidgetItem(lvFiles);
         item->setText(0, ePath->text() + entry.Name);
-        item->setText(1, IntDate2Str(entry.Date));
+        item->setText(1, vx::fileListDate(entry.Date));
         item->setText(2, QString::number(entry.Size));
     }
 }

@@ -11,6 +11,7 @@
 #include "data/ReadSnapshot.h"
 #include "data/Vexa_Dsc.h"
 #include "ledger/OpfRegister.h"
+#include "shell/FileList.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -162,7 +163,7 @@ QList<TransferFileRow> listTransferFiles(const QString& aFolder, const QString& 
             // The store keeps names in lower case; the fixed ending is shown as the set names it.
             const QString shown = f.name.left(f.name.size() - ending.size()) + ending;
             const int32_t date = f.changed.isValid() ? DateTime2IntDate(f.changed.toLocalTime()) : 0;
-            rows.append({folder + shown, IntDate2Str(date), f.bytes / 1024});
+            rows.append({folder + shown, fileListDate(date), f.bytes / 1024});
         }
     }
     return rows;

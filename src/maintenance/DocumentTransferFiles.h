@@ -46,7 +46,7 @@ bool isServerFolder(const QString& aFolder);
 // One row of a folder's transfer tables.
 struct TransferFileRow {
     QString Path;     // folder + table name + ".DB"
-    QString Date;     // the last change, as IntDate2Str shows it
+    QString Date;     // the last change, as vx::fileListDate shows it
     int64_t SizeKb;   // stored bytes div 1024
 };
 

@@ -175,7 +175,7 @@ void TDocumentTransferForm::buildControls()
     grid->addLayout(names, line++, 0, 1, 4);
 
     lvFiles = vx::makeFileList(page_, vx::FileSizeUnit::Kilobytes);
-    const int widths[3] = {280, 56, 53};
+    const int widths[3] = {280, 72, 53};
     for (int c = 0; c < 3; ++c)
         lvFiles->header()->resizeSection(c, widths[c]);
     connect(lvFiles, &QTreeWidget::itemClicked, this, [this] { lvFilesClick(); });

@@ -137,7 +137,7 @@ void TFileRestoreForm::eNameChange()
     for (const vx::ArchiveRow& r : vx::ListArchives(elPath->text(), eName->text())) {
         auto* item = new QTreeWidgetItem(lvFiles);
         item->setText(colFile, r.FullName);
-        item->setText(colDate, IntDate2Str(r.Date));
+        item->setText(colDate, vx::fileListDate(r.Date));
         item->setText(colKind, vx::ArchiveKindText(r.Kind));
         item->setText(colSize, QString::number(r.SizeKB));
         item->setTextAlignment(colSize, Qt::AlignRight | Qt::AlignVCenter);

@@ -21,7 +21,7 @@ void listImportFiles(QTreeWidget& aList, const QString& aFolder, const QString& 
             continue;
         auto* item = new QTreeWidgetItem(&aList);
         item->setText(0, folder.filePath(e.Name));
-        item->setText(1, IntDate2Str(e.Date));
+        item->setText(1, fileListDate(e.Date));
         item->setText(2, QString::number(aUnit == FileSizeUnit::Kilobytes ? e.Size >> 10 : e.Size));
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     }

@@ -1,5 +1,7 @@
 #include "shell/FileList.h"
 
+#include "data/DUtils.h"
+
 #include <QHeaderView>
 #include <QTreeWidget>
 
@@ -24,5 +26,7 @@ QTreeWidget* makeFileList(QWidget* aParent, FileSizeUnit aUnit, FileListWidth aW
     }
     return list;
 }
+
+QString fileListDate(int32_t aDate) { return IntDate2Str4(aDate); }
 
 }  // namespace vx

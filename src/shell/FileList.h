@@ -3,6 +3,9 @@
 // its date and its size under the caption of its unit; a path too long for its column shows its
 // end, the file's name. The rows are the dialog's to fill.
 // UI thread only.
+#include <cstdint>
+
+class QString;
 class QTreeWidget;
 class QWidget;
 
@@ -14,5 +17,9 @@ enum class FileSizeUnit { Bytes, Kilobytes };
 enum class FileListWidth { ByColumns, NameStretched };
 
 QTreeWidget* makeFileList(QWidget* aParent, FileSizeUnit aUnit, FileListWidth aWidth = FileListWidth::ByColumns);
+
+// A file's date as every file list shows it: the year in four digits ("26.12.18" reads as a
+// day of 2018 beside four-digit periods); empty for 0.
+QString fileListDate(int32_t aDate);
 
 }  // namespace vx

@@ -75,7 +75,7 @@ void ListFolderFiles(QTreeWidget* aList, const QString& aFolder, const QString& 
     for (const TFolderEntry& f : files) {
         auto* row = new QTreeWidgetItem(aList);
         row->setText(0, aFolder + f.Name);
-        row->setText(1, IntDate2Str(f.Date));
+        row->setText(1, vx::fileListDate(f.Date));
         row->setText(2, QString::number(f.Size / 1024));
         row->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     }

@@ -9,6 +9,7 @@
 #include "data/Utils.h"
 #include "data/Vexa_DB.h"
 #include "ledger/CardRecords.h"
+#include "shell/FileList.h"
 #include "taxreports/iSafValues.h"
 
 #include <QDir>
@@ -48,7 +49,7 @@ std::vector<iSafFileRow> ListXmlFiles(const QString& aFolder)
         if (!f.fileName().endsWith(QLatin1String(".XML"), Qt::CaseInsensitive))
             continue;
         const QDate d = f.lastModified().date();
-        rows.push_back({dir.filePath(f.fileName()), IntDate2Str((d.year() * 100 + d.month()) * 100 + d.day()),
+        rows.push_back({dir.filePath(f.fileName()), vx::fileListDate((d.year() * 100 + d.month()) * 100 + d.day()),
                         f.size() / 1024});
     }
     return rows;

@@ -267,7 +267,7 @@ TEST_F(TransferFiles, ListShowsEachTableWithItsDateAndKilobytes)
     EXPECT_EQ(one[1].Path, folder + QStringLiteral("mergeILN.DB"));
     EXPECT_EQ(one[2].Path, folder + QStringLiteral("mergeIRD.DB"));
     EXPECT_EQ(one[0].SizeKb, 0) << "three records of 323 bytes";
-    EXPECT_EQ(one[0].Date, IntDate2Str(DateTime2IntDate(QDate::currentDate()))) << "the day of the last change";
+    EXPECT_EQ(one[0].Date, IntDate2Str4(DateTime2IntDate(QDate::currentDate()))) << "the day of the last change";
     const QList<vx::TransferFileRow> two = vx::listTransferFiles(folder, QStringLiteral("merg?"), TransferKind::Sales);
     ASSERT_EQ(two.size(), 6) << "a wildcard prefix lists both sets";
     EXPECT_EQ(two[0].Path, folder + QStringLiteral("mergeIHD.DB"));

@@ -8,6 +8,7 @@
 #include "data/MyErrors.h"
 #include "taxreports/iSafFixture.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -48,6 +49,9 @@ TEST(iSafFileList, XmlFilesOfAnyCaseAndNoFolders)
         QFile f(dir.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(name[0] == 'a' ? 3000 : 10, 'x'));
+        // The day of the last change, with its year in four digits as every file list shows it.
+        ASSERT_TRUE(f.flush());
+        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2023, 5, 17), QTime(12, 0)), QFileDevice::FileModificationTime));
     }
     QDir(dir.path()).mkdir(QStringLiteral("f.XML"));
     const std::vector<iSafFileRow> rows = ListXmlFiles(dir.path());
@@ -57,6 +61,7 @@ TEST(iSafFileList, XmlFilesOfAnyCaseAndNoFolders)
     EXPECT_EQ(rows[1].Caption, dir.filePath(QStringLiteral("b.xml")));
     EXPECT_EQ(rows[2].SizeKb, 0);
     EXPECT_FALSE(rows[0].Date.isEmpty());
+    EXPECT_EQ(rows[0].Date, QStringLiteral("2023.05.17"));
 }
 
 TEST_F(iSafFileScanTest, RangesByCodeUnitsAndDatesInEitherOrder)
