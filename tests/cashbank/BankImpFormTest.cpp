@@ -22,6 +22,7 @@
 #include "support/ReportDump.h"
 #include "support/StoreDump.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -200,6 +201,8 @@ TEST_F(BankImpFormTest, FileListTakesXmlInAnyCase)
         QFile f(dir.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(2048, 'x'));
+        ASSERT_TRUE(f.flush());
+        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2023, 5, 17), QTime(12, 0)), QFileDevice::FileModificationTime));
     }
     TBankImportForm& d = open();
     d.elPath->setText(dir.filePath(QStringLiteral("st")) + QLatin1Char('/'));
@@ -209,6 +212,7 @@ TEST_F(BankImpFormTest, FileListTakesXmlInAnyCase)
         names << QFileInfo(d.lvFiles->topLevelItem(i)->text(0)).fileName();
     EXPECT_EQ(names, (QStringList{"a.xml", "B.XML"}));
     EXPECT_EQ(d.lvFiles->topLevelItem(0)->text(2), QStringLiteral("2"));
+    EXPECT_EQ(d.lvFiles->topLevelItem(0)->text(1), QStringLiteral("2023.05.17")) << "the year in four digits";
 
     // The same folder chosen again keeps the list.
     QTreeWidgetItem* first = d.lvFiles->topLevelItem(0);
