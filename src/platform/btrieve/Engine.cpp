@@ -726,11 +726,11 @@ Counts readCounts(Cursor& cur, bool forWrite) {
     return n;
 }
 
-// Whether the store holds an entry of key k with the image past the first skip of them.
-bool holdsImage(Connection& conn, const std::string& table, size_t k, const std::string& image, int64_t skip) {
-    Stmt& s = conn.prepare("SELECT 1 FROM " + table + " WHERE " + keyImageColumn(k) + "=?1 LIMIT 1 OFFSET ?2");
+// Whether the store holds an entry of key k with the image.
+bool holdsImage(Connection& conn, const std::string& table, size_t k, const std::string& image) {
+    Stmt& s = conn.prepare("SELECT 1 FROM " + table + " WHERE " + keyImageColumn(k) + "=?1 LIMIT 1");
     Using u{s};
-    s.bindStatic(1, image).bind(2, skip);
+    s.bindStatic(1, image);
     return s.step(CallKind::Read);
 }
 
@@ -744,7 +744,7 @@ void settleDistinct(const std::string& table, Counts& n, size_t k) {
         if (p.net > 0)
             delta += p.had ? 0 : 1;
         else if (p.net < 0)
-            delta -= holdsImage(*n.conn, table, k, image, 0) ? 0 : 1;
+            delta -= holdsImage(*n.conn, table, k, image) ? 0 : 1;
     }
     n.distinct[k] += delta;
     n.pending[k].clear();
@@ -798,7 +798,7 @@ PendingImage* gainEntry(Cursor& cur, Counts& n, size_t k, const std::string& ima
     auto& images = n.pending[k];
     auto it = images.find(image);
     if (it == images.end()) {
-        const bool had = holdsImage(*n.conn, cur.table, k, image, 0);
+        const bool had = holdsImage(*n.conn, cur.table, k, image);
         it = images.emplace(image, PendingImage{0, had}).first;
         notePendingSize(n, k);
     }
