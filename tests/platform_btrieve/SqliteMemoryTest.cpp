@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -51,42 +53,69 @@ protected:
     }
 };
 
-// SQLite takes an allocator only before it starts in a process, and a case run before this one
-// may have started it without the engine: the check runs in a process started anew (not
-// forked from this one), in which the fixture's open is the first use of SQLite. It answers
-// the size SQLite gives a block of one byte: its own allocator rounds up to 8 bytes, the
+// A check of the allocator means something only where it serves SQLite, and SQLite takes an
+// allocator only before it starts in a process: a case run before may have started it without
+// the engine, and the checks below would then pass on the C library's allocator whatever the
+// pool did. So each check runs in a process started anew (not forked from this one), in which
+// the fixture's open is the first use of SQLite, and tells what it found by its exit code.
+constexpr int kNotThePool = 100;
+
+// The size SQLite gives a block of one byte: its own allocator rounds up to 8 bytes, the
 // pool's classes go by 16.
-TEST_F(SqliteMemory, TheRecordManagersAllocatorServesSqlite) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            void* p = sqlite3_malloc(1);
-            const int size = p ? int(sqlite3_msize(p)) : 0;
-            sqlite3_free(p);
-            std::_Exit(size);
-        },
-        ::testing::ExitedWithCode(16), "");
+int oneByteBlockSize() {
+    void* p = sqlite3_malloc(1);
+    const int size = p ? int(sqlite3_msize(p)) : 0;
+    sqlite3_free(p);
+    return size;
 }
 
-TEST_F(SqliteMemory, ABlockKeepsItsBytesWhenItGrowsOrShrinks) {
+// `check` counts the faults it finds and writes each to stderr, shown where the case fails.
+template <class Check>
+void expectNoFaultWhereThePoolServes(Check check) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(oneByteBlockSize() == 16 ? std::min(check(), kNotThePool - 1) : kNotThePool),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SqliteMemory, TheRecordManagersAllocatorServesSqlite) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(oneByteBlockSize()), ::testing::ExitedWithCode(16), "");
+}
+
+int faultsWhenABlockGrowsOrShrinks() {
     // Within a class, into the next, past the largest kept class, and back.
     const int sizes[] = {1, 15, 16, 17, 200, 1023, 1024, 1025, 5000, 700, 3, 40000, 10};
+    int faults = 0;
     Block b = filledBlock(sizes[0], 0x5a);
-    ASSERT_NE(b.p, nullptr);
+    if (!b.p) return 1;
     for (size_t i = 1; i < std::size(sizes); ++i) {
         const int kept = std::min(b.size, sizes[i]);
         b.p = static_cast<unsigned char*>(sqlite3_realloc(b.p, sizes[i]));
-        ASSERT_NE(b.p, nullptr) << sizes[i];
+        if (!b.p) {
+            std::fprintf(stderr, "no block of %d\n", sizes[i]);
+            return faults + 1;
+        }
         b.size = kept;
-        EXPECT_TRUE(blockIntact(b)) << "from " << sizes[i - 1] << " to " << sizes[i];
-        EXPECT_GE(sqlite3_msize(b.p), sqlite3_uint64(sizes[i]));
+        if (!blockIntact(b)) {
+            std::fprintf(stderr, "bytes lost from %d to %d\n", sizes[i - 1], sizes[i]);
+            ++faults;
+        }
+        if (sqlite3_msize(b.p) < sqlite3_uint64(sizes[i])) {
+            std::fprintf(stderr, "a block of %d is %llu long\n", sizes[i], (unsigned long long)sqlite3_msize(b.p));
+            ++faults;
+        }
         std::memset(b.p, b.mark, size_t(sizes[i]));
         b.size = sizes[i];
     }
     sqlite3_free(b.p);
+    return faults;
 }
 
-TEST_F(SqliteMemory, BlocksGoToOneOwnerAtATimeAcrossThreads) {
+TEST_F(SqliteMemory, ABlockKeepsItsBytesWhenItGrowsOrShrinks) {
+    expectNoFaultWhereThePoolServes(faultsWhenABlockGrowsOrShrinks);
+}
+
+int faultsAcrossThreads() {
     // Each thread keeps blocks of its own mark, frees some itself and hands others over to be
     // freed by whoever takes them next: a block given to two owners at once, or reused while
     // still held, shows as another thread's bytes in it.
@@ -133,11 +162,21 @@ TEST_F(SqliteMemory, BlocksGoToOneOwnerAtATimeAcrossThreads) {
         });
     }
     for (std::thread& t : threads) t.join();
+    int faults = 0;
     for (const Block& b : handed) {
-        EXPECT_TRUE(blockIntact(b));
+        if (!blockIntact(b)) ++faults;
         sqlite3_free(b.p);
     }
-    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(spoiled[size_t(t)], 0) << "thread " << t;
+    if (faults) std::fprintf(stderr, "%d handed blocks spoiled\n", faults);
+    for (int t = 0; t < kThreads; ++t) {
+        if (spoiled[size_t(t)]) std::fprintf(stderr, "thread %d: %d blocks spoiled\n", t, spoiled[size_t(t)]);
+        faults += spoiled[size_t(t)];
+    }
+    return faults;
+}
+
+TEST_F(SqliteMemory, BlocksGoToOneOwnerAtATimeAcrossThreads) {
+    expectNoFaultWhereThePoolServes(faultsAcrossThreads);
 }
 
 }  // namespace
