@@ -20,6 +20,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -547,13 +548,18 @@ void isafCheckNumbers(const std::vector<iSafReadInvoice>& aInvoices, const QStri
 // What the file says of each partner no card matches, which a new card is made of (and of
 // received invoices, the supplier's code and the names of the lines) before anything is
 // written: a text its field cannot hold whole is refused by its element's name. A partner a
-// card matches stores nothing of its texts, so these may be as long as they are.
+// card matches stores nothing of its texts, so these may be as long as they are; nor do the
+// later invoices of a partner, which find the card its first one makes (aPartnerKey: what the
+// card is found by; none for a partner the run refuses), so each partner is looked at once.
 void isafCheckLengths(const std::vector<iSafReadInvoice>& aInvoices, const QString& aKind, bool aReceived,
-                      const std::function<bool(const iSafReadParty&)>& aCardMatches)
+                      const std::function<bool(const iSafReadParty&)>& aCardMatches,
+                      const std::function<QByteArray(const iSafReadParty&)>& aPartnerKey)
 {
+    std::set<QByteArray> seen;
     for (const iSafReadInvoice& inv : aInvoices) {
         const iSafReadParty& p = inv.Partner;
-        if (!aCardMatches(p)) {
+        const QByteArray key = aPartnerKey(p);
+        if ((key.isEmpty() || seen.insert(key).second) && !aCardMatches(p)) {
             isafCheckLength(aKind, inv, u"Name", p.Name, kStoredNameLength);
             if (!isafNoValue(p.RegNumber))
                 isafCheckLength(aKind, inv, u"RegistrationNumber", p.RegNumber, kStoredRegisterLength);
@@ -575,10 +581,11 @@ void isafCheckLengths(const std::vector<iSafReadInvoice>& aInvoices, const QStri
 int isafImportEach(const std::vector<iSafReadInvoice>& aInvoices, TVexaBtrieve& aHeaders, TKeyNumber aNumberKey,
                    const QString& aKind, bool aReceived, const iSafImportHooks& aHooks,
                    const std::function<bool(const iSafReadParty&)>& aCardMatches,
+                   const std::function<QByteArray(const iSafReadParty&)>& aPartnerKey,
                    const std::function<void(const iSafReadInvoice&, const QString&)>& aWrite)
 {
     isafCheckNumbers(aInvoices, aKind);
-    isafCheckLengths(aInvoices, aKind, aReceived, aCardMatches);
+    isafCheckLengths(aInvoices, aKind, aReceived, aCardMatches, aPartnerKey);
     int count = 0;
     for (const iSafReadInvoice& inv : aInvoices) {
         if (aHooks.Step)
@@ -603,6 +610,7 @@ int importISafSales(const iSafFileContent& aFile, const iSafImportFiles& aFiles,
                           [&](const iSafReadParty& aBuyer) {
                               return isafBuyerCard(*aFiles.Customers, cards, aBuyer, aAnonymous).has_value();
                           },
+                          [&](const iSafReadParty& aBuyer) { return isafBuyerKey(aBuyer, aAnonymous); },
                           [&](const iSafReadInvoice& aInvoice, const QString& aNumber) {
                               isafWriteSale(aFiles, cards, aInvoice, aNumber, aOwnCode, aAnonymous);
                           });
@@ -617,6 +625,7 @@ int importISafPurchases(const iSafFileContent& aFile, const iSafImportFiles& aFi
                           [&](const iSafReadParty& aSupplier) {
                               return isafSupplierCard(*aFiles.Customers, cards, aSupplier).has_value();
                           },
+                          [](const iSafReadParty& aSupplier) { return String2Code(aSupplier.Id).raw(); },
                           [&](const iSafReadInvoice& aInvoice, const QString& aNumber) {
                               isafWritePurchase(aFiles, cards, aInvoice, aNumber, aOwnCode);
                           });

@@ -77,6 +77,14 @@ iSafReadInvoice invoice(const char* aNumber, const iSafReadParty& aParty, std::v
     return i;
 }
 
+// A partner of an invoice and the card its invoices are to name.
+struct PartnerCase {
+    const char* how;
+    bool onSales;
+    iSafReadParty partner;
+    const char* card;
+};
+
 class iSafImportTest : public vxtest::iSafCompany {
 protected:
     iSafImportTest()
@@ -112,6 +120,15 @@ protected:
         iSafFileContent c;
         c.Purchases = std::move(aInvoices);
         return importISafPurchases(c, purchaseFiles(), QStringLiteral("MES"), {});
+    }
+    int imported(bool aOnSales, std::vector<iSafReadInvoice> aInvoices)
+    {
+        return aOnSales ? sales(std::move(aInvoices)) : purchases(std::move(aInvoices));
+    }
+    // The code of the partner card an imported invoice names.
+    QByteArray partnerOf(bool aOnSales, const QString& aNumber)
+    {
+        return aOnSales ? sale(qPrintable(aNumber)).Payee.Code.raw() : bought(qPrintable(aNumber)).From.Code.raw();
     }
     template <class R>
     std::vector<R> all(db_type aDb)
@@ -509,12 +526,7 @@ TEST_F(iSafImportTest, APartnersTextLongerThanItsFieldRefusesTheFileWithNothingW
 TEST_F(iSafImportTest, APartnerOnACardImportsWhateverTheLengthsOfItsTexts)
 {
     const QString name = QString(60, u'Ž');
-    const struct {
-        const char* how;
-        bool onSales;
-        iSafReadParty partner;
-        const char* card;
-    } cases[] = {
+    const PartnerCase cases[] = {
         {"buyer by registration code", true, party("KITAS", "", "300000001", "LT200"), "PIRK"},
         {"buyer by code", true, party("PIRK", ""), "PIRK"},
         {"supplier by code", false, party("TIEK", "", "ND", "LT300"), "TIEK"},
@@ -532,9 +544,7 @@ TEST_F(iSafImportTest, APartnerOnACardImportsWhateverTheLengthsOfItsTexts)
         const auto cards = records(dbCUST);
         ASSERT_EQ(c.onSales ? sales({on}) : purchases({on}), 1);
         EXPECT_EQ(records(dbCUST), cards) << "the card as it was";
-        const QByteArray code = c.onSales ? sale(qPrintable(on.Number)).Payee.Code.raw()
-                                          : bought(qPrintable(on.Number)).From.Code.raw();
-        EXPECT_EQ(code, c.card);
+        EXPECT_EQ(partnerOf(c.onSales, on.Number), c.card);
 
         iSafReadInvoice fresh = on;
         fresh.Number = QStringLiteral("N-%1").arg(n);
@@ -551,6 +561,45 @@ TEST_F(iSafImportTest, APartnerOnACardImportsWhateverTheLengthsOfItsTexts)
         }
         EXPECT_EQ(records(dbCUST), cards);
         EXPECT_EQ(records(c.onSales ? dbINVC : dbPCHD), before);
+    }
+}
+
+// A new partner on three invoices is looked at once, on its first: its card is made of that
+// invoice's texts and found by the later ones, whose texts nothing stores, so a longer name
+// there refuses nothing; the first invoice's own long name still refuses the file.
+TEST_F(iSafImportTest, ANewPartnerOnSeveralInvoicesIsCheckedOnItsFirst)
+{
+    const QString longName = QString(60, u'Ž');
+    const PartnerCase cases[] = {
+        {"buyer by code", true, party("NAUJAS1", "UAB Naujas"), "NAUJAS1"},
+        {"buyer by registration code", true, party("KITAS", "UAB Naujas", "500000002"), "500000002"},
+        {"supplier by code", false, party("NAUJAS3", "UAB Naujas"), "NAUJAS3"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        std::vector<iSafReadInvoice> file;
+        for (int i = 0; i < 3; ++i) {
+            file.push_back(invoice("", c.partner, {total(1, "", "", 0)}));
+            file.back().Number = QStringLiteral("P-%1").arg(++n);
+        }
+        file[1].Partner.VatNumber = QString(30, u'9');
+        file[2].Partner.Name = longName;
+
+        iSafReadInvoice firstLong = file[0];
+        firstLong.Partner.Name = longName;
+        const auto cards = records(dbCUST);
+        EXPECT_THROW(imported(c.onSales, {firstLong, file[1]}), EiSafImportError);
+        EXPECT_EQ(records(dbCUST), cards);
+
+        ASSERT_EQ(imported(c.onSales, file), 3);
+        EXPECT_EQ(records(dbCUST).size(), cards.size() + 1) << "one card for the partner";
+        const std::optional<customer_record_type> made = card(c.card);
+        ASSERT_TRUE(made);
+        EXPECT_EQ(made->Name.text(), QStringLiteral("UAB Naujas"));
+        EXPECT_TRUE(made->newVATRegisterCode.text().isEmpty());
+        for (const iSafReadInvoice& inv : file)
+            EXPECT_EQ(partnerOf(c.onSales, inv.Number), c.card) << qPrintable(inv.Number);
     }
 }
 
