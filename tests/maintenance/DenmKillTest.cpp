@@ -14,6 +14,7 @@
 #include "support/KillRun.h"
 #include "support/RunCompany.h"
 #include "support/StoreDump.h"
+#include "support/StoreRunKill.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -29,28 +30,12 @@ namespace denm_kill_test {
 
 constexpr unsigned kDenmKillSeed = 2014;
 
-// The run's transaction telling the parent when its commit begins and when it is done.
-class SayingTransaction : public vx::RunTransaction {
-public:
-    explicit SayingTransaction(TBtrieve& aFile) : scope_(aFile) {}
-    void Commit() override
-    {
-        vxtest::KillChild::say("commit");
-        scope_.Commit();
-        vxtest::KillChild::say("committed");
-    }
-
-private:
-    vx::TransactionScope scope_;
-};
-
 TEST(DISABLED_DenmKill, Child)
 {
     vxtest::KillChild child;
     TVexaBtrieve accounts(dbACCT);
     accounts.Open();
-    vx::RunHooks hooks;
-    hooks.beginTransaction = [](TBtrieve& aFile) { return std::make_unique<SayingTransaction>(aFile); };
+    const vx::RunHooks hooks = vxtest::sayingHooks();
     vx::MoneyConversionOrder order;
     order.Factor = vxtest::kEuro;
     order.Euro = true;

@@ -1,0 +1,163 @@
+#include "support/StoreRunKill.h"
+
+#include "data/Globals.h"
+#include "data/Gnrl_Dat.h"
+#include "support/KillRun.h"
+#include "support/RunCompany.h"
+#include "support/StoreDump.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <random>
+#include <vector>
+
+namespace vxtest {
+
+SayingTransaction::SayingTransaction(TBtrieve& aFile) : scope_(aFile) {}
+
+void SayingTransaction::Commit()
+{
+    KillChild::say("commit");
+    scope_.Commit();
+    KillChild::say("committed");
+}
+
+vx::RunHooks sayingHooks()
+{
+    vx::RunHooks hooks;
+    hooks.beginTransaction = [](TBtrieve& aFile) { return std::make_unique<SayingTransaction>(aFile); };
+    return hooks;
+}
+
+namespace {
+
+// A trial's company: the books made, their store as text, and the program's hold on it let go
+// for the child.
+struct KilledBooks {
+    explicit KilledBooks(const std::function<void(RunCompany&)>& aBooks)
+    {
+        aBooks(company);
+        before = now();
+        letGoOfCompany();
+    }
+    std::string now()
+    {
+        company.closeFiles();
+        return storeDump(CompanyFolder.toStdString(), {.Changed = false});
+    }
+
+    RunCompany company;
+    std::string before;
+};
+
+// A dump's files by name, each with its lines.
+std::map<std::string, std::string> filesOf(const std::string& aDump)
+{
+    std::map<std::string, std::string> out;
+    std::string* file = nullptr;
+    for (std::size_t at = 0; at < aDump.size();) {
+        const std::size_t end = std::min(aDump.find('\n', at), aDump.size());
+        const std::string line = aDump.substr(at, end - at);
+        if (!line.empty() && line[0] != ' ')
+            file = &out[line.substr(0, line.find(' '))];
+        if (file)
+            *file += line + "\n";
+        at = end + 1;
+    }
+    return out;
+}
+
+// The store as a trial left it, less the files its run made empty (a run's files are made
+// when missing, outside its transaction, as the program makes them on any opening).
+std::string withoutMadeFiles(const std::string& aBefore, const std::string& aNow)
+{
+    const std::map<std::string, std::string> before = filesOf(aBefore);
+    std::string out;
+    for (const auto& [name, lines] : filesOf(aNow))
+        if (before.count(name) || lines.find(" records 0 ") == std::string::npos)
+            out += lines;
+    return out;
+}
+
+// The files of aNow that differ from aThen's, each with its first lines that aThen lacks.
+std::string changedFiles(const std::string& aThen, const std::string& aNow)
+{
+    const std::map<std::string, std::string> then = filesOf(aThen);
+    std::string out;
+    for (const auto& [name, lines] : filesOf(aNow)) {
+        const auto it = then.find(name);
+        if (it != then.end() && it->second == lines)
+            continue;
+        out += name + (it == then.end() ? " (new)\n" : "\n");
+        int shown = 0;
+        for (std::size_t at = 0; at < lines.size() && shown < 4;) {
+            const std::size_t end = lines.find('\n', at);
+            const std::string line = lines.substr(at, end - at);
+            if (it == then.end() || it->second.find(line + "\n") == std::string::npos) {
+                out += line.substr(0, 160) + "\n";
+                ++shown;
+            }
+            at = end + 1;
+        }
+    }
+    return out;
+}
+
+bool said(const KillTrial& aTrial, const char* aLine)
+{
+    return std::find(aTrial.Lines.begin(), aTrial.Lines.end(), aLine) != aTrial.Lines.end();
+}
+
+}  // namespace
+
+void killStoreRun(const StoreRunKill& aPlan)
+{
+    std::string whole;
+    std::chrono::microseconds runTime{0};
+    {
+        KilledBooks books(aPlan.Books);
+        const KillTrial trial = runAndKill(aPlan.Child, books.company.install.root(), {.Never = true});
+        ASSERT_TRUE(trial.Ended);
+        ASSERT_TRUE(said(trial, "committed")) << "the child's run does not say its commit";
+        runTime = trial.RunTime;
+        whole = withoutMadeFiles(books.before, books.now());
+        ASSERT_NE(whole, books.before) << "the run changed nothing";
+    }
+    std::mt19937 random(aPlan.Seed);
+    std::vector<KillPoint> points;
+    for (int i = 0; i < aPlan.Kills; ++i)
+        points.push_back({.After = "begin", .Delay = std::chrono::microseconds(random() % uint64_t(runTime.count() + 1))});
+    points.push_back({.After = "commit"});
+    points.push_back({.After = "commit", .Delay = std::chrono::microseconds(random() % 500)});
+    points.push_back({.After = "committed"});
+    points.push_back({.After = "begin"});  // before the first write: the books as they were
+    bool restarted = false;
+    for (const KillPoint& point : points) {
+        SCOPED_TRACE(point.After + " and " + std::to_string(point.Delay.count()) + " us");
+        KilledBooks books(aPlan.Books);
+        const KillTrial trial = runAndKill(aPlan.Child, books.company.install.root(), point);
+        const std::string now = withoutMadeFiles(books.before, books.now());
+        EXPECT_TRUE(now == books.before || now == whole) << "the run left half done; beside the books as they were:\n"
+                                                     << changedFiles(books.before, now) << "beside the whole run:\n"
+                                                     << changedFiles(whole, now);
+        if (said(trial, "committed")) {
+            EXPECT_EQ(now, whole) << "a committed run lost";
+        }
+        if (!said(trial, "commit")) {
+            EXPECT_EQ(now, books.before) << "writes kept without the commit";
+        }
+        if (now == books.before && !restarted) {
+            restarted = true;
+            letGoOfCompany();
+            const KillTrial again = runAndKill(aPlan.Child, books.company.install.root(), {.Never = true});
+            EXPECT_TRUE(again.Ended) << "the run does not end when started again after a kill";
+            EXPECT_EQ(withoutMadeFiles(books.before, books.now()), whole) << "the run started again after a kill";
+        }
+    }
+    EXPECT_TRUE(restarted) << "no kill left the books as they were";
+}
+
+}  // namespace vxtest

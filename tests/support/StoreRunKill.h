@@ -1,0 +1,43 @@
+#pragma once
+// The kill test of a run a user starts over the company's store and waits on (a close, a
+// purge, a revaluation): a child program runs it on books made anew for each trial, on a store
+// file, and is killed at seeded moments of the run and as its commit begins and ends. Every
+// kill must leave the store as the books were made or as the whole run leaves it, and a run
+// killed before its commit must run to its end when started again.
+#include "shell/Run.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace vxtest {
+
+class RunCompany;
+
+// The transaction of a child's run that tells the parent when its commit begins ("commit")
+// and when it is done ("committed").
+class SayingTransaction : public vx::RunTransaction {
+public:
+    explicit SayingTransaction(TBtrieve& aFile);
+    void Commit() override;
+
+private:
+    vx::TransactionScope scope_;
+};
+
+// The hooks of a child's run: its transactions say their commit.
+vx::RunHooks sayingHooks();
+
+struct StoreRunKill {
+    std::string Child;                        // the child test, as runAndKill takes it
+    std::function<void(RunCompany&)> Books;   // the books of every trial, on a fresh company
+    uint32_t Seed = 0;
+    int Kills = 4;                            // at any moment after "begin"
+};
+
+// The whole run (which must change the store), then the kills: aPlan.Kills at seeded moments
+// of the run, two once its commit began, one once it is committed.
+void killStoreRun(const StoreRunKill& aPlan);
+
+}  // namespace vxtest
