@@ -3,7 +3,9 @@
 #include "platform/btrieve/btrieve.h"
 #include "support/BtrieveEntry.h"
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -155,6 +157,41 @@ std::string storeDump(const std::string& aFolder, const StoreDumpOptions& aOptio
                 out += " status " + std::to_string(g);
             out += "\n";
         }
+    }
+    return out;
+}
+
+std::map<std::string, std::string> dumpFiles(const std::string& aDump)
+{
+    std::map<std::string, std::string> out;
+    std::string* file = nullptr;
+    for (std::size_t at = 0; at < aDump.size();) {
+        const std::size_t end = std::min(aDump.find('\n', at), aDump.size());
+        const std::string line = aDump.substr(at, end - at);
+        if (!line.empty() && line[0] != ' ')
+            file = &out[line.substr(0, line.find(' '))];
+        if (file)
+            *file += line + "\n";
+        at = end + 1;
+    }
+    return out;
+}
+
+std::string withoutMadeFiles(const std::string& aBefore, const std::string& aNow)
+{
+    const std::map<std::string, std::string> before = dumpFiles(aBefore), now = dumpFiles(aNow);
+    std::string out;
+    bool kept = true;
+    for (std::size_t at = 0; at < aNow.size();) {
+        const std::size_t end = std::min(aNow.find('\n', at), aNow.size());
+        const std::string line = aNow.substr(at, end - at);
+        if (!line.empty() && line[0] != ' ') {
+            const std::string name = line.substr(0, line.find(' '));
+            kept = before.count(name) || now.at(name).find(" records 0 ") == std::string::npos;
+        }
+        if (kept)
+            out += line + "\n";
+        at = end + 1;
     }
     return out;
 }

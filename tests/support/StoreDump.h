@@ -19,4 +19,12 @@ struct StoreDumpOptions {
 
 std::string storeDump(const std::string& aFolder, const StoreDumpOptions& aOptions = {});
 
+// A dump's files by name (in the store's spelling), each with its lines.
+std::map<std::string, std::string> dumpFiles(const std::string& aDump);
+
+// The dump aNow less the files that aBefore lacks and that hold no record: a run's files are
+// made when missing, outside its transaction, as the program makes them on any opening, so
+// that a failed or killed run may leave them empty.
+std::string withoutMadeFiles(const std::string& aBefore, const std::string& aNow);
+
 }  // namespace vxtest

@@ -53,41 +53,12 @@ struct KilledBooks {
     std::string before;
 };
 
-// A dump's files by name, each with its lines.
-std::map<std::string, std::string> filesOf(const std::string& aDump)
-{
-    std::map<std::string, std::string> out;
-    std::string* file = nullptr;
-    for (std::size_t at = 0; at < aDump.size();) {
-        const std::size_t end = std::min(aDump.find('\n', at), aDump.size());
-        const std::string line = aDump.substr(at, end - at);
-        if (!line.empty() && line[0] != ' ')
-            file = &out[line.substr(0, line.find(' '))];
-        if (file)
-            *file += line + "\n";
-        at = end + 1;
-    }
-    return out;
-}
-
-// The store as a trial left it, less the files its run made empty (a run's files are made
-// when missing, outside its transaction, as the program makes them on any opening).
-std::string withoutMadeFiles(const std::string& aBefore, const std::string& aNow)
-{
-    const std::map<std::string, std::string> before = filesOf(aBefore);
-    std::string out;
-    for (const auto& [name, lines] : filesOf(aNow))
-        if (before.count(name) || lines.find(" records 0 ") == std::string::npos)
-            out += lines;
-    return out;
-}
-
 // The files of aNow that differ from aThen's, each with its first lines that aThen lacks.
 std::string changedFiles(const std::string& aThen, const std::string& aNow)
 {
-    const std::map<std::string, std::string> then = filesOf(aThen);
+    const std::map<std::string, std::string> then = dumpFiles(aThen);
     std::string out;
-    for (const auto& [name, lines] : filesOf(aNow)) {
+    for (const auto& [name, lines] : dumpFiles(aNow)) {
         const auto it = then.find(name);
         if (it != then.end() && it->second == lines)
             continue;
