@@ -1,6 +1,6 @@
 // The revaluation of foreign-currency debts over the standard company's cards: the line a
 // card in dollars gets and its header's balance, nothing on a second run at the same rates,
-// a rate not dated on the day, the proposal that balances, and failed writes that leave
+// a rate not dated on the day, the proposal that balances, failed writes and kills that leave
 // every card as it was; over generated books, the lines and the error of a walk in balance order.
 #include "debts/DebtRevaluation.h"
 
@@ -9,11 +9,17 @@
 #include "data/DUtils.h"
 #include "data/MyErrors.h"
 #include "data/Rate_Dat.h"
+#include "data/lBtrErr.h"
 #include "debts/DebtCardFixture.h"
 #include "debts/DrCr_Rcr.h"
 #include "ledger/GlEntry.h"
 #include "shell/mmDropDownPanel.h"
 #include "support/BtrieveFault.h"
+#include "support/CustomerFiles.h"
+#include "support/FaultLoop.h"
+#include "support/KillRun.h"
+#include "support/StoreDump.h"
+#include "support/StoreRunKill.h"
 #include "support/PackedField.h"
 
 #include <QLabel>
@@ -26,6 +32,7 @@
 #include <functional>
 #include <map>
 #include <ostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -222,6 +229,76 @@ TEST_F(DebtRevaluation, DialogWritesTheLinesAndOpenCardsShowThem)
     EXPECT_EQ(f->StatusText()->text(), QStringLiteral("VALIUTINIŲ SKOLŲ PERSKAIČIUOTI NEBEREIKIA"));
     delete f;
     delete card;
+}
+
+// The standard company's cards as the fixture makes them, for the runs over fresh books.
+void revaluationBooks(vxtest::RunCompany& aCompany)
+{
+    aCompany.addStandardLedger();
+    vxtest::CustomerFiles debts(aCompany);
+    debts.addStandardDebts();
+    debts.addRate(20240401, {{"USD", 1.25f}});
+    storeCardBalances(aCompany.file(dbDCHD), aCompany.file(dbDCLN));
+}
+
+TEST(DISABLED_DebtRevaluationKill, Child)
+{
+    vxtest::KillChild child;
+    TVexaBtrieve dchd(dbDCHD), dcln(dbDCLN), acct(dbACCT), rate(dbRATE);
+    for (TVexaBtrieve* f : {&dchd, &dcln, &acct, &rate})
+        f->Open();
+    vxtest::KillChild::say("begin");
+    ASSERT_EQ(vx::revalueDebts(20240401, true, true, {dchd, dcln, acct, rate}, vxtest::sayingHooks()).Revalued, 2);
+    vxtest::KillChild::say("end");
+}
+
+TEST(DebtRevaluationKill, AKilledRunRevaluesEveryCardOrNone)
+{
+    vxtest::killStoreRun({.Child = "DebtRevaluationKill.Child", .Books = revaluationBooks, .Seed = 4182});
+}
+
+// Every insert, update and commit failing in turn until the run completes: the company's
+// store, rates and settings among it, as the books were made after each failure.
+TEST(DebtRevaluationFaults, EveryFailedWriteLeavesTheStoreAsItWas)
+{
+    std::unique_ptr<vxtest::RunCompany> company;
+    std::string before;
+    bool changed = true;
+    const auto now = [&] {
+        company->closeFiles();
+        return vxtest::withoutMadeFiles(before, vxtest::storeDump(CompanyFolder.toStdString(), {.Changed = false}));
+    };
+    const int failures = vxtest::faultLoop(
+        {"insert", "update", "delete", "commit"},
+        [&] {
+            TVexaBtrieve dchd(dbDCHD), dcln(dbDCLN), acct(dbACCT), rate(dbRATE);
+            for (TVexaBtrieve* f : {&dchd, &dcln, &acct, &rate})
+                f->Open();
+            try {
+                EXPECT_EQ(vx::revalueDebts(20240401, true, true, {dchd, dcln, acct, rate}).Revalued, 2);
+                return true;
+            } catch (const EBtrieveException&) {
+                return false;
+            }
+        },
+        [&] {
+            const std::string after = now();
+            EXPECT_EQ(after, before);
+            changed = after != before;
+        },
+        {.Prepare =
+             [&] {
+                 if (changed) {
+                     company.reset();
+                     company = std::make_unique<vxtest::RunCompany>();
+                     revaluationBooks(*company);
+                     company->closeFiles();
+                     before = vxtest::storeDump(CompanyFolder.toStdString(), {.Changed = false});
+                 }
+                 changed = false;
+             },
+         .Completed = [&] { changed = true; }});
+    EXPECT_GE(failures, 5);
 }
 
 }  // namespace
