@@ -59,22 +59,9 @@ protected:
         delete rebuild.data();
     }
 
-    // A stored card whose figures agree with its lines.
     product_header_record_type card(const char* aCode, const std::vector<StockMove>& aMoves, const char* aStore = "S1")
     {
-        product_header_record_type c = vxtest::productCard("2010", aCode, aStore);
-        int64_t units = 0;
-        double value = 0;
-        for (const StockMove& m : aMoves) {
-            const int sign = m.Kind == '+' ? 1 : (m.Kind == 'U' || m.Kind == 'S') ? 0 : -1;
-            units += sign * m.Units;
-            value += sign * m.Units * m.Cost;
-        }
-        c.OnHandUnits = int32_t(units);
-        c.OnHand = value;
-        files.addCard(c);
-        files.addLines(c, aMoves);
-        return c;
+        return files.addBalancedCard(aCode, aMoves, aStore);
     }
     product_header_record_type stored(const product_header_record_type& aCard)
     {

@@ -136,6 +136,24 @@ void ProductFiles::addLines(const product_header_record_type& aCard, const std::
         addLine(aCard, m);
 }
 
+product_header_record_type ProductFiles::addBalancedCard(const char* aCode, const std::vector<StockMove>& aMoves,
+                                                         const char* aStore)
+{
+    product_header_record_type c = productCard("2010", aCode, aStore);
+    int64_t units = 0;
+    double value = 0;
+    for (const StockMove& m : aMoves) {
+        const int sign = m.Kind == '+' ? 1 : (m.Kind == 'U' || m.Kind == 'S') ? 0 : -1;
+        units += sign * m.Units;
+        value += sign * m.Units * m.Cost;
+    }
+    c.OnHandUnits = int32_t(units);
+    c.OnHand = value;
+    addCard(c);
+    addLines(c, aMoves);
+    return c;
+}
+
 std::vector<product_line_record_type> ProductFiles::lines(const product_header_record_type& aCard)
 {
     std::vector<product_line_record_type> out;

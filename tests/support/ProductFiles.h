@@ -67,6 +67,10 @@ public:
     int32_t addLine(const product_header_record_type& aCard, const StockMove& aMove);
     int32_t addKitLine(const product_header_record_type& aCard, int32_t aDate, const KitPart& aPart);
     void addLines(const product_header_record_type& aCard, const std::vector<StockMove>& aMoves);
+    // A stored card of "2010" with its lines, its units and value on hand those the lines give
+    // (receipts '+' add, 'U' and 'S' leave alone, every other kind takes away).
+    product_header_record_type addBalancedCard(const char* aCode, const std::vector<StockMove>& aMoves,
+                                               const char* aStore = "S1");
 
     // The card's stored lines in the order of the line key (card, date, number).
     std::vector<product_line_record_type> lines(const product_header_record_type& aCard);
