@@ -99,7 +99,7 @@ int64_t runAmount(const fixed_assets_header_record_type& aCard, int32_t aRunDate
 
 int64_t fixedRunAmount(const fixed_assets_header_record_type& aCard, int32_t aRunDate)
 {
-    return std::max<int64_t>(0, vx::roundedToCents(FixedDepreciation(CardDepreciationInputs(aCard, aRunDate))));
+    return std::max<int64_t>(0, FixedDepreciation(CardDepreciationInputs(aCard, aRunDate)));
 }
 
 uint16_t runLineMonth(int32_t aRunDate, bool aQuarterly)

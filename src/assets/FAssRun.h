@@ -54,8 +54,9 @@ int32_t defaultRunDate(int32_t aWorkingDate);
 // its end (so also without an end date), without a start date, or not in use.
 bool skippedByRun(const fixed_assets_header_record_type& aCard, int32_t aRunDate);
 
-// The amount the run gives a card of fixed amounts for aRunDate: rounded to cents, never
-// negative.
+// The amount the run gives a card of fixed amounts for aRunDate: the card's amount as it
+// stands, never negative; only a formula's amount is rounded to cents (the entry rounds each
+// line's amount when it posts it).
 int64_t fixedRunAmount(const fixed_assets_header_record_type& aCard, int32_t aRunDate);
 
 RunResult runDepreciation(const RunRequest& aRequest, RunFiles aFiles, const RunHooks& aHooks);

@@ -20,7 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <map>
 #include <utility>
 #include <vector>
@@ -36,14 +35,7 @@ double units(int64_t aMoney) { return double(aMoney) / 10000; }
 
 class FAssRun : public vxtest::RunCompanyTest {
 protected:
-    void SetUp() override
-    {
-        changeSettings("DEFAULT FA", [](QByteArray& r) {
-            code_type journal{};
-            journal.setRaw("IT");
-            std::memcpy(r.data() + vx::gnrl::FaJournalAt, journal.Chars, sizeof journal.Chars);
-        });
-    }
+    void SetUp() override { assets.setJournal("IT"); }
     // A card with its accounts; money in units.
     void card(AssetSpec aSpec, const char* aDB = "6120", const char* aCR = "1209")
     {

@@ -131,4 +131,13 @@ void AssetFiles::setPeriodFlag(uint8_t aFlag)
     company_.changeSettings("DEFAULT FA", [&](QByteArray& r) { r[vx::gnrl::FaQuarterlyAt] = char(aFlag); });
 }
 
+void AssetFiles::setJournal(const char* aJournal)
+{
+    company_.changeSettings("DEFAULT FA", [&](QByteArray& r) {
+        code_type journal{};
+        journal.setRaw(aJournal);
+        std::memcpy(r.data() + vx::gnrl::FaJournalAt, journal.Chars, sizeof journal.Chars);
+    });
+}
+
 }  // namespace vxtest

@@ -62,6 +62,8 @@ public:
     std::vector<fixed_assets_line_record_type> lines(const char* aCode);
     // "DEFAULT FA" byte 28, written and loaded: 0 monthly, any other value quarterly.
     void setPeriodFlag(uint8_t aFlag);
+    // The journal of the asset entries in "DEFAULT FA", written and loaded.
+    void setJournal(const char* aJournal);
 
 private:
     RunCompany& company_;
