@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <unistd.h>
 
-bool MatchesMask(const QString& aName, const QString& aMask)
+namespace {
+
+// A mask as the expression it stands for, made once for all the names of a folder.
+QRegularExpression maskExpression(const QString& aMask)
 {
     const QString mask = aMask == QLatin1String("*.*") ? QStringLiteral("*") : aMask;
     QString pattern;
@@ -21,18 +24,22 @@ bool MatchesMask(const QString& aName, const QString& aMask)
         else
             pattern += QRegularExpression::escape(QString(c));
     }
-    const QRegularExpression re(QRegularExpression::anchoredPattern(pattern),
-                                QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    return re.match(aName).hasMatch();
+    return QRegularExpression(QRegularExpression::anchoredPattern(pattern),
+                              QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
 }
+
+}  // namespace
+
+bool MatchesMask(const QString& aName, const QString& aMask) { return maskExpression(aMask).match(aName).hasMatch(); }
 
 QList<TFolderEntry> ListFolder(const QString& aFolder, const QString& aMask)
 {
     QList<TFolderEntry> entries;
+    const QRegularExpression mask = maskExpression(aMask);
     const QFileInfoList found =
         QDir(aFolder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
     for (const QFileInfo& f : found) {
-        if (!MatchesMask(f.fileName(), aMask))
+        if (!mask.match(f.fileName()).hasMatch())
             continue;
         TFolderEntry e;
         e.Name = f.fileName();
