@@ -169,16 +169,19 @@ void accountablePersonGaps(SaftRun& aRun, const vx::RunHooks& aHooks,
     aHooks.stopProgress();
 }
 
-// The trade accounts into aRun, and a gap for each the chart lacks.
+// The trade accounts into aRun, and a gap for each the chart lacks. The walk ends once both
+// are known, so its bar may end short of the chart's count.
 std::vector<EVexadorException> tradeAccounts(SaftRun& aRun)
 {
     TVexaBtrieve& accounts = aRun.file(dbACCT);
+    aRun.Hooks.startProgress(accounts.RecordCount(), QStringLiteral("Pirkėjų ir tiekėjų skolų sąskaitos->"));
     bool debtors = false, creditors = false;
     TKeyBuff key{};
     account_record_type account{};
     int32_t ref = 0;
     for (accounts.SearchRecord(keys::ACCT::Code, key, ref, &account); accounts.IsamOK && !(debtors && creditors);
          accounts.xNextRecord(keys::ACCT::Code, key, ref, &account)) {
+        aRun.step();
         const QString saft =
             Code2String(aRun.Chart == SaftChart::Other ? account.SAFTAccount : account.Code).trimmed();
         if (saft == QLatin1String("2410")) {
@@ -189,6 +192,7 @@ std::vector<EVexadorException> tradeAccounts(SaftRun& aRun)
             creditors = true;
         }
     }
+    aRun.Hooks.stopProgress();
     std::vector<EVexadorException> gaps;
     if (!debtors)
         gaps.emplace_back(1052, QStringLiteral("Sąskaitų plane nerasta SAF-T Pirkėjų skolų sąskaita"));

@@ -591,11 +591,13 @@ TEST_F(SaftDialog, EveryUsedAccountWithoutItsClassifierCodeIsListedAtOnce)
 }
 
 // The check before the file shows what it reads: each of its passes on a bar of its own, each
-// bar taken to its end by a full check (the cancelled entry is read and stepped over too).
+// bar taken to its end by a full check (the cancelled entry is read and stepped over too), but
+// the trade accounts' walk, which ends where both are known.
 TEST_F(SaftDialog, TheMissingItemsCheckTakesEachOfItsBarsToTheEnd)
 {
     vxtest::CustomerFiles people(*this);
     addMapped("2710", "271");
+    addAccount({.Code = "6302", .Group = 'd'});  // after the trade accounts, in no entry
     people.addOnAccCard("2710", "PETRAS", "Petras");
     people.addOnAccCard("2710", "ONA", "Ona");
     addTransaction("BENDR", 20240115, {{"2710", 10, 0}, {"2410", 0, 10}});
@@ -618,21 +620,49 @@ TEST_F(SaftDialog, TheMissingItemsCheckTakesEachOfItsBarsToTheEnd)
     hooks.stopRequested = [] { return false; };
     const std::unique_ptr<SaftRun> r = run();
     EXPECT_EQ(SaftMissingItems(*r, hooks), QStringList());
-    const std::vector<std::pair<QString, int>> expected = {
-        {QStringLiteral("Atskaitingi asmenys->"), 2},
-        {QStringLiteral("Sąskaitų planas->"), file(dbACCT).RecordCount()},
-        {QStringLiteral("DK sąskaitos->"), 3}};
-    ASSERT_EQ(bars.size(), expected.size());
+    // The trade accounts' walk ends at the later of the two in code order.
+    const QByteArray lastTrade = std::max(r->DebtorsAccount.raw(), r->CreditorsAccount.raw());
+    int toLastTrade = 0;
+    for (const QByteArray& a : records(dbACCT))
+        toLastTrade += reinterpret_cast<const account_record_type*>(a.constData())->Code.raw() <= lastTrade;
+    const struct {
+        QString title;
+        int maximum, steps;
+    } expected[] = {
+        {QStringLiteral("Atskaitingi asmenys->"), 2, 2},
+        {QStringLiteral("Pirkėjų ir tiekėjų skolų sąskaitos->"), file(dbACCT).RecordCount(), toLastTrade},
+        {QStringLiteral("Sąskaitų planas->"), file(dbACCT).RecordCount(), file(dbACCT).RecordCount()},
+        {QStringLiteral("DK sąskaitos->"), 3, 3}};
+    ASSERT_EQ(bars.size(), std::size(expected));
     for (std::size_t i = 0; i < bars.size(); ++i) {
         SCOPED_TRACE(bars[i].Title.toStdString());
-        EXPECT_EQ(bars[i].Title, expected[i].first);
-        EXPECT_EQ(bars[i].Maximum, expected[i].second);
-        EXPECT_EQ(bars[i].Steps, bars[i].Maximum) << "the bar ends full";
+        EXPECT_EQ(bars[i].Title, expected[i].title);
+        EXPECT_EQ(bars[i].Maximum, expected[i].maximum);
+        EXPECT_EQ(bars[i].Steps, expected[i].steps);
     }
+    EXPECT_GT(toLastTrade, 1);
+    EXPECT_LT(toLastTrade, file(dbACCT).RecordCount()) << "the chart goes on past the trade accounts";
     EXPECT_GE(file(dbACCT).RecordCount(), 3);
     EXPECT_TRUE(statuses.contains(QStringLiteral("Tikrinami SAF-T rinkmenos duomenys: įmonė")));
     EXPECT_TRUE(statuses.contains(QStringLiteral("PETRAS")));
     EXPECT_TRUE(statuses.contains(QStringLiteral("Tikrinami SAF-T rinkmenos duomenys: sąskaitos")));
+}
+
+// A stop asked while the check looks for the trade accounts is heard at that walk's first
+// step: no later pass starts.
+TEST_F(SaftDialog, AStopIsHeardInTheTradeAccountsWalk)
+{
+    QStringList titles;
+    int tradeSteps = 0;
+    vx::RunHooks hooks;
+    hooks.progressStart = [&titles](int, const QString& aTitle) { titles << aTitle; };
+    hooks.progressStep = [&] { tradeSteps += titles.last() == QStringLiteral("Pirkėjų ir tiekėjų skolų sąskaitos->"); };
+    hooks.stopRequested = [&tradeSteps] { return tradeSteps > 0; };
+    const std::unique_ptr<SaftRun> r = run();
+    EXPECT_THROW(SaftMissingItems(*r, hooks), vx::RunStopped);
+    EXPECT_EQ(tradeSteps, 1);
+    ASSERT_FALSE(titles.isEmpty());
+    EXPECT_EQ(titles.last(), QStringLiteral("Pirkėjų ir tiekėjų skolų sąskaitos->"));
 }
 
 // Esc while the check reads (before the file's first step) ends the run there: nothing is
