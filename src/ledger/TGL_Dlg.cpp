@@ -324,6 +324,13 @@ void TGLForm::SetCell(int aCol, int aRow, const QString& aText)
 void TGLForm::Size()
 {
     TLookupForm::Size();
+    // The buttons at the right edge: the note of a new journal needs three lines of the room
+    // left of them when they stand in the middle.
+    if (NavPanel) {
+        NavPanel->move(std::max(0, width() - NavPanel->width() - 2), NavPanel->y());
+        if (!Note().isEmpty())
+            ShowNote(Note());
+    }
     sizeColumns();
 }
 

@@ -255,6 +255,32 @@ TEST_F(TGLFormTest, ACodeOfNoJournalYetSaysTheSaveMakesIt)
     EXPECT_TRUE(form->Note().isEmpty());
 }
 
+// The longest note of the form (a new journal of a ten-letter code) stands whole beside the
+// buttons, clear of the buttons and the fields.
+TEST_F(TGLFormTest, TheLongestNoteStandsWholeBesideTheButtons)
+{
+    form->AddStart();
+    form->eJournal->setFocus();
+    form->eJournal->selectAll();
+    QTest::keyClicks(form->eJournal, QStringLiteral("WWWWWWWWWW"));
+    QApplication::processEvents();
+    const QString note = form->Note();
+    ASSERT_EQ(note, TGLForm::NewJournalNotice(QStringLiteral("WWWWWWWWWW")));
+    auto* label = form->StatusBar1->findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text().split(u'\n').join(u' '), note) << label->text().toStdString();
+    const QRect noteArea(label->mapTo(form, QPoint(0, 0)), label->size());
+    const QFontMetrics metrics = label->fontMetrics();
+    EXPECT_GE(noteArea.height(), int(label->text().count(u'\n') + 1) * metrics.lineSpacing());
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(form) || w == label || w->isAncestorOf(label) || label->isAncestorOf(w) ||
+            w->isWindow() || qobject_cast<QWidget*>(w->parent()) != form)
+            continue;
+        EXPECT_FALSE(QRect(w->pos(), w->size()).intersects(noteArea)) << w->objectName().toStdString();
+    }
+    EXPECT_TRUE(form->rect().contains(noteArea));
+}
+
 // The journal list of an entry being written opens only when asked (F5 or the field's button),
 // never by entering the field; while open it stands above the lines, which stay in view, and
 // the status line tells how a new journal is made. Esc gives the field back.
