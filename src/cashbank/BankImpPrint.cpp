@@ -22,7 +22,7 @@ int buildBankImportReport(const TBankImportCollection& aItems, int32_t aFrom, in
 {
     constexpr int kCols = 7;
     g.sgTitle.setColCount(1);
-    g.sgTitle.appendRow({IntDate2Str(aFrom) + QLatin1Char(':') + IntDate2Str(aTo) + QStringLiteral(" BANKO IŠRAŠAI")});
+    g.sgTitle.appendRow({IntDate2Str4(aFrom) + QLatin1Char(':') + IntDate2Str4(aTo) + QStringLiteral(" BANKO IŠRAŠAI")});
     g.Used[0] = true;
 
     g.sgHeader.setColCount(kCols - 1);

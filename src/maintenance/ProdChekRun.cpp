@@ -503,8 +503,8 @@ in_line_class_type& TInvCollection::itemFor(const code_type& aCtrlAcct, const pr
 
 void prodCheckHeads(TReportGrids& aGrids, int32_t aFrDate, int32_t aToDate)
 {
-    aGrids.sgTitle.appendRow({QStringLiteral("Atsargų atitikimas dokumentams") + u' ' + IntDate2Str(aFrDate) +
-                              QStringLiteral(" : ") + IntDate2Str(aToDate)});
+    aGrids.sgTitle.appendRow({QStringLiteral("Atsargų atitikimas dokumentams") + u' ' + IntDate2Str4(aFrDate) +
+                              QStringLiteral(" : ") + IntDate2Str4(aToDate)});
     aGrids.Used[0] = true;
 
     TStringGrid& body = aGrids.sgReportLines;

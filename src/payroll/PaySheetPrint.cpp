@@ -23,7 +23,7 @@ QString dashes(int aWidth) { return QString(aWidth, u'-'); }
 
 QString sheetMonthInWords(std::int32_t aDate)
 {
-    QString text = IntDate2LongStr(aDate);
+    QString text = IntDate2LongStr4(aDate);
     if (const qsizetype d = text.indexOf(QStringLiteral(" d.")); d >= 0)
         text.truncate(d);
     for (int i = 0; i < 2 && !text.isEmpty() && text.back().isDigit(); ++i)
@@ -211,7 +211,7 @@ private:
 // The long date text of a month without its day: "2024 m. birželio".
 QString monthOfLongDate(std::int32_t aDate)
 {
-    QString text = IntDate2LongStr(aDate);
+    QString text = IntDate2LongStr4(aDate);
     if (const qsizetype d = text.indexOf(QStringLiteral(" d.")); d >= 3)
         text.truncate(d - 3);
     return text;
@@ -332,7 +332,7 @@ void buildPaySlips(TReportGrids& aGrids, const PaySheetPrint& aSheet, std::int32
         g.appendRow({QString(), name.text(), Money2Text(pay)});
         g.appendRow({QString(), rule[0], rule[1], rule[2]});
         g.appendRow({QString(), QStringLiteral("Buhalteris _____________"),
-                     aPayDate > 18991231 ? IntDate2LongStr(aPayDate) : QString()});
+                     aPayDate > 18991231 ? IntDate2LongStr4(aPayDate) : QString()});
         g.appendRow({QStringLiteral("mNewPage")});
     }
 }

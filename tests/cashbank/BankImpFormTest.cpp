@@ -587,8 +587,8 @@ TEST_F(BankImpFormTest, PrintOutOfTheEntriesWithTheReportRight)
                         QStringLiteral(" | Komisinis");
     const QString rule = QStringLiteral("mRepeat | -------- | --- | -------- | ------------- | ------------- | ") +
                          QString(32, u'-');
-    EXPECT_TRUE(reportMatches(g, QStringLiteral("[title]\n") + IntDate2Str(20240309) + QLatin1Char(':') +
-                                     IntDate2Str(20240309) + QStringLiteral(" BANKO IŠRAŠAI\n[columns]\n |  | mRight NUMBER0.00\n"
+    EXPECT_TRUE(reportMatches(g, QStringLiteral("[title]\n") + IntDate2Str4(20240309) + QLatin1Char(':') +
+                                     IntDate2Str4(20240309) + QStringLiteral(" BANKO IŠRAŠAI\n[columns]\n |  | mRight NUMBER0.00\n"
                                                                           "[page header]\n") +
                                      rule + QStringLiteral("\n |   Data   |  *  |   Suma   |  Debitorius   |  Kreditorius  | "
                                                            "            Pastabos            \n") +

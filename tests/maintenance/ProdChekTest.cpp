@@ -532,7 +532,7 @@ TEST_F(StockCheckDialog, ShowsTheFindingsInTheReport)
 [title]
 UAB Bandymas
 
-Atsargų atitikimas dokumentams 24.01.01 : 24.06.15
+Atsargų atitikimas dokumentams 2024.01.01 : 2024.06.15
 [columns]
 [page header]
  | -------- | ---------- | -------- | -------- | ------------- | -------- | --------

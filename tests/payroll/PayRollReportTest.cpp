@@ -133,7 +133,7 @@ TEST_F(PayRollSummary, ByMonthsEachLineABlockOfItsPerson)
 [columns]
 [page header]
 [body]
-mBeg | 24 m. sausio mėn.
+mBeg | 2024 m. sausio mėn.
  | Jonas Jonaitis
  | Priskaityta:
  | ALG | 1000,00
@@ -143,7 +143,7 @@ mBeg | 24 m. sausio mėn.
  | Avansas     | 100,00
  | VISO------- | 300,00
 mEnd | IŠMOKAMA=== | 700,00
-mBeg | 24 m. vasario mėn.
+mBeg | 2024 m. vasario mėn.
  | Jonas Jonaitis
  | Priskaityta:
  | ALG | 900,00

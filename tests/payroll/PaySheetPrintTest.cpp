@@ -143,8 +143,7 @@ TEST_F(PaySheetReport, SettlementSlipsSideBySide)
     vx::buildSettlementSlips(g, sheet, 3);
     const TStringGrid& b = g.sgReportLines;
     ASSERT_EQ(b.ColCount(), 7);
-    QString month = IntDate2LongStr(20240630);  // "... 30 d." without its day
-    month.truncate(month.indexOf(QStringLiteral(" d.")) - 3);
+    const QString month = QStringLiteral("2024 m. birželio mėn.");
     int slips = 0;
     for (int r = 0; r < b.RowCount(); ++r) {
         for (int a = 1; a < 3; ++a) {
@@ -175,7 +174,7 @@ TEST_F(PaySheetReport, PaySlipsOnePerPage)
     EXPECT_TRUE(text.contains(QStringLiteral("Išmokėti: ") + vx::payAmountInWords(NetToPay(lines[1]))));
     EXPECT_TRUE(text.contains(QStringLiteral("| Ona Onaitė | ") + Money2Text(NetToPay(lines[1]))));
     EXPECT_EQ(text.count(QStringLiteral("mCenter | Vadovas _____________")), 3);
-    EXPECT_TRUE(text.contains(QStringLiteral("Buhalteris _____________ | ") + IntDate2LongStr(20240705)));
+    EXPECT_TRUE(text.contains(QStringLiteral("Buhalteris _____________ | ") + IntDate2LongStr4(20240705)));
 }
 
 // One copy of each person's slip, row by row: Jonas's earnings with a row for the sheet's
@@ -199,7 +198,7 @@ TEST_F(PaySheetReport, SlipOfEachLineRowByRow)
 [columns]
 [page header]
 [body]
-mBeg | 24 m. birželio mėn.
+mBeg | 2024 m. birželio mėn.
  | Atsiskaitymo lapelis
  | -------- | --------
  | Jonas Jonaitis
@@ -221,7 +220,7 @@ mBeg | 24 m. birželio mėn.
  | Parašas | ................
 mEnd | Kodas | P1
 
-mBeg | 24 m. birželio mėn.
+mBeg | 2024 m. birželio mėn.
  | Atsiskaitymo lapelis
  | -------- | --------
  | Rasa Rasaitė
@@ -250,7 +249,7 @@ TEST_F(PaySheetReport, SheetByDepartmentRowByRow)
 [columns]
 [page header]
 mCenter |  | DARBO UŽMOKESČIO ŽINIARAŠTIS Nr. 2024.06
-mCenter |  |  | 24 m. birželio mėn.
+mCenter |  |  | 2024 m. birželio mėn.
  | --- | ---------------- | --------- | ------- | ------- | --------
  | Nr. | Pavardė, vardas | Darbo už- | Atskai- | Avansas | Išmokėti
  |  |  | mokestis | tymai
