@@ -104,8 +104,8 @@ void TMpLowForm::CheckOpenDate(int32_t aDate)
     if (IsOpenPeriodDate(aDate, range))
         return;
     ldError = 1104;
-    throw EVexadorException(1104, IntDate2Str(aDate),
-                            QLatin1Char('[') + IntDate2Str(range.First) + QLatin1Char(',') + IntDate2Str(range.Last) +
+    throw EVexadorException(1104, IntDate2Str4(aDate),
+                            QLatin1Char('[') + IntDate2Str4(range.First) + QLatin1Char(',') + IntDate2Str4(range.Last) +
                                 QLatin1Char(']'));
 }
 

@@ -244,7 +244,7 @@ double homeRate(RateRecords& rates, const QString& code, std::int32_t date)
         return LtUpperCase(Kbl2String(slot.Picture.raw()).trimmed()) == code;
     });
     if (!rate)
-        throw EVexadorException(kNoRateOnDate, IntDate2Str(date), u'"' + code + u'"');
+        throw EVexadorException(kNoRateOnDate, IntDate2Str4(date), u'"' + code + u'"');
     // Up to 2014 a record holds litas for one unit; later, units for one euro.
     return rate->Date > kLastLtlRateDate ? 1.0 / rate->Rate2015 : rate->Rate2015;
 }

@@ -15,7 +15,7 @@ double moneyToCurrency(double M, const QString& currency, std::int32_t date, Rat
         return LtUpperCase(Kbl2String(slot.Picture.raw()).trimmed()) == code;
     });
     if (!rate || rate->Date != date)
-        throw EVexadorException(1107, IntDate2Str(date), u'"' + currency + u'"');
+        throw EVexadorException(1107, IntDate2Str4(date), u'"' + currency + u'"');
     // Up to 2014 a record holds litas for one unit; later, units for one euro.
     double r = rate->Date > kLastLtlRateDate ? 1.0 / double(rate->Rate2015) : double(rate->Rate2015);
     if (MoneyDisplayRate != 0)

@@ -58,7 +58,7 @@ CardRevaluation revalueWith(TDrCrLineCollection& aLines, int32_t aDate, RateReco
         if (foreign && MoneyDisplayRate != 0)
             rate *= MoneyDisplayRate;
         if ((found.Date == 0 && rate < 0) || (foreign && found.Date != aDate))
-            throw EVexadorException(1107, IntDate2Str(aDate), u'"' + Kbl2String(code) + u'"');
+            throw EVexadorException(1107, IntDate2Str4(aDate), u'"' + Kbl2String(code) + u'"');
         float factor = float(rate);
         if (found.Date > kLastLtlRateDate && rate > 0)
             factor = 1.0f / float(rate);

@@ -256,7 +256,7 @@ CloseREAResult CloseREARun::Run()
         int32_t first = 0, last = 0, ignored = 0;
         PeriodBounds(1, first, ignored);
         PeriodBounds(uint8_t(periodCount(PeriodDates)), ignored, last);
-        throw EVexadorException(1104, IntDate2Str(options_.ToDate), IntDate2Str(first) + QStringLiteral(" - ") + IntDate2Str(last));
+        throw EVexadorException(1104, IntDate2Str4(options_.ToDate), IntDate2Str4(first) + QStringLiteral(" - ") + IntDate2Str4(last));
     }
     journal_.setRaw(options_.Journal);
     summary_.setRaw(options_.SummaryAccount);

@@ -340,7 +340,7 @@ void TCurrencyForm::GetData()
         if (tmpRate->FindEqualRecord()) {
             if (ldDataRef != 0)
                 RereadPosition();
-            throw EVexadorException(1094, QStringLiteral("Data"), QLatin1Char('"') + IntDate2Str(date) + QLatin1Char('"'));
+            throw EVexadorException(1094, QStringLiteral("Data"), QLatin1Char('"') + IntDate2Str4(date) + QLatin1Char('"'));
         }
     }
     rec->Date = date;

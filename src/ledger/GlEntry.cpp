@@ -145,8 +145,8 @@ void raiseOutsideOpenYears(int32_t aDate)
 {
     const int last = periodCount(PeriodDates);
     const period_entry_type* e = periodEntry(PeriodDates, uint8_t(last));
-    throw EVexadorException(1017, IntDate2Str(aDate), IntDate2Str(PeriodDates.BegDate),
-                            IntDate2Str(e ? e->EndDate : 0));
+    throw EVexadorException(1017, IntDate2Str4(aDate), IntDate2Str4(PeriodDates.BegDate),
+                            IntDate2Str4(e ? e->EndDate : 0));
 }
 
 GlFileSet::GlFileSet()

@@ -214,7 +214,7 @@ void CheckDocuments(const TGLLinkFiles& aFiles, const from_to_date_type& aRange,
                 break;
             if (!c.Final(r))
                 throw EVexadorException(1139, c.Kind(r),
-                                        c.Sheet ? IntDate2Str(date) : QString::number(PeriodOfDate(date)));
+                                        c.Sheet ? IntDate2Str4(date) : QString::number(PeriodOfDate(date)));
         }
     }
 }

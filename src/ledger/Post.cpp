@@ -138,8 +138,8 @@ void PostRun::Bounds()
         PeriodBounds(uint8_t(n_), unused, last);
         if (options_.EndDate > last)
             throw EVexadorException(1138);
-        throw EVexadorException(1104, IntDate2Str(options_.EndDate),
-                                IntDate2Str(first) + QStringLiteral(" - ") + IntDate2Str(last));
+        throw EVexadorException(1104, IntDate2Str4(options_.EndDate),
+                                IntDate2Str4(first) + QStringLiteral(" - ") + IntDate2Str4(last));
     }
     uint8_t s = endPeriod_;
     while (s > 1 && periodEntry(PeriodDates, uint8_t(s - 1))->Status != psFINISHED)

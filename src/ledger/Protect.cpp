@@ -209,7 +209,7 @@ ProtectResult ProtectRun::Run()
     int32_t begin = 0;
     PeriodBounds(PeriodOfDate(options_.ToDate), begin, result_.ToDate);
     if (result_.ToDate == 0)
-        throw EVexadorException(1104, IntDate2Str(options_.ToDate), QString());
+        throw EVexadorException(1104, IntDate2Str4(options_.ToDate), QString());
     std::vector<LockTarget> targets;
     if (options_.All || options_.Cash)
         targets.push_back(moneyOrders(0));

@@ -114,7 +114,7 @@ void clearLineNo(QByteArray& aLine) { std::memset(aLine.data(), 0, sizeof(int32_
 [[noreturn]] void raiseRepeated(bool aPurchase, const QByteArray& aNumber, int32_t aDate)
 {
     const QString what = (aPurchase ? QStringLiteral("Įsigijimo sąskaita") : QStringLiteral("Sąskaita")) +
-                         QStringLiteral(" \"") + shownNumber(aNumber) + QStringLiteral("\" (") + IntDate2Str(aDate) +
+                         QStringLiteral(" \"") + shownNumber(aNumber) + QStringLiteral("\" (") + IntDate2Str4(aDate) +
                          QStringLiteral(")");
     throw EVexadorException(1094, what, QString());
 }

@@ -265,7 +265,7 @@ QString NewerDataQuestion(const QString& aPathText, const QString& aArchive, con
     const int32_t dataDate = CompanyDataDate(aCompanyFolder);
     if (dataDate <= archiveDate)
         return {};
-    return numberedErrorMessage(1153, aPathText, IntDate2Str(archiveDate), IntDate2Str(dataDate), 0) +
+    return numberedErrorMessage(1153, aPathText, IntDate2Str4(archiveDate), IntDate2Str4(dataDate), 0) +
            QStringLiteral(" Ar jūs įsitikinęs ?");
 }
 

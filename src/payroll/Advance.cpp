@@ -116,8 +116,8 @@ std::int32_t checkedAdvancePeriod(const QString& aText, std::int32_t aPayDate, s
     const QDate end = advanceDateOf(monthEnd);
     const std::int32_t period = advancePeriodDate(monthEnd, aPayDate);
     if (period == monthEnd)
-        throw EVexadorException(1017, IntDate2Str(period), IntDate2Str(advanceIntOf(QDate(end.year(), end.month(), 1))),
-                                IntDate2Str(advanceIntOf(end.addDays(-1))));
+        throw EVexadorException(1017, IntDate2Str4(period), IntDate2Str4(advanceIntOf(QDate(end.year(), end.month(), 1))),
+                                IntDate2Str4(advanceIntOf(end.addDays(-1))));
     return freeSheetPeriod(period, text, aOldPeriod, aAdvanceSheets, keys::AVHD::PeriodDate, aPaySheets);
 }
 

@@ -116,7 +116,7 @@ void TPrchForm::readAndCheck()
     h.Date = DateTime2IntDate(dtDate->Date());
     TPeriodRange range;
     if (!IsOpenPeriodDate(h.Date, range))
-        throw EVexadorException(1104, IntDate2Str(h.Date));
+        throw EVexadorException(1104, IntDate2Str4(h.Date));
 
     SetFocusedControl(dtRcptDate);
     h.RcptDate = DateTime2IntDate(dtRcptDate->Date());
@@ -128,8 +128,8 @@ void TPrchForm::readAndCheck()
     const int32_t received = dateCaptionSetting ? h.Date : h.RcptDate;
     if (issued > received) {
         SetFocusedControl(issueEdit);
-        throw EVexadorException(1105, issueLabel->text() + u' ' + IntDate2Str(issued),
-                                receiptLabel->text() + u' ' + IntDate2Str(received));
+        throw EVexadorException(1105, issueLabel->text() + u' ' + IntDate2Str4(issued),
+                                receiptLabel->text() + u' ' + IntDate2Str4(received));
     }
 
     h.InvType = letterOf(rgInvType, kKinds, 4);

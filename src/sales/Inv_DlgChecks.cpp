@@ -118,8 +118,8 @@ void TInvcForm::readAndCheck(bool& aSellerPaysVat)
     h.Date = DateTime2IntDate(dtDate->Date());
     TPeriodRange range;
     if (!IsOpenPeriodDate(h.Date, range))
-        throw EVexadorException(1104, IntDate2Str(h.Date),
-                                u'[' + IntDate2Str(range.First) + u',' + IntDate2Str(range.Last) + u']');
+        throw EVexadorException(1104, IntDate2Str4(h.Date),
+                                u'[' + IntDate2Str4(range.First) + u',' + IntDate2Str4(range.Last) + u']');
 
     const int kind = rzrgInvType->checkedId();
     h.InvType = kind == 1 || kind == 2 ? kInvoiceKinds[kind] : invtVAT;

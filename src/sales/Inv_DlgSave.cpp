@@ -565,7 +565,7 @@ void TInvcForm::postProducedKit(invoice_detail_record_type& aLine)
     TVexaBtrieve& cards = *Btr(dbPDHD);
     auto& card = vx::rec<product_header_record_type>(cards);
     if (plan.OrderFlag && card.OnHandUnits < aLine.Item.Units)
-        throw EVexadorException(1125, Fixed2String(card.Decimal, card.OnHandUnits), IntDate2Str(CurInvc().Date),
+        throw EVexadorException(1125, Fixed2String(card.Decimal, card.OnHandUnits), IntDate2Str4(CurInvc().Date),
                                 vx::cardText(card.CtrlAcct, card.ProdCode, card.Store));
     const double unitCost = card.OnHandUnits < 1 ? 0 : card.OnHand / card.OnHandUnits;
     aLine.Prch.UnitCost = unitCost;

@@ -548,7 +548,7 @@ std::int64_t CurrencyAmount2Home(TInvcPrtForm& aForm, const QString& aText, std:
     if (!code.isEmpty() && !amountText.isEmpty()) {
         TVexaBtrieve* rates = aForm.Btr(dbRATE);
         if (!rates)
-            throw EVexadorException(kNoRateOnDate, IntDate2Str(aDate), u'"' + code + u'"');
+            throw EVexadorException(kNoRateOnDate, IntDate2Str4(aDate), u'"' + code + u'"');
         RateFileRecords records(*rates);
         rate = homeRate(records, code, aDate);
     }

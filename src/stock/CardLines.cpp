@@ -570,12 +570,12 @@ void CardLines::put(const product_line_record_type& aRecord)
 
 void raiseBalance(const CardLines& aCard, int32_t aDate, int64_t aBalance)
 {
-    throw EVexadorException(1125, aCard.units(aBalance), IntDate2Str(aDate), aCard.cardKey());
+    throw EVexadorException(1125, aCard.units(aBalance), IntDate2Str4(aDate), aCard.cardKey());
 }
 
 void raiseOrder(const QString& aCardText, int32_t aLatest)
 {
-    throw EVexadorException(1128, IntDate2Str(aLatest), aCardText);
+    throw EVexadorException(1128, IntDate2Str4(aLatest), aCardText);
 }
 
 void raiseOrder(const CardLines& aCard, int32_t aLatest)

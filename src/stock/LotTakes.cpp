@@ -53,7 +53,7 @@ std::vector<LotTake> takeLots(CardLines& c, int32_t aUnits, int32_t aDate, Short
     if (int64_t(onHand) - reserved < units) {
         if (aText == ShortageText::Move)
             raiseReserved(c, units, onHand, reserved);
-        throw EVexadorException(1151, c.cardKey() + QStringLiteral(" ->") + IntDate2Str(aDate)
+        throw EVexadorException(1151, c.cardKey() + QStringLiteral(" ->") + IntDate2Str4(aDate)
                                           + QStringLiteral(": ") + c.units(units),
                                 c.units(onHand), c.units(reserved));
     }

@@ -24,7 +24,7 @@ QString unitsText(const TProdCollection& aList, int64_t aUnits) { return Fixed2S
 
 QString balanceRefusal(const TProdCollection& aList, int64_t aOnHand, int32_t aDate)
 {
-    return numberedErrorMessage(1125, unitsText(aList, aOnHand), IntDate2Str(aDate), QString(), 0);
+    return numberedErrorMessage(1125, unitsText(aList, aOnHand), IntDate2Str4(aDate), QString(), 0);
 }
 
 QString reservedRefusal(const TProdCollection& aList, int64_t aUnits, int64_t aOnHand, int64_t aReserved)
@@ -54,7 +54,7 @@ QString methodName(char aMethod)
 
 QString orderRefusal(char aMethod, int32_t aDate)
 {
-    return numberedErrorMessage(1128, IntDate2Str(aDate), methodName(aMethod), QString(), 0);
+    return numberedErrorMessage(1128, IntDate2Str4(aDate), methodName(aMethod), QString(), 0);
 }
 
 int32_t receiptBlocker(const TProdCollection& aList, int32_t aDate)
@@ -137,7 +137,7 @@ QString negativeLayerRefusal(const TProdCollection& aList)
     if (n.Units >= 0)
         return {};
     return numberedErrorMessage(1126, unitsText(aList, n.Units), Float2MoneyStr(PurchasePriceDecimals, n.Cost),
-                                IntDate2Str(n.Date), 0);
+                                IntDate2Str4(n.Date), 0);
 }
 
 IssueResult makeIssue(const TProdCollection& aList, const product_line_record_type& aEntered, bool aNegativeAllowed,

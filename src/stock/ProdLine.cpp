@@ -272,9 +272,9 @@ void TProdLineEditForm::F10Click()
         TPeriodRange range;
         if (!IsOpenPeriodDate(date, range)) {
             refuse(dtDate->GetControl(),
-                   EVexadorException(1104, IntDate2Str(date),
-                                     QLatin1Char('[') + IntDate2Str(range.First) + QLatin1Char(',') +
-                                         IntDate2Str(range.Last) + QLatin1Char(']'))
+                   EVexadorException(1104, IntDate2Str4(date),
+                                     QLatin1Char('[') + IntDate2Str4(range.First) + QLatin1Char(',') +
+                                         IntDate2Str4(range.Last) + QLatin1Char(']'))
                        .message());
             return;
         }

@@ -624,7 +624,7 @@ bool TProdCollection::UnitsWithCostOnHand(double& aCost, int32_t aDate, int32_t&
         }
         return true;
     }
-    const QString date = IntDate2Str(aDate);
+    const QString date = IntDate2Str4(aDate);
     if (aCost != 0) {
         aErrMsg = vx::numberedErrorMessage(1126, QStringLiteral("0"), Float2MoneyStr(PurchasePriceDecimals, aCost),
                                            date, 0);

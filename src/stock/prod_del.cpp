@@ -84,7 +84,7 @@ void DeleteInvoiceProducts(vx::InvoiceStockForm& aForm, int32_t aDate, const cod
             const product_line_record_type& below = c.List.Negative.Line;
             if (below.Units != 0)
                 throw EVexadorException(1126, c.units(below.Units), Float2MoneyStr(c.Card.Decimal, below.Cost),
-                                        IntDate2Str(below.Date));
+                                        IntDate2Str4(below.Date));
         }
         if (!aCommit)
             continue;
@@ -93,7 +93,7 @@ void DeleteInvoiceProducts(vx::InvoiceStockForm& aForm, int32_t aDate, const cod
         c.settle();
         c.writeCard();
         if (removed.empty())
-            aForm.Warnings().Add(1125, text, IntDate2Str(aDate), Code2String(aCustCode));
+            aForm.Warnings().Add(1125, text, IntDate2Str4(aDate), Code2String(aCustCode));
         for (const vx::LinePtr& l : removed)
             if (l->Line.No > 0)
                 c.remove(l->Line.No);

@@ -181,7 +181,7 @@ bool AssetEntryReader::read(const gl_trans_header_record_type& aHeader, const As
         }
     }
     if (written == 0) {
-        const QString when = QString::number(aHeader.HeaderNo) + QStringLiteral(" -> Data ") + IntDate2Str(aHeader.TransDate);
+        const QString when = QString::number(aHeader.HeaderNo) + QStringLiteral(" -> Data ") + IntDate2Str4(aHeader.TransDate);
         if (expenseMark)
             throw EVexadorException(1051, QStringLiteral("įrašas - nerasta IT kortelė. Operacija #") + when);
         if (!probe())

@@ -35,8 +35,8 @@ void checkAssetDate(SaftRun& aRun, const fixed_assets_header_record_type& aCard,
                     const QString& aWhat)
 {
     if (aDate < kEarliestAssetDate)
-        throw EVexadorException(1017, assetNamed(aCard) + aWhat, IntDate2Str(kEarliestAssetDate),
-                                IntDate2Str(aRun.Reported.To));
+        throw EVexadorException(1017, assetNamed(aCard) + aWhat, IntDate2Str4(kEarliestAssetDate),
+                                IntDate2Str4(aRun.Reported.To));
 }
 
 // The listed code of a card's account; 1052 when the list lacks it.

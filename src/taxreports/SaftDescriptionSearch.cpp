@@ -110,7 +110,7 @@ std::int32_t SaftTransactionInPeriod(SaftRun& aRun, const SaftInvoiceTransaction
 {
     const QString quoted = u'"' + aNumber + u'"';
     if (aTransaction.Number < 1)
-        throw EVexadorException(1052, IntDate2Str(aDocumentDate) +
+        throw EVexadorException(1052, IntDate2Str4(aDocumentDate) +
                                           (aPurchase ? QStringLiteral(" gautos sąskaitos ")
                                                      : QStringLiteral(" išrašytos sąskaitos ")) +
                                           quoted + QStringLiteral(" registracija ORŽ"));
@@ -118,7 +118,7 @@ std::int32_t SaftTransactionInPeriod(SaftRun& aRun, const SaftInvoiceTransaction
         throw EVexadorException(1017,
                                 (aPurchase ? QStringLiteral("Gautos sąskaitos ") : QStringLiteral("Išrašytos sąskaitos ")) +
                                     quoted + QStringLiteral(" registracijos ORŽ data"),
-                                IntDate2Str(aRun.Reported.From), IntDate2Str(aRun.Reported.To));
+                                IntDate2Str4(aRun.Reported.From), IntDate2Str4(aRun.Reported.To));
     return aTransaction.Number;
 }
 

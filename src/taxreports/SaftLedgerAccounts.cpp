@@ -225,7 +225,7 @@ void balanceLinesPass(SaftRun& aRun, const std::vector<TakenHeader>& aTaken)
         if (h.Unposted) {
             const auto [sums, fresh] = aRun.UnpostedByAccount.try_emplace(code);
             if (fresh && !repbal::findAccount(accounts, line.Account))
-                throw EVexadorException(1052, IntDate2Str(h.Date) + QStringLiteral(" RŽ įraše nerasta sąskaita \"") +
+                throw EVexadorException(1052, IntDate2Str4(h.Date) + QStringLiteral(" RŽ įraše nerasta sąskaita \"") +
                                                   Code2String(line.Account));
             addToPair(h.InSelection ? sums->second.Period : sums->second.Opening, {line.Bal.Debit, line.Bal.Credit});
         } else if (!aRun.MovedAccounts.count(code) && !aRun.UnpostedByAccount.count(code) &&

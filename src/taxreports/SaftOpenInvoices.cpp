@@ -87,7 +87,7 @@ void writeOpenInvoice(SaftRun& aRun, SaftXml& aXml, const invoice_header_record_
     aXml.text(QStringLiteral("InvoiceDate"), FormatSaftDate(aInvoice.Date));
     aXml.text(QStringLiteral("GLPostingDate"), FormatSaftDate(t.PostingDate));
     if (t.Number < 1)
-        throw EVexadorException(1052, IntDate2Str(aInvoice.Date) + QStringLiteral(" išrašytos neapmokėtos sąskaitos ") +
+        throw EVexadorException(1052, IntDate2Str4(aInvoice.Date) + QStringLiteral(" išrašytos neapmokėtos sąskaitos ") +
                                           openQuoted(aInvoice.InvCode.text()) + QStringLiteral(" registracija ORŽ"));
     aXml.text(QStringLiteral("TransactionID"), QString::number(t.Number));
     aXml.text(QStringLiteral("Amount"), FormatSaftAmount(aInvoice.Amount));

@@ -183,7 +183,7 @@ PurchaseEntry purchaseEntry(SaftRun& aRun, const PurchaseWriting& aBuy)
     WalkSaftLines(aRun, e.Number, [&](const trans_detail_record_type& aLine) {
         const account_balance_class_type* item = FindSaftAccount(aRun, aLine.Account);
         if (!item)
-            throw EVexadorException(1052, IntDate2Str(e.Date) + QStringLiteral(" RŽ įraše nerasta sąskaita \"") +
+            throw EVexadorException(1052, IntDate2Str4(e.Date) + QStringLiteral(" RŽ įraše nerasta sąskaita \"") +
                                               Code2String(aLine.Account));
         if (item->Group != 'd' && !IsFixedAssetAccount(Code2String(item->SaftCode)))
             return;
@@ -275,7 +275,7 @@ void writePurchaseLines(SaftRun& aRun, SaftXml& aXml, const PurchaseWriting& aBu
         aXml.close();
     });
     if (written == 0)
-        throw EVexadorException(1051, IntDate2Str(p.Date) + QStringLiteral(" gautoje sąskaitoje ") +
+        throw EVexadorException(1051, IntDate2Str4(p.Date) + QStringLiteral(" gautoje sąskaitoje ") +
                                           buyQuoted(p.PrchCode.text()) + QStringLiteral(" nurodytas nulinis kiekis\""));
 }
 

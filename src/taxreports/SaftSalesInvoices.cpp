@@ -146,7 +146,7 @@ const account_balance_class_type& saleRevenueAccount(SaftRun& aRun, const invoic
         return *listed;
     TVexaBtrieve& accounts = aRun.file(dbACCT);
     if (!repbal::findAccount(accounts, account))
-        throw EVexadorException(1052, IntDate2Str(aInvoice.Date) + QStringLiteral(" išrašytos sąskaitos ") + number +
+        throw EVexadorException(1052, IntDate2Str4(aInvoice.Date) + QStringLiteral(" išrašytos sąskaitos ") + number +
                                           QStringLiteral(" eilutės ") + line + QStringLiteral(" Pajamų sąskaitos ") +
                                           saleQuoted(Code2String(account)));
     return AddSaftAccount(aRun, account_record_type(rec<account_record_type>(accounts)));
@@ -156,7 +156,7 @@ const account_balance_class_type& saleRevenueAccount(SaftRun& aRun, const invoic
 void writeSaleLines(SaftRun& aRun, SaftXml& aXml, const invoice_header_record_type& aInvoice)
 {
     const QString number = aInvoice.InvCode.text();
-    const QString date = IntDate2Str(aInvoice.Date);
+    const QString date = IntDate2Str4(aInvoice.Date);
     int written = 0;
     eachSaleLine(aRun, aInvoice, [&](const invoice_detail_record_type& aLine) {
         const std::optional<product_header_record_type> card = saleProductCard(aRun, aLine);
@@ -268,7 +268,7 @@ void writeSale(SaftRun& aRun, SaftXml& aXml, const invoice_header_record_type& a
     aXml.text(QStringLiteral("InvoiceType"), SaftInvoiceType(saleIsCredit(aInvoice), card));
     const SaftInvoiceTransaction t = FindSaftInvoiceTransaction(aRun, aInvoice);
     if (t.Number < 1)
-        throw EVexadorException(1052, IntDate2Str(aInvoice.Date) + QStringLiteral(" išrašytos sąskaitos ") +
+        throw EVexadorException(1052, IntDate2Str4(aInvoice.Date) + QStringLiteral(" išrašytos sąskaitos ") +
                                           saleQuoted(number) + QStringLiteral(" registracija ORŽ"));
     aXml.text(QStringLiteral("GLPostingDate"), FormatSaftDate(t.PostingDate));
     aXml.text(QStringLiteral("SystemID"), number.trimmed());

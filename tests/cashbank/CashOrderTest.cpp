@@ -259,9 +259,9 @@ TEST_F(CashOrders, DateOutsideTheOpenPeriodsIsShownAndRefused)
     EXPECT_FALSE(saveEnabled(f.get()));
     EXPECT_FALSE(saveOf(f.get()));
     EXPECT_EQ(boxes.texts().last(),
-              EVexadorException(1104, IntDate2Str(20230501),
-                                QStringLiteral("[") + IntDate2Str(20240101) + QStringLiteral(",") +
-                                    IntDate2Str(20251231) + QStringLiteral("]"))
+              EVexadorException(1104, IntDate2Str4(20230501),
+                                QStringLiteral("[") + IntDate2Str4(20240101) + QStringLiteral(",") +
+                                    IntDate2Str4(20251231) + QStringLiteral("]"))
                   .message());
     EXPECT_EQ(file(dbMPTH).RecordCount(), 0);
 }

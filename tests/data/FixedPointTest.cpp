@@ -203,7 +203,7 @@ TEST_F(FixedPoint, Str2HomeAmountErrors)
     };
     const auto [noRate, noRateText] = errorOf("EUR 10", 20150105);
     EXPECT_EQ(noRate, 1107);
-    EXPECT_EQ(noRateText, "Valiutos \"EUR\" kursas nenustatytas šiai datai: " + fixedUtf8(IntDate2Str(20150105)) + ".");
+    EXPECT_EQ(noRateText, "Valiutos \"EUR\" kursas nenustatytas šiai datai: " + fixedUtf8(IntDate2Str4(20150105)) + ".");
     EXPECT_EQ(errorOf("USD 10", 20141231).first, 1107);  // no record on or before the date
     EXPECT_EQ(errorOf("12a", 20150105), std::make_pair(106, std::string("Neteisingas skaičius 12a.")));
     EXPECT_EQ(errorOf("USD", 20150105).first, 106);

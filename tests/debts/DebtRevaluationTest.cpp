@@ -108,7 +108,7 @@ TEST_F(DebtRevaluation, RateNotDatedOnTheDayStopsTheRunWithNothingWritten)
         run(20240402);
         ADD_FAILURE() << "revalued";
     } catch (const EVexadorException& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Valiutos \"USD\" kursas nenustatytas šiai datai: %1.").arg(IntDate2Str(20240402)));
+        EXPECT_EQ(e.message(), QStringLiteral("Valiutos \"USD\" kursas nenustatytas šiai datai: %1.").arg(IntDate2Str4(20240402)));
     }
     EXPECT_EQ(records(dbDCHD), cards);
     EXPECT_EQ(records(dbDCLN), lines);
@@ -483,7 +483,7 @@ TEST_F(DebtRevaluationWalk, TheRateMissingFirstInBalanceOrderStopsTheRunWithNoth
     } catch (const EVexadorException& e) {
         want = e.message();
     }
-    ASSERT_EQ(want, QStringLiteral("Valiutos \"PLN\" kursas nenustatytas šiai datai: %1.").arg(IntDate2Str(kDate)));
+    ASSERT_EQ(want, QStringLiteral("Valiutos \"PLN\" kursas nenustatytas šiai datai: %1.").arg(IntDate2Str4(kDate)));
 
     const std::vector<QByteArray> cards = records(dbDCHD), lines = records(dbDCLN);
     try {

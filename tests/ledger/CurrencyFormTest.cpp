@@ -192,7 +192,7 @@ TEST_F(CurrencyFormTest, ASecondRecordOfADateAndLettersInARateAreRefused)
     f.ts1_dtDate->setDate(QDate(2024, 1, 5));
     f.Button(bbiSAVE)->click();
     ASSERT_EQ(boxes_.texts().size(), 1);
-    EXPECT_EQ(boxes_.texts()[0], QStringLiteral("Data \"%1\" kartojasi.").arg(IntDate2Str(20240105)));
+    EXPECT_EQ(boxes_.texts()[0], QStringLiteral("Data \"%1\" kartojasi.").arg(IntDate2Str4(20240105)));
     EXPECT_EQ(f.ldMode, ldEDIT);
 
     boxes_.clear();

@@ -140,7 +140,7 @@ TEST_F(GlEntryTest, EachValidationErrorNamesItsCell)
          QStringLiteral("Negalima naudoti specialaus žurnalo SU operacijų."), -1, -1},
         {"date outside the open years", outside, 1017,
          QStringLiteral("Reikšmė %1 už intervalo [%2, %3] ribų.")
-             .arg(IntDate2Str(20231231), IntDate2Str(20240101), IntDate2Str(20251231)),
+             .arg(IntDate2Str4(20231231), IntDate2Str4(20240101), IntDate2Str4(20251231)),
          -1, -1},
         {"account missing", rows({{"2710", d, {}}, {"9999", {}, d}}), 1052,
          QStringLiteral("\"9999\" sąskaitos nėra duomenų bazėje."), 0, 1},

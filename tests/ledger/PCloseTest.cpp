@@ -165,7 +165,7 @@ TEST_F(PeriodClose, ADocumentThatIsNotFinalGives1139WithItsKind)
              a.Status = 'N';
              t.insertRecord(dbAVHD, &a);
          },
-         QStringLiteral("Negalima: neužfiksuoti %1 periodo Avansų žiniaraščių įrašai.").arg(IntDate2Str(20240131))},
+         QStringLiteral("Negalima: neužfiksuoti %1 periodo Avansų žiniaraščių įrašai.").arg(IntDate2Str4(20240131))},
         {"pay sheet",
          [](PeriodClose& t) {
              wage_payment_header_record_type w{};
@@ -173,7 +173,7 @@ TEST_F(PeriodClose, ADocumentThatIsNotFinalGives1139WithItsKind)
              w.Status = 'N';
              t.insertRecord(dbWPHD, &w);
          },
-         QStringLiteral("Negalima: neužfiksuoti %1 periodo Atlyginimų žiniaraščių įrašai.").arg(IntDate2Str(20240229))},
+         QStringLiteral("Negalima: neužfiksuoti %1 periodo Atlyginimų žiniaraščių įrašai.").arg(IntDate2Str4(20240229))},
         {"purchase",
          [](PeriodClose& t) {
              purchase_header_record_type p{};

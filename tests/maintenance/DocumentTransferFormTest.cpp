@@ -461,7 +461,7 @@ TEST_F(TransferDialog, AnImportAsksTheAddRightThenImportsAndDropsThePick)
     clickRow(f->lvFiles, 1);
     pressF10(f);
     EXPECT_EQ(company.boxes.texts(),
-              QStringList{QStringLiteral("Įsigijimo sąskaita \"A1\" (%1)  kartojasi.").arg(IntDate2Str(20240110))});
+              QStringList{QStringLiteral("Įsigijimo sąskaita \"A1\" (%1)  kartojasi.").arg(IntDate2Str4(20240110))});
     EXPECT_EQ(company.records(dbPCHD).size(), 3u);
     EXPECT_TRUE(f->GroupBox1->isEnabled());
     EXPECT_FALSE(f->inProgress);
@@ -509,7 +509,7 @@ TEST_F(TransferDialog, ASalesSetImportedTwiceAndTakenInAsPurchases)
         clickRow(f->lvFiles, 0);
         pressF10(f);
         EXPECT_EQ(company.boxes.texts(),
-                  QStringList{QStringLiteral("Sąskaita \"S1\" (%1)  kartojasi.").arg(IntDate2Str(20240215))});
+                  QStringList{QStringLiteral("Sąskaita \"S1\" (%1)  kartojasi.").arg(IntDate2Str4(20240215))});
         EXPECT_EQ(company.records(dbINVC), imported);
         delete f;
     }

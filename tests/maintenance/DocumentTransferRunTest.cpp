@@ -307,7 +307,7 @@ TEST_F(TransferRun, RepeatedNumberRefusesTheWholeImport)
         FAIL() << "a repeated number imported";
     } catch (const EVexadorException& e) {
         EXPECT_EQ(e.ErrorCode(), 1094);
-        EXPECT_EQ(e.message(), QStringLiteral("Įsigijimo sąskaita \"B2\" (%1)  kartojasi.").arg(IntDate2Str(20240205)));
+        EXPECT_EQ(e.message(), QStringLiteral("Įsigijimo sąskaita \"B2\" (%1)  kartojasi.").arg(IntDate2Str4(20240205)));
     }
     EXPECT_EQ(vxtest::storeDump(CompanyFolder.toStdString()), before) << "B1, imported first, is undone";
 }
@@ -344,7 +344,7 @@ TEST_F(TransferRun, SalesImportTwiceStopsAtTheFirstInvoiceAndTakesNoCards)
         vx::importDocuments(set, false, sales(), kAll, {});
         FAIL() << "the same set imported twice";
     } catch (const EVexadorException& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Sąskaita \"S1\" (%1)  kartojasi.").arg(IntDate2Str(20240110)));
+        EXPECT_EQ(e.message(), QStringLiteral("Sąskaita \"S1\" (%1)  kartojasi.").arg(IntDate2Str4(20240110)));
     }
     EXPECT_EQ(vxtest::storeDump(CompanyFolder.toStdString()), before);
 }

@@ -203,7 +203,7 @@ TEST_P(RestoreArchive, DataOfALaterDayAreAskedAbout)
     setModified(archive, yesterday);
     EXPECT_EQ(vx::NewerDataQuestion(QStringLiteral("X/"), archive, folder()),
               QStringLiteral("Archyvo X/ data %1 ankstesnė už duomenų (%2). Ar jūs įsitikinęs ?")
-                  .arg(IntDate2Str(DateTime2IntDate(yesterday)), IntDate2Str(DateTime2IntDate(QDateTime::currentDateTime()))));
+                  .arg(IntDate2Str4(DateTime2IntDate(yesterday)), IntDate2Str4(DateTime2IntDate(QDateTime::currentDateTime()))));
 }
 
 // Hostile and damaged archives, each written by python3 from the real one (its store as

@@ -249,7 +249,7 @@ TEST_F(AdvanceSheetForm, AdvanceDayGivesThePayAndPeriodDates)
     const std::vector<QByteArray> before = records(dbAVHD);
     clickSave(*f);
     EXPECT_EQ(lastBox(), QStringLiteral("Reikšmė %1 už intervalo [%2, %3] ribų.")
-                             .arg(IntDate2Str(20240430), IntDate2Str(20240401), IntDate2Str(20240429)));
+                             .arg(IntDate2Str4(20240430), IntDate2Str4(20240401), IntDate2Str4(20240429)));
     EXPECT_EQ(f->ldMode, ldADD);
     EXPECT_EQ(records(dbAVHD), before);
     f->ClickNavButton(bbiCANCEL);

@@ -175,7 +175,7 @@ TEST_F(PurchaseTotals, AmountInTheCurrencyAtTheRateOfItsDay)
     } catch (const EVexadorException& e) {
         EXPECT_EQ(e.ErrorCode(), 1107);
         EXPECT_EQ(e.message(), QStringLiteral("Valiutos \"USD\" kursas nenustatytas šiai datai: ") +
-                                   IntDate2Str(20240610) + u'.');
+                                   IntDate2Str4(20240610) + u'.');
     }
     EXPECT_THROW(vx::moneyToCurrency(1000, QStringLiteral("PLN"), 20150610, rates), EVexadorException);
 }

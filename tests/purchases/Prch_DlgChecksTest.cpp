@@ -195,7 +195,7 @@ TEST_F(PrchChecks, TheIssueDateMayNotFollowTheReceiptDate)
         const auto [code, text] = refusal(f);
         EXPECT_EQ(code, 1105);
         EXPECT_EQ(text, QStringLiteral("Išrašymo data %1 turi būti ne daugiau nei Gavimo data %2.")
-                            .arg(IntDate2Str(20240312), IntDate2Str(20240311)));
+                            .arg(IntDate2Str4(20240312), IntDate2Str4(20240311)));
         f->ChangesPending = false;
         f->EditCancel();
     }

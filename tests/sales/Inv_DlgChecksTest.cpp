@@ -252,7 +252,7 @@ TEST_F(InvoiceEntry, EachCheckRefusesWithItsMessageAndFocus)
     addInvoice({.Code = "A7"});
     card("A");
     card("KIT", 0, 'T');
-    const auto date = [](int32_t d) { return IntDate2Str(d); };
+    const auto date = [](int32_t d) { return IntDate2Str4(d); };
     const struct {
         const char* name;
         std::function<void(TInvcForm*)> change;

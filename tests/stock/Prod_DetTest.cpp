@@ -306,16 +306,16 @@ TEST_F(ProdCollectionTotals, UnitsWithCostOnHandFindsTheLayerOfACostAtADate)
         {"1234.5 finds the layer of 1234.504 at four decimals and returns its cost", 4, 1234.5, d4, true, 1234.504,
          10, {}},
         {"beyond the tolerance nothing is found", 4, 1234.51, d2, false, 1234.51, 0,
-         "24.01.03 dienai likutis su kaina 12,3451 lygus 0."},
+         "2024.01.03 dienai likutis su kaina 12,3451 lygus 0."},
         {"two decimals widen the tolerance to half a cent", 2, 1234.51, d3, true, 1234.503, 1, {}},
         {"cost 0 sums the layers of the date", 2, 0, d3, true, 0, 11, {}},
         {"a date without movements takes the layers before it", 4, 1234.504, 20240210, true, 1234.504, 10, {}},
         {"a cost used up by the date is not found", 4, 300, d4, false, 300, 0,
-         "24.01.05 dienai likutis su kaina 3,00 lygus 0."},
+         "2024.01.05 dienai likutis su kaina 3,00 lygus 0."},
         {"before the first movement, cost 0", 2, 0, d1, false, 0, 0,
-         "24.01.02 dienai \"2010:P1:S1\" likutis lygus 0."},
+         "2024.01.02 dienai \"2010:P1:S1\" likutis lygus 0."},
         {"before the first movement, a cost", 2, 300, d1, false, 300, 0,
-         "24.01.02 dienai likutis su kaina 3,00 lygus 0."},
+         "2024.01.02 dienai likutis su kaina 3,00 lygus 0."},
     };
     for (const DetCostCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -343,7 +343,7 @@ TEST_F(ProdCollectionTotals, UnitsWithCostOnHandOfAnEmptyListOrAKitCard)
     kits.Add(std::make_unique<product_line_class_type>(vxtest::kitLine(sampleCard(), d1, KitPart{"2011", "K1", "S2", 1})));
     kits.SetOnHandData();
     EXPECT_FALSE(kits.UnitsWithCostOnHand(cost, d2, onHand, message));
-    EXPECT_EQ(message, "24.01.03 dienai \"2011:K1:S2\" likutis lygus 0.");
+    EXPECT_EQ(message, "2024.01.03 dienai \"2011:K1:S2\" likutis lygus 0.");
 }
 
 struct TotalCase {

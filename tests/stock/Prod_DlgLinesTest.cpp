@@ -49,7 +49,7 @@ protected:
                 out.push_back({l->Line.Units, l->Line.Cost, l->Line.flDate});
         return out;
     }
-    static QString date(int32_t aDate) { return IntDate2Str(aDate); }
+    static QString date(int32_t aDate) { return IntDate2Str4(aDate); }
     QString order(const char* aMethod, int32_t aDate)
     {
         return EVexadorException(1128, date(aDate), QString::fromLatin1(aMethod)).message();

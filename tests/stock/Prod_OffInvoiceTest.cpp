@@ -160,7 +160,7 @@ struct InvoiceRefusalCase {
 
 TEST_F(WriteOffTest, RefusalsLeaveTheLineWithWhatThereIs)
 {
-    const QString day3 = IntDate2Str(d3);
+    const QString day3 = IntDate2Str4(d3);
     const InvoiceRefusalCase cases[] = {
         {"more than the lots up to the invoice date", {{'+', d1, 10, 100}, {'+', d4, 10, 200}}, 15, 1125,
          day3 + " dienai \"2010:P1:S1\" likutis lygus 10.", 10},
@@ -168,7 +168,7 @@ TEST_F(WriteOffTest, RefusalsLeaveTheLineWithWhatThereIs)
          "Negalima: užsakymas \"2010:P1:S1\" ->" + day3 + ": 8 > 10 - rezervuotų 4.", 8},
         {"a card without lines", {}, 15, 1124, " Likutis mažesnis nei 15.", 0},
         {"an issue dated after the invoice", {{'+', d1, 10, 100}, {'F', d4, 2, 100, "X", "S-0", d1}}, 3, 1128,
-         "\"P1:S1\": įrašai gali būti atliekami tik eilės tvarka. Paskutinė " + IntDate2Str(d4), 3},
+         "\"P1:S1\": įrašai gali būti atliekami tik eilės tvarka. Paskutinė " + IntDate2Str4(d4), 3},
     };
     for (const InvoiceRefusalCase& c : cases) {
         SCOPED_TRACE(c.Name);

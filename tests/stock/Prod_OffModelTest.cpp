@@ -262,7 +262,7 @@ private:
     QString units(int64_t u) const { return Fixed2String(dec_, int32_t(u)); }
     Outcome balanceError(int32_t aDate, int64_t aBalance) const
     {
-        return refused(EVexadorException(1125, units(aBalance), IntDate2Str(aDate), "\"2010:P1:S1\""));
+        return refused(EVexadorException(1125, units(aBalance), IntDate2Str4(aDate), "\"2010:P1:S1\""));
     }
     Outcome reservedError(int64_t aUnits, int64_t aOnHand, int64_t aReserved) const
     {
@@ -270,7 +270,7 @@ private:
     }
     Outcome orderError() const
     {
-        return refused(EVexadorException(1128, IntDate2Str(latestIssue()), "P1:S1"));
+        return refused(EVexadorException(1128, IntDate2Str4(latestIssue()), "P1:S1"));
     }
 
     char method_;

@@ -312,7 +312,7 @@ struct RefusalCase {
 
 TEST_F(StockEngineTest, RefusalsAreRaisedByCheckPassAndCommitAlike)
 {
-    const QString day1 = IntDate2Str(d1);
+    const QString day1 = IntDate2Str4(d1);
     const RefusalCase cases[] = {
         {"an issue before the only receipt",
          {{'+', d2, 10, 100}},
@@ -323,7 +323,7 @@ TEST_F(StockEngineTest, RefusalsAreRaisedByCheckPassAndCommitAlike)
          {{'+', d1, 10, 100}},
          [](auto& e, bool commit) { e.take(d2, 11, doc("S-1"), commit); },
          1125,
-         IntDate2Str(d2) + " dienai \"2010:P1:S1\" likutis lygus 10."},
+         IntDate2Str4(d2) + " dienai \"2010:P1:S1\" likutis lygus 10."},
         {"goods reserved by another document",
          {{'+', d1, 10, 100}, {'U', d1, 4, 0, "PIRK2", "S-9"}},
          [](auto& e, bool commit) { e.take(d2, 8, doc("S-1"), commit); },
@@ -343,7 +343,7 @@ TEST_F(StockEngineTest, RefusalsAreRaisedByCheckPassAndCommitAlike)
          {},
          [](auto& e, bool commit) { e.order(d2, 1, doc("S-1"), commit); },
          1125,
-         IntDate2Str(d2) + " dienai \"2010:P1:S1\" likutis lygus 0."},
+         IntDate2Str4(d2) + " dienai \"2010:P1:S1\" likutis lygus 0."},
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -408,7 +408,7 @@ TEST_F(StockEngineTest, BackDatedCommitOfAnOrderedCardRaises1128)
         EXPECT_EQ(take(d2, 3, doc("S-1"), false).Taken, 3);  // a check pass does not look at the order
         QString text;
         EXPECT_EQ(raised([&] { take(d2, 3); }, &text), 1128);
-        EXPECT_EQ(text, "\"P1:S1\": įrašai gali būti atliekami tik eilės tvarka. Paskutinė " + IntDate2Str(d3));
+        EXPECT_EQ(text, "\"P1:S1\": įrašai gali būti atliekami tik eilės tvarka. Paskutinė " + IntDate2Str4(d3));
         EXPECT_EQ(raised([&] { receive(d2, 1, 100); }), 1128);
         EXPECT_EQ(dump(), before);
         EXPECT_EQ(raised([&] { take(d3, 3); }), std::nullopt);

@@ -235,13 +235,13 @@ TEST_F(StoreMoveTest, Refusals)
         {"no target card and none to be made", [&](FakeInvoice& f) { move(f, "S2", false); }, 15, 1052,
          "Atsargų kortelės \"2010:P1:S2\" nėra duomenų bazėje.", 15},
         {"more than there is", [&](FakeInvoice& f) { move(f, "S2"); }, 25, 1125,
-         IntDate2Str(d3) + " dienai \"2010:P1:S1\" likutis lygus 20.", 20},
+         IntDate2Str4(d3) + " dienai \"2010:P1:S1\" likutis lygus 20.", 20},
         {"a move into a card issued later names the source",
          [&](FakeInvoice& f) { move(f, "S3"); }, 2, 1128,
-         "\"2010:P1:S1\": įrašai gali būti atliekami tik eilės tvarka. Paskutinė " + IntDate2Str(d4), 2},
+         "\"2010:P1:S1\": įrašai gali būti atliekami tik eilės tvarka. Paskutinė " + IntDate2Str4(d4), 2},
         {"a repricing into a card issued later names the target",
          [&](FakeInvoice& f) { reprice(f, "S3", pmtpPRICE); }, 2, 1128,
-         "\"2010:P1:S3\": įrašai gali būti atliekami tik eilės tvarka. Paskutinė " + IntDate2Str(d4), 2},
+         "\"2010:P1:S3\": įrašai gali būti atliekami tik eilės tvarka. Paskutinė " + IntDate2Str4(d4), 2},
     };
     const std::string before = dump();
     for (const Case& c : cases) {

@@ -77,7 +77,7 @@ TEST_F(ReversalTest, AnotherDateBuyerOrDocumentRemovesNothingAndWarns)
             tx.Commit();
         }
         EXPECT_EQ(products.lines(card).size(), lines.size());
-        EXPECT_EQ(f.warnings.Texts(), QStringList{IntDate2Str(c.Date) + " dienai " + c.Buyer
+        EXPECT_EQ(f.warnings.Texts(), QStringList{IntDate2Str4(c.Date) + " dienai " + c.Buyer
                                                   + " likutis lygus \"2010:P1:S1\"."});
         EXPECT_EQ(f.warnings.Warnings()[0].ErrorCode, 1125);
     }
@@ -96,7 +96,7 @@ TEST_F(ReversalTest, GoodsReceivedAndSinceIssuedCannotBeReversed)
         EXPECT_EQ(raised([&] { reverse(f, d1); }, &text), 1126);
     }
     // The cost takes the decimals of the card (none here), not those of purchase prices.
-    EXPECT_EQ(text, IntDate2Str(d2) + " dienai likutis su kaina 1 lygus -8.");
+    EXPECT_EQ(text, IntDate2Str4(d2) + " dienai likutis su kaina 1 lygus -8.");
     EXPECT_EQ(dump(), before);
 }
 

@@ -317,8 +317,8 @@ TEST_F(SaftAssetBooks, CardsLetUnmatchedEntriesPassOrNothingIsWritten)
 
 TEST_F(SaftAssetBooks, RefusalsWordForWordLeaveNoFile)
 {
-    const QString earliest = IntDate2Str(19000101);
-    const QString end = IntDate2Str(20241231);
+    const QString earliest = IntDate2Str4(19000101);
+    const QString end = IntDate2Str4(20241231);
     const struct {
         const char* Why;
         std::int32_t (*Spoil)(SaftAssetBooks&);  // the entry named, if any
@@ -374,13 +374,13 @@ TEST_F(SaftAssetBooks, RefusalsWordForWordLeaveNoFile)
              t.addCard({.Code = "A", .StartDate = 20230101, .EndDate = 20291231, .StartValue = 1});
              return t.addTransaction("BENDR", 20240310, {{"1210", 77, 0}, {"6306", 0, 77}});
          },
-         1051, QStringLiteral("įrašas - nerasta IT kortelė. Operacija #%1 -> Data ") + IntDate2Str(20240310)},
+         1051, QStringLiteral("įrašas - nerasta IT kortelė. Operacija #%1 -> Data ") + IntDate2Str4(20240310)},
         {"entry without a card",
          [](SaftAssetBooks& t) {
              t.addCard({.Code = "A", .StartDate = 20230101, .EndDate = 20291231, .StartValue = 1});
              return t.addTransaction("BENDR", 20240311, {{"1210", 77, 0}, {"4430", 0, 77}});
          },
-         1051, QStringLiteral("įrašas - neatpažinta ORŽ IT operacija #%1 -> Data ") + IntDate2Str(20240311)},
+         1051, QStringLiteral("įrašas - neatpažinta ORŽ IT operacija #%1 -> Data ") + IntDate2Str4(20240311)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Why);

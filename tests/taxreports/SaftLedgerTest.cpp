@@ -461,7 +461,7 @@ TEST_F(SaftLedger, RefusalsWordForWord)
     } cases[] = {
         {"an unposted line's account not in the chart",
          [](SaftLedger& t) { t.addTransaction("BENDR", 20240111, {{"6999", 1, 0}, {"2710", 0, 1}}); },
-         "1052 24.01.11 RŽ įraše nerasta sąskaita \"6999  nėra duomenų bazėje."},
+         "1052 2024.01.11 RŽ įraše nerasta sąskaita \"6999  nėra duomenų bazėje."},
         {"a posted line's account not in the chart",
          [](SaftLedger& t) { t.addTransaction("BENDR", 20240111, {{"6999", 1, 0}, {"2710", 0, 1}}, 'N', 'I'); },
          "1052 DK įraše #2 nurodytos sąskaitos \"6999\"  nėra duomenų bazėje."},

@@ -353,7 +353,7 @@ TEST_F(SaftMovements, ANumberInsideALongerNumberNamesNoEntry)
     const std::int32_t longer = addTransaction("BENDR", kJan10, {{"2040", 1, 0}, {"5000", 0, 1}});
     setDescription(longer, "Sąskaita 150");
     buy({.Code = "15", .Entry = -1});
-    EXPECT_EQ(refusal(), QStringLiteral("1052 ") + IntDate2Str(kJan10) +
+    EXPECT_EQ(refusal(), QStringLiteral("1052 ") + IntDate2Str4(kJan10) +
                              QString::fromUtf8(" gautos sąskaitos \"15\" registracija ORŽ  nėra duomenų bazėje."));
 }
 
@@ -449,7 +449,7 @@ TEST_P(SaftMovementCases, RefusedWordForWordOrWritten)
 {
     GetParam().Books(*this);
     ignoreMovements = GetParam().Ignore;
-    const QString date = IntDate2Str(kJan10);
+    const QString date = IntDate2Str4(kJan10);
     const QString wanted = QString(GetParam().Refusal).replace(QStringLiteral("{date}"), date);
     EXPECT_EQ(refusal(), wanted);
     if (wanted.isEmpty())
@@ -480,7 +480,7 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      kCheckAll,
                      utf8("1017 Reikšmė Gautos sąskaitos \"P-9\" registracijos ORŽ data už intervalo [") +
-                         IntDate2Str(20240101) + QStringLiteral(", ") + IntDate2Str(20240331) + utf8("] ribų.")},
+                         IntDate2Str4(20240101) + QStringLiteral(", ") + IntDate2Str4(20240331) + utf8("] ribų.")},
         MovementCase{"InvoiceEntryBeforeThePeriod",
                      [](SaftMovements& b) {
                          b.sell({.Code = "S-9",
@@ -488,7 +488,7 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      kCheckAll,
                      utf8("1017 Reikšmė Išrašytos sąskaitos \"S-9\" registracijos ORŽ data už intervalo [") +
-                         IntDate2Str(20240101) + QStringLiteral(", ") + IntDate2Str(20240331) + utf8("] ribų.")},
+                         IntDate2Str4(20240101) + QStringLiteral(", ") + IntDate2Str4(20240331) + utf8("] ribų.")},
         // The line's control account; the purchase check would stop first at a missing card.
         MovementCase{"EmptyControlAccount",
                      [](SaftMovements& b) {

@@ -402,7 +402,7 @@ TEST_F(SaftParties, AnOpenInvoicesTransactionByLinkOrByItsNumber)
 
     // Without its description the invoice is tied to no transaction: the export stops.
     setDescription(named, "pardavimas");
-    EXPECT_EQ(refusal(), QString::fromUtf8("1052 24.03.10 išrašytos neapmokėtos sąskaitos \"15\" registracija ORŽ  "
+    EXPECT_EQ(refusal(), QString::fromUtf8("1052 2024.03.10 išrašytos neapmokėtos sąskaitos \"15\" registracija ORŽ  "
                                            "nėra duomenų bazėje."));
     EXPECT_TRUE(folderFiles().isEmpty());
 }

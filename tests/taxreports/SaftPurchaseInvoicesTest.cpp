@@ -231,7 +231,7 @@ TEST_F(SaftPurchases, RefusalsWordForWord)
              t.addBuy("OUT", 'G', units(121), units(21), {{0, 1, 10000, units(100), units(21)}},
                       {{"6000", 1, 0}, {"4431", 0, 1}}, 20240301);
          },
-         "1017 Reikšmė Gautos sąskaitos \"OUT\" registracijos ORŽ data už intervalo [24.04.01, 24.06.30] ribų."},
+         "1017 Reikšmė Gautos sąskaitos \"OUT\" registracijos ORŽ data už intervalo [2024.04.01, 2024.06.30] ribų."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -272,13 +272,13 @@ TEST_F(SaftSales, RefusalsWordForWord)
     } cases[] = {
         {"no line with a quantity",
          [](SaftSales& t) { t.addSale("Z", "ALFA", units(1), 0, {{0, 0, 100}}); },
-         "1051 Neteisingas 24.04.10 išrašytoje sąskaitoje \"Z\" nurodytas nulinis kiekis\"."},
+         "1051 Neteisingas 2024.04.10 išrašytoje sąskaitoje \"Z\" nurodytas nulinis kiekis\"."},
         {"a negative amount without VAT",
          [](SaftSales& t) { t.addSale("N", "ALFA", -units(1), 0, {{0, -1, 100}}); },
-         "1051 Neteisingas 24.04.10 išrašytoje sąskaitoje \"N\" neigiami skaičiai, patikrinkite PVM."},
+         "1051 Neteisingas 2024.04.10 išrašytoje sąskaitoje \"N\" neigiami skaičiai, patikrinkite PVM."},
         {"no journal entry",
          [](SaftSales& t) { t.addSale("X", "ALFA", units(1), 0, {{0, 1, 100}}, 'A', false); },
-         "1052 24.04.10 išrašytos sąskaitos \"X\" registracija ORŽ  nėra duomenų bazėje."},
+         "1052 2024.04.10 išrašytos sąskaitos \"X\" registracija ORŽ  nėra duomenų bazėje."},
         {"no revenue account",
          [](SaftSales& t) {
              t.changeSettings("DEFAULT INVOICE", [](QByteArray& r) {
