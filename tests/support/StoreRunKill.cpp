@@ -20,9 +20,11 @@ SayingTransaction::SayingTransaction(TBtrieve& aFile) : scope_(aFile) {}
 
 void SayingTransaction::Commit()
 {
+    static int committed = 0;
     KillChild::say("commit");
     scope_.Commit();
     KillChild::say("committed");
+    KillChild::say("step " + std::to_string(committed++));
 }
 
 vx::RunHooks sayingHooks()
@@ -86,14 +88,17 @@ bool said(const KillTrial& aTrial, const char* aLine)
 
 void killStoreRun(const StoreRunKill& aPlan)
 {
+    const bool steps = bool(aPlan.Partial);
     std::string whole;
     std::chrono::microseconds runTime{0};
+    int commits = 0;
     {
         KilledBooks books(aPlan.Books);
         const KillTrial trial = runAndKill(aPlan.Child, books.company.install.root(), {.Never = true});
         ASSERT_TRUE(trial.Ended);
         ASSERT_TRUE(said(trial, "committed")) << "the child's run does not say its commit";
         runTime = trial.RunTime;
+        commits = int(std::count(trial.Lines.begin(), trial.Lines.end(), "committed"));
         whole = withoutMadeFiles(books.before, books.now());
         ASSERT_NE(whole, books.before) << "the run changed nothing";
     }
@@ -105,27 +110,36 @@ void killStoreRun(const StoreRunKill& aPlan)
     points.push_back({.After = "commit", .Delay = std::chrono::microseconds(random() % 500)});
     points.push_back({.After = "committed"});
     points.push_back({.After = "begin"});  // before the first write: the books as they were
+    for (int i = 0; steps && commits > 1 && i < 3; ++i)
+        points.push_back({.After = "step " + std::to_string(random() % uint32_t(commits - 1)),
+                          .Delay = std::chrono::microseconds(random() % 300)});
     bool restarted = false;
     for (const KillPoint& point : points) {
         SCOPED_TRACE(point.After + " and " + std::to_string(point.Delay.count()) + " us");
         KilledBooks books(aPlan.Books);
         const KillTrial trial = runAndKill(aPlan.Child, books.company.install.root(), point);
         const std::string now = withoutMadeFiles(books.before, books.now());
-        EXPECT_TRUE(now == books.before || now == whole) << "the run left half done; beside the books as they were:\n"
-                                                     << changedFiles(books.before, now) << "beside the whole run:\n"
-                                                     << changedFiles(whole, now);
-        if (said(trial, "committed")) {
-            EXPECT_EQ(now, whole) << "a committed run lost";
+        if (steps) {
+            aPlan.Partial(books.company);
+        } else {
+            EXPECT_TRUE(now == books.before || now == whole)
+                << "the run left half done; beside the books as they were:\n"
+                << changedFiles(books.before, now) << "beside the whole run:\n"
+                << changedFiles(whole, now);
+            if (said(trial, "committed")) {
+                EXPECT_EQ(now, whole) << "a committed run lost";
+            }
         }
         if (!said(trial, "commit")) {
             EXPECT_EQ(now, books.before) << "writes kept without the commit";
         }
-        if (now == books.before && !restarted) {
+        if (steps || (now == books.before && !restarted)) {
             restarted = true;
             letGoOfCompany();
             const KillTrial again = runAndKill(aPlan.Child, books.company.install.root(), {.Never = true});
             EXPECT_TRUE(again.Ended) << "the run does not end when started again after a kill";
-            EXPECT_EQ(withoutMadeFiles(books.before, books.now()), whole) << "the run started again after a kill";
+            const std::string resumed = withoutMadeFiles(books.before, books.now());
+            EXPECT_EQ(resumed, whole) << "the run started again after a kill:\n" << changedFiles(whole, resumed);
         }
     }
     EXPECT_TRUE(restarted) << "no kill left the books as they were";

@@ -3,7 +3,8 @@
 // purge, a revaluation): a child program runs it on books made anew for each trial, on a store
 // file, and is killed at seeded moments of the run and as its commit begins and ends. Every
 // kill must leave the store as the books were made or as the whole run leaves it, and a run
-// killed before its commit must run to its end when started again.
+// killed before its commit must run to its end when started again; a run of steps committed
+// one by one, each step whole, and the run taken up again to the whole.
 #include "shell/Run.h"
 
 #include <cstdint>
@@ -16,7 +17,7 @@ namespace vxtest {
 class RunCompany;
 
 // The transaction of a child's run that tells the parent when its commit begins ("commit")
-// and when it is done ("committed").
+// and when it is done ("committed", then "step N", N counting the child's commits from 0).
 class SayingTransaction : public vx::RunTransaction {
 public:
     explicit SayingTransaction(TBtrieve& aFile);
@@ -34,10 +35,15 @@ struct StoreRunKill {
     std::function<void(RunCompany&)> Books;   // the books of every trial, on a fresh company
     uint32_t Seed = 0;
     int Kills = 4;                            // at any moment after "begin"
+    // A run that commits step by step (an import, document by document) is checked instead by
+    // Partial on the company a kill left, and its child, which passes over the steps done, is
+    // started again after every kill and must leave the whole run's store.
+    std::function<void(RunCompany&)> Partial{};
 };
 
 // The whole run (which must change the store), then the kills: aPlan.Kills at seeded moments
-// of the run, two once its commit began, one once it is committed.
+// of the run, two once its commit began, one once it is committed, one before its first
+// write, and for a run of steps three just after a step.
 void killStoreRun(const StoreRunKill& aPlan);
 
 }  // namespace vxtest
