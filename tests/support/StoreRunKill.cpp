@@ -133,7 +133,7 @@ void killStoreRun(const StoreRunKill& aPlan)
         if (!said(trial, "commit")) {
             EXPECT_EQ(now, books.before) << "writes kept without the commit";
         }
-        if (steps || (now == books.before && !restarted)) {
+        if ((steps && aPlan.Resumable) || (now == books.before && !restarted)) {
             restarted = true;
             letGoOfCompany();
             const KillTrial again = runAndKill(aPlan.Child, books.company.install.root(), {.Never = true});

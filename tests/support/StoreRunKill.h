@@ -39,6 +39,9 @@ struct StoreRunKill {
     // Partial on the company a kill left, and its child, which passes over the steps done, is
     // started again after every kill and must leave the whole run's store.
     std::function<void(RunCompany&)> Partial{};
+    // False for a run of steps that cannot pass over the steps done: started again only after
+    // a kill that left the books as they were.
+    bool Resumable = true;
 };
 
 // The whole run (which must change the store), then the kills: aPlan.Kills at seeded moments
