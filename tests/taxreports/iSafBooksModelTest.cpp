@@ -10,21 +10,13 @@
 // must leave no file and name the document the model refuses.
 #include "taxreports/iSafRun.h"
 
-#include "data/MyErrors.h"
 #include "shell/Run.h"
-#include "support/ModelScript.h"
-#include "support/SchemaCheck.h"
-#include "taxreports/iSafFixture.h"
+#include "taxreports/TaxFileModelCases.h"
 
-#include <QDir>
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <random>
-#include <string_view>
 
 #ifndef VX_ISAF_BOOKS_MODEL
 #error "VX_ISAF_BOOKS_MODEL names the model script"
@@ -32,7 +24,6 @@
 
 namespace {
 
-constexpr int kSeeds = 40;
 constexpr int32_t kFrom = 20240301, kTo = 20240331;
 
 struct TaxCode {
@@ -79,17 +70,9 @@ const Party kParties[] = {
 // A partner code with no card.
 constexpr const char* kNoCard = "NERA";
 
-class Books {
+class Books : public vxtest::SeededChoices {
 public:
-    explicit Books(unsigned aSeed) : rng_(aSeed) {}
-
-    int pick(int aCount) { return std::uniform_int_distribution<int>(0, aCount - 1)(rng_); }
-    bool chance(double aProbability) { return std::uniform_real_distribution<double>(0, 1)(rng_) < aProbability; }
-    template <typename T, std::size_t N>
-    const T& oneOf(const T (&aItems)[N])
-    {
-        return aItems[std::size_t(pick(int(N)))];
-    }
+    using SeededChoices::SeededChoices;
     // A line's code: mostly usable ones, now and then a cardless or an unusable one.
     const TaxCode& code()
     {
@@ -100,15 +83,11 @@ public:
         return kCodes[pick(kUsableCodes)];
     }
     const char* partner() { return chance(0.1) ? kNoCard : oneOf(kParties).Code; }
-    char letterOf(std::string_view aLetters) { return aLetters[std::size_t(pick(int(aLetters.size())))]; }
     // Half cents, so that every product with a quarter quantity is exact.
     double halfCents(int aMax) { return pick(aMax * 2) / 2.0 + 0.5; }
-
-private:
-    std::mt19937 rng_;
 };
 
-class iSafBooksModel : public vxtest::iSafCompany {
+class iSafBooksModel : public vxtest::TaxFileModelCompany {
 protected:
     iSafBooksModel()
     {
@@ -365,33 +344,18 @@ protected:
         addPurchases(books, purchases, aSeed);
         QJsonObject req;
         const iSafRequest r = request(books, req);
-        QFile::remove(path());
-        QJsonObject outcome;
-        try {
-            runISaf({&file(dbINVC), &file(dbPCHD), files()}, r, path(), vx::RunHooks{});
-            const QString kept = work_.filePath(QStringLiteral("seed%1.xml").arg(aSeed));
-            EXPECT_EQ(vxtest::schemaErrors(path(), QStringLiteral("isaf_1_2.xsd")), QString()) << "seed " << aSeed;
-            EXPECT_TRUE(QFile::copy(path(), kept)) << "seed " << aSeed;
-            outcome = QJsonObject{{"file", kept}};
-        } catch (const EVexadorException& e) {
-            EXPECT_FALSE(QFile::exists(path())) << "seed " << aSeed << ": a refused run left its file";
-            outcome = QJsonObject{{"error", e.ErrorCode()}, {"message", e.message()}};
-        }
+        const QJsonObject outcome = vxtest::taxFileOutcome(
+            [&] { runISaf({&file(dbINVC), &file(dbPCHD), files()}, r, path(), vx::RunHooks{}); }, path(),
+            QStringLiteral("isaf_1_2.xsd"), kept(aSeed));
         return QJsonObject{{"seed", int(aSeed)},
-                           {"books",
-                            QJsonObject{{"own", "MES"},
-                                        {"clock", "2024-04-02T12:00:00"},
-                                        {"softwareCompany", "Kevrolith"},
-                                        {"softwareVersion", "12.220 (2025.01.13)"},
-                                        {"parties", parties_},
-                                        {"taxcodes", taxCodes_},
-                                        {"sales", sales},
-                                        {"purchases", purchases}}},
+                           {"books", vxtest::taxFileBooks(QJsonObject{{"parties", parties_},
+                                                                      {"taxcodes", taxCodes_},
+                                                                      {"sales", sales},
+                                                                      {"purchases", purchases}})},
                            {"request", req},
                            {"outcome", outcome}};
     }
 
-    QTemporaryDir work_;
     QJsonArray parties_, taxCodes_;
 };
 
@@ -399,20 +363,5 @@ protected:
 
 TEST_F(iSafBooksModel, RandomBooksAgreeWithTheModel)
 {
-    ASSERT_TRUE(work_.isValid());
-    QJsonArray cases;
-    int written = 0;
-    for (unsigned seed = 1; seed <= kSeeds; ++seed) {
-        cases.append(runSeed(seed));
-        written += cases.last().toObject()["outcome"].toObject().contains("file") ? 1 : 0;
-    }
-    // Most books make a file; some are refused.
-    EXPECT_GT(written, kSeeds / 2);
-    EXPECT_LT(written, kSeeds);
-    const QList<QByteArray> verdict =
-        vxtest::runModelScript(QStringLiteral(VX_ISAF_BOOKS_MODEL), QJsonDocument(cases).toJson());
-    ASSERT_FALSE(verdict.isEmpty());
-    ASSERT_TRUE(verdict.last().startsWith("checks ")) << verdict.join('\n').toStdString();
-    EXPECT_GT(verdict.last().mid(7).toInt(), 1000);
-    EXPECT_EQ(verdict.size(), 1) << verdict.join('\n').toStdString();
+    expectModelAgrees(vxtest::kModelSeeds, [&](unsigned aSeed) { return runSeed(aSeed); }, QStringLiteral(VX_ISAF_BOOKS_MODEL));
 }

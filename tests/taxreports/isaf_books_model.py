@@ -11,14 +11,14 @@ its rate, a returned or buyer's document written negated. A document that cannot
 the tax authority (no VAT group, an unusable classifier code, a rate that is not its code's,
 a single-group purchase whose header disagrees with its lines) ends the run with no file.
 
-Input: a JSON list of cases {"seed", "books", "request", "outcome"}; "outcome" is {"file":
-path} or {"error": code, "message": text}. Prints one line per disagreement, "seed N: ...",
-then "checks N".
+Input: a JSON list of cases {"seed", "books", "request", "outcome"} (tax_file_compare.py).
 """
-import json
+import os
 import sys
-import xml.etree.ElementTree as ET
 from fractions import Fraction
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from tax_file_compare import NIL, Refused, date_text, registration, run  # noqa: E402
 
 # The classifier: code -> rate; -1 any rate (no percentage), -99 no longer usable.
 CLASSIFIER = {
@@ -32,20 +32,6 @@ CLASSIFIER = {
 }
 # Fixed 21 % codes that may carry no rate at all.
 NIL_RATE = {"PVM32", "PVM16", "PVM20", "PVM21"}
-NIL = object()
-
-failures = []
-checks = 0
-
-
-class Refused(Exception):
-    """A refused run: its error and a text its message names (the document, or the code)."""
-
-    def __init__(self, code, named):
-        super().__init__(code)
-        self.code = code
-        self.named = named
-
 
 def cents(value):
     """A money amount (1/10000) rounded to whole cents, halves away from zero."""
@@ -62,10 +48,6 @@ def amount_text(value):
     c = abs(value) // 100
     text = "%s%d.%02d" % (sign, c // 100, c % 100)
     return text[:-3] if text.endswith(".00") else text
-
-
-def date_text(d):
-    return "%04d-%02d-%02d" % (d // 10000, d // 100 % 100, d % 100)
 
 
 def add_months(d, months):
@@ -120,18 +102,6 @@ class Books:
                     raise Refused(1160, line)
         return c, NIL if nil else str(rate)
 
-    def registration(self, card, vat_as_lt=False):
-        v = (card["vat"].strip() if card else "") or "ND"
-        if vat_as_lt:
-            v = "LT" + v[2:]
-        r = card["register"][:35] if card else ""
-        if v.startswith("LT"):
-            r = "".join(ch for ch in r if ch.isdigit())
-        r = r or "ND"
-        if v == "ND":
-            return r
-        return "" if r == "ND" else r[:11]
-
     def country(self, card):
         if card is None:
             return "LT"
@@ -144,7 +114,7 @@ class Books:
         card = self.parties.get(code)
         if card is None:
             return card, [code, "ND", "ND", "LT", "ND"]
-        return card, [code, card["vat"].strip() or "ND", self.registration(card), self.country(card),
+        return card, [code, card["vat"].strip() or "ND", registration(card), self.country(card),
                       card["name"] or "ND"]
 
 
@@ -336,7 +306,7 @@ def expected(case):
     req = case["request"]
     b = case["books"]
     own = books.parties.get(books.own)
-    reg = books.registration(own, vat_as_lt=True)
+    reg = registration(own, vat_as_lt=True)
     if not reg:
         raise Refused(1087, books.own)
     customers, suppliers, sales, purchases = [], [], [], []
@@ -409,76 +379,6 @@ def expected(case):
     return [("Header", header), ("MasterFiles", master), ("SourceDocuments", source)]
 
 
-def flatten(nodes, prefix=""):
-    out = []
-    counts = {}
-    for name, value in nodes:
-        counts[name] = counts.get(name, 0) + 1
-        path = "%s/%s[%d]" % (prefix, name, counts[name])
-        if isinstance(value, list):
-            out.append((path, None))
-            out.extend(flatten(value, path))
-        else:
-            out.append((path, "xsi:nil" if value is NIL else value))
-    return out
-
-
-XSI_NIL = "{http://www.w3.org/2001/XMLSchema-instance}nil"
-
-
-def read_file(path):
-    root = ET.parse(path).getroot()
-
-    def walk(e):
-        kids = list(e)
-        if kids or e.tag.split("}")[-1] in ("MasterFiles", "SourceDocuments", "Customers", "Suppliers",
-                                           "PurchaseInvoices", "SalesInvoices", "DocumentTotals"):
-            return [(k.tag.split("}")[-1], walk(k)) for k in kids]
-        if e.get(XSI_NIL) == "true":
-            return NIL
-        return e.text or ""
-
-    return walk(root)
-
-
-def check(seed, ok, text):
-    global checks
-    checks += 1
-    if not ok:
-        failures.append("seed %d: %s" % (seed, text))
-
-
-def compare(case):
-    seed = case["seed"]
-    outcome = case["outcome"]
-    try:
-        want = expected(case)
-    except Refused as r:
-        check(seed, "error" in outcome and outcome["error"] == r.code and r.named in outcome["message"],
-              "expected refusal %d naming %s, got %s" % (r.code, r.named, json.dumps(outcome, ensure_ascii=False)))
-        return
-    if "error" in outcome:
-        check(seed, False, "expected a file, got %s" % json.dumps(outcome, ensure_ascii=False))
-        return
-    got = flatten(read_file(outcome["file"]))
-    want = flatten(want)
-    got_map = dict(got)
-    for path, value in want:
-        check(seed, path in got_map and got_map[path] == value,
-              "%s: expected %r, got %r" % (path, value, got_map.get(path, "(missing)")))
-    want_paths = {p for p, _ in want}
-    extra = [p for p, _ in got if p not in want_paths]
-    check(seed, not extra, "unexpected elements %s" % extra[:5])
-    check(seed, [p for p, _ in got if p in want_paths] == [p for p, _ in want], "element order differs")
-
-
-def main():
-    for case in json.load(sys.stdin):
-        compare(case)
-    for f in failures:
-        print(f)
-    print("checks %d" % checks)
-
-
 if __name__ == "__main__":
-    main()
+    run(expected, containers=("MasterFiles", "SourceDocuments", "Customers", "Suppliers", "PurchaseInvoices",
+                              "SalesInvoices", "DocumentTotals"))
