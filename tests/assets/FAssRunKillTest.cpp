@@ -23,16 +23,13 @@ constexpr int kAssets = 40;
 
 TEST(DISABLED_FAssRunKill, Child)
 {
-    vxtest::KillChild child;
+    vxtest::StoreRunChild child({dbFAHD, dbFALN, dbWDED});
     vx::MoneyDisplayRateScope rate(0);
-    TVexaBtrieve cards(dbFAHD), lines(dbFALN), formulas(dbWDED);
-    cards.Open();
-    lines.Open();
-    formulas.Open();
-    vxtest::KillChild::say("begin");
-    const vx::fa::RunResult r = vx::fa::runDepreciation({20240331, true, true}, {cards, lines, formulas}, vxtest::sayingHooks());
-    ASSERT_TRUE(r.LinesWritten);
-    vxtest::KillChild::say("end");
+    child.run([&child] {
+        EXPECT_TRUE(vx::fa::runDepreciation({20240331, true, true}, {child[dbFAHD], child[dbFALN], child[dbWDED]},
+                                            vxtest::sayingHooks())
+                        .LinesWritten);
+    });
 }
 
 // Assets by formula and by fixed amounts, every third with a March line the run rewrites.

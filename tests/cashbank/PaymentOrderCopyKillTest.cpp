@@ -21,14 +21,11 @@ constexpr int kOrders = 30;
 
 TEST(DISABLED_PaymentOrderCopyKill, Child)
 {
-    vxtest::KillChild child;
-    TVexaBtrieve mpth(dbMPTH), customers(dbCUST);
-    mpth.Open();
-    customers.Open();
-    vxtest::KillChild::say("begin");
-    const vx::PaymentOrderCopySpec spec{QStringLiteral("DU DARBUOT"), 20240501, 20240531, 20240610};
-    ASSERT_EQ(vx::copyPaymentOrders(mpth, customers, spec, vxtest::sayingHooks()).Count, kOrders * 2 / 3);
-    vxtest::KillChild::say("end");
+    vxtest::StoreRunChild c({dbMPTH, dbCUST});
+    c.run([&c] {
+        const vx::PaymentOrderCopySpec spec{QStringLiteral("DU DARBUOT"), 20240501, 20240531, 20240610};
+        EXPECT_EQ(vx::copyPaymentOrders(c[dbMPTH], c[dbCUST], spec, vxtest::sayingHooks()).Count, kOrders * 2 / 3);
+    });
 }
 
 // May's payment orders, two of every three to payees of the property copied.

@@ -243,13 +243,12 @@ void revaluationBooks(vxtest::RunCompany& aCompany)
 
 TEST(DISABLED_DebtRevaluationKill, Child)
 {
-    vxtest::KillChild child;
-    TVexaBtrieve dchd(dbDCHD), dcln(dbDCLN), acct(dbACCT), rate(dbRATE);
-    for (TVexaBtrieve* f : {&dchd, &dcln, &acct, &rate})
-        f->Open();
-    vxtest::KillChild::say("begin");
-    ASSERT_EQ(vx::revalueDebts(20240401, true, true, {dchd, dcln, acct, rate}, vxtest::sayingHooks()).Revalued, 2);
-    vxtest::KillChild::say("end");
+    vxtest::StoreRunChild c({dbDCHD, dbDCLN, dbACCT, dbRATE});
+    c.run([&c] {
+        EXPECT_EQ(vx::revalueDebts(20240401, true, true, {c[dbDCHD], c[dbDCLN], c[dbACCT], c[dbRATE]}, vxtest::sayingHooks())
+                      .Revalued,
+                  2);
+    });
 }
 
 TEST(DebtRevaluationKill, AKilledRunRevaluesEveryCardOrNone)

@@ -19,29 +19,24 @@ namespace ledger_run_kill_test {
 
 TEST(DISABLED_LedgerRunKill, PeriodClose)
 {
-    vxtest::KillChild child;
+    vxtest::StoreRunChild child;
     vxtest::MessageBoxRecorder boxes;
     boxes.queueAnswer(vx::mrYes);  // "ORŽ įrašai bus ištrinti. Ar Jūs įsitikinęs?"
-    vxtest::KillChild::say("begin");
-    ASSERT_EQ(vx::ClosePeriods({3, true}, vxtest::sayingHooks()).Outcome, vx::RunOutcome::Done);
-    vxtest::KillChild::say("end");
+    child.run([] { EXPECT_EQ(vx::ClosePeriods({3, true}, vxtest::sayingHooks()).Outcome, vx::RunOutcome::Done); });
 }
 
 TEST(DISABLED_LedgerRunKill, IncomeAndExpenseClosing)
 {
-    vxtest::KillChild child;
-    vxtest::KillChild::say("begin");
-    ASSERT_EQ(vx::CloseIncomeExpense({"BENDR", "3985", "300", 20241231}, vxtest::sayingHooks()).Outcome,
-              vx::RunOutcome::Done);
-    vxtest::KillChild::say("end");
+    vxtest::StoreRunChild().run([] {
+        EXPECT_EQ(vx::CloseIncomeExpense({"BENDR", "3985", "300", 20241231}, vxtest::sayingHooks()).Outcome,
+                  vx::RunOutcome::Done);
+    });
 }
 
 TEST(DISABLED_LedgerRunKill, YearEnd)
 {
-    vxtest::KillChild child;
-    vxtest::KillChild::say("begin");
-    ASSERT_EQ(vx::CloseYear({"3985", "300"}, vxtest::sayingHooks()).Outcome, vx::RunOutcome::Done);
-    vxtest::KillChild::say("end");
+    vxtest::StoreRunChild().run(
+        [] { EXPECT_EQ(vx::CloseYear({"3985", "300"}, vxtest::sayingHooks()).Outcome, vx::RunOutcome::Done); });
 }
 
 struct LedgerRunKillCase {

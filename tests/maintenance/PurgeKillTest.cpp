@@ -25,40 +25,26 @@ std::int32_t documentDate(int i) { return 20240101 + (i % 6) * 100 + i % 28; }
 
 TEST(DISABLED_PurgeKill, Invoices)
 {
-    vxtest::KillChild child;
-    TVexaBtrieve headers(dbINVC), lines(dbINLN);
-    headers.Open();
-    lines.Open();
-    vxtest::KillChild::say("begin");
-    ASSERT_GT(vx::purgeDocuments(vx::salesInvoicePurge(), headers, lines, kPurgeTo, vxtest::sayingHooks()).Deleted, 0);
-    vxtest::KillChild::say("end");
+    vxtest::StoreRunChild c({dbINVC, dbINLN});
+    c.run([&c] {
+        EXPECT_GT(vx::purgeDocuments(vx::salesInvoicePurge(), c[dbINVC], c[dbINLN], kPurgeTo, vxtest::sayingHooks()).Deleted, 0);
+    });
 }
 
 TEST(DISABLED_PurgeKill, MoneyDocuments)
 {
-    vxtest::KillChild child;
-    TVexaBtrieve mpth(dbMPTH);
-    mpth.Open();
-    vxtest::KillChild::say("begin");
-    ASSERT_GT(vx::purgeMoneyDocuments(mpth, {'A'}, kPurgeTo, vxtest::sayingHooks()).at(0).Deleted, 0);
-    vxtest::KillChild::say("end");
+    vxtest::StoreRunChild c({dbMPTH});
+    c.run([&c] { EXPECT_GT(vx::purgeMoneyDocuments(c[dbMPTH], {'A'}, kPurgeTo, vxtest::sayingHooks()).at(0).Deleted, 0); });
 }
 
 // Invoices of three lines over the first half of 2024.
 void invoiceBooks(vxtest::RunCompany& aCompany)
 {
+    vxtest::CustomerFiles docs(aCompany);
     for (int i = 0; i < kDocuments; ++i) {
-        const QByteArray code = "S" + QByteArray::number(i);
-        invoice_header_record_type h{};
-        h.InvCode.setRaw(code);
-        h.Date = documentDate(i);
-        aCompany.insert(dbINVC, h);
-        for (uint16_t n = 1; n <= 3; ++n) {
-            invoice_detail_record_type l{};
-            l.InvCode.setRaw(code);
-            l.LineNo = n;
-            aCompany.insert(dbINLN, l);
-        }
+        const std::string code = "S" + std::to_string(i);
+        docs.addInvoice(code.c_str(), "", documentDate(i), 0);
+        docs.addInvoiceLines(code.c_str(), 3);
     }
 }
 

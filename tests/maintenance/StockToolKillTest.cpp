@@ -24,14 +24,8 @@ constexpr int kCards = 30;
 // The child's run over the company's card and line files.
 void runChild(const std::function<void(TVexaBtrieve& aCards, TVexaBtrieve& aLines)>& aRun)
 {
-    vxtest::KillChild child;
-    TVexaBtrieve cards(dbPDHD), lines(dbPDLN);
-    cards.Open();
-    lines.Open();
-    vxtest::KillChild::say("begin");
-    aRun(cards, lines);
-    if (!::testing::Test::HasFailure())
-        vxtest::KillChild::say("end");
+    vxtest::StoreRunChild child({dbPDHD, dbPDLN});
+    child.run([&] { aRun(child[dbPDHD], child[dbPDLN]); });
 }
 
 TEST(DISABLED_StockToolKill, CleanUp)

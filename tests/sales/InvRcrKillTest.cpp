@@ -5,6 +5,7 @@
 
 #include "data/Inv_Dat.h"
 #include "data/Vexa_DB.h"
+#include "support/CustomerFiles.h"
 #include "support/KillRun.h"
 #include "support/RunCompany.h"
 #include "support/StoreRunKill.h"
@@ -22,19 +23,17 @@ constexpr uint16_t kLines = 3;
 
 TEST(DISABLED_InvRcrKill, Child)
 {
-    vxtest::KillChild child;
-    TVexaBtrieve invoices(dbINVC), lines(dbINLN);
-    invoices.Open();
-    lines.Open();
-    vxtest::KillChild::say("begin");
-    const vx::InvoiceCopySpec spec{QStringLiteral("NUOMA"), 20240101, 20240131, kIssue};
-    ASSERT_EQ(vx::copyRecurringInvoices(invoices, lines, spec, vxtest::sayingHooks()).Count, kSources);
-    vxtest::KillChild::say("end");
+    vxtest::StoreRunChild c({dbINVC, dbINLN});
+    c.run([&c] {
+        const vx::InvoiceCopySpec spec{QStringLiteral("NUOMA"), 20240101, 20240131, kIssue};
+        EXPECT_EQ(vx::copyRecurringInvoices(c[dbINVC], c[dbINLN], spec, vxtest::sayingHooks()).Count, kSources);
+    });
 }
 
 // January's invoices with the note NUOMA, each of three lines.
 void books(vxtest::RunCompany& aCompany)
 {
+    vxtest::CustomerFiles docs(aCompany);
     for (int i = 0; i < kSources; ++i) {
         const QByteArray code = "R" + QByteArray::number(i);
         invoice_header_record_type h{};
@@ -42,12 +41,7 @@ void books(vxtest::RunCompany& aCompany)
         h.Date = 20240102 + i;
         std::memcpy(h.AddCodes + 10, "NUOMA", 5);
         aCompany.insert(dbINVC, h);
-        for (uint16_t n = 1; n <= kLines; ++n) {
-            invoice_detail_record_type l{};
-            l.InvCode.setRaw(code);
-            l.LineNo = n;
-            aCompany.insert(dbINLN, l);
-        }
+        docs.addInvoiceLines(code.constData(), kLines);
     }
 }
 

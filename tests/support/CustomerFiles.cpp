@@ -104,6 +104,16 @@ void CustomerFiles::addInvoice(const char* aCode, const char* aCustomer, std::in
     insert(dbINVC, inv);
 }
 
+void CustomerFiles::addInvoiceLines(const char* aCode, std::uint16_t aLines)
+{
+    for (std::uint16_t n = 1; n <= aLines; ++n) {
+        invoice_detail_record_type l{};
+        l.InvCode.setRaw(aCode);
+        l.LineNo = n;
+        insert(dbINLN, l);
+    }
+}
+
 void CustomerFiles::addPurchase(const char* aCode, const char* aSupplier, std::int32_t aDate, uint8_t aDueDays,
                                 std::int32_t aTransNo)
 {

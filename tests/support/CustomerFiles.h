@@ -129,6 +129,8 @@ public:
     void addCustomer(const CustomerSpec& aSpec);
     void addInvoice(const char* aCode, const char* aCustomer, std::int32_t aDate, uint8_t aDueDays,
                     std::int32_t aTransNo = 0);
+    // Lines 1 to aLines of the invoice, empty but for their keys, numbered by the file.
+    void addInvoiceLines(const char* aCode, std::uint16_t aLines);
     void addPurchase(const char* aCode, const char* aSupplier, std::int32_t aDate, uint8_t aDueDays,
                      std::int32_t aTransNo = 0);
     // Returns the purchase's record position.

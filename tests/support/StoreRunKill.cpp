@@ -2,7 +2,6 @@
 
 #include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
-#include "support/KillRun.h"
 #include "support/RunCompany.h"
 #include "support/StoreDump.h"
 
@@ -32,6 +31,22 @@ vx::RunHooks sayingHooks()
     vx::RunHooks hooks;
     hooks.beginTransaction = [](TBtrieve& aFile) { return std::make_unique<SayingTransaction>(aFile); };
     return hooks;
+}
+
+StoreRunChild::StoreRunChild(std::initializer_list<db_type> aFiles)
+{
+    for (const db_type db : aFiles) {
+        files_[db] = std::make_unique<TVexaBtrieve>(db);
+        files_[db]->Open();
+    }
+}
+
+void StoreRunChild::run(const std::function<void()>& aRun)
+{
+    KillChild::say("begin");
+    aRun();
+    if (!::testing::Test::HasFailure())
+        KillChild::say("end");
 }
 
 namespace {

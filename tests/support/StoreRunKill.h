@@ -5,10 +5,14 @@
 // kill must leave the store as the books were made or as the whole run leaves it, and a run
 // killed before its commit must run to its end when started again; a run of steps committed
 // one by one, each step whole, and the run taken up again to the whole.
+#include "data/Vexa_DB.h"
 #include "shell/Run.h"
+#include "support/KillRun.h"
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -29,6 +33,19 @@ private:
 
 // The hooks of a child's run: its transactions say their commit.
 vx::RunHooks sayingHooks();
+
+// A child's side of a store run: the company as KillChild opens it, with the files it names
+// open; run says "begin", runs the run and, when it failed nothing, says "end".
+class StoreRunChild {
+public:
+    explicit StoreRunChild(std::initializer_list<db_type> aFiles = {});
+    TVexaBtrieve& operator[](db_type aDb) { return *files_.at(aDb); }
+    void run(const std::function<void()>& aRun);
+
+private:
+    KillChild child_;
+    std::map<db_type, std::unique_ptr<TVexaBtrieve>> files_;
+};
 
 struct StoreRunKill {
     std::string Child;                        // the child test, as runAndKill takes it

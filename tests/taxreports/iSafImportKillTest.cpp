@@ -55,21 +55,18 @@ iSafFileContent issuedInvoices()
 
 TEST(DISABLED_iSafImportKill, Child)
 {
-    vxtest::KillChild child;
-    TVexaBtrieve customers(dbCUST), codes(dbWDED), headers(dbINVC), lines(dbINLN);
-    for (TVexaBtrieve* f : {&customers, &codes, &headers, &lines})
-        f->Open();
+    vxtest::StoreRunChild c({dbCUST, dbWDED, dbINVC, dbINLN});
     iSafImportHooks hooks;
     hooks.SkipExisting = [](const QString&) { return true; };  // started again: what is stored stays
-    hooks.Atomically = [&headers](const std::function<void()>& aWrites) {
-        vxtest::SayingTransaction transaction(headers);
+    hooks.Atomically = [&c](const std::function<void()>& aWrites) {
+        vxtest::SayingTransaction transaction(c[dbINVC]);
         aWrites();
         transaction.Commit();
     };
-    vxtest::KillChild::say("begin");
-    iSafImportFiles files{&customers, &codes, &headers, &lines};
-    importISafSales(issuedInvoices(), files, QStringLiteral("MES"), false, hooks);
-    vxtest::KillChild::say("end");
+    c.run([&] {
+        const iSafImportFiles files{&c[dbCUST], &c[dbWDED], &c[dbINVC], &c[dbINLN]};
+        importISafSales(issuedInvoices(), files, QStringLiteral("MES"), false, hooks);
+    });
 }
 
 void books(vxtest::RunCompany& aCompany)
