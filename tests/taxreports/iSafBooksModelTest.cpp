@@ -344,7 +344,7 @@ protected:
         addPurchases(books, purchases, aSeed);
         QJsonObject req;
         const iSafRequest r = request(books, req);
-        const QJsonObject outcome = vxtest::taxFileOutcome(
+        const QJsonObject outcome = vxtest::fileOutcome(
             [&] { runISaf({&file(dbINVC), &file(dbPCHD), files()}, r, path(), vx::RunHooks{}); }, path(),
             QStringLiteral("isaf_1_2.xsd"), kept(aSeed));
         return QJsonObject{{"seed", int(aSeed)},
@@ -363,5 +363,5 @@ protected:
 
 TEST_F(iSafBooksModel, RandomBooksAgreeWithTheModel)
 {
-    expectModelAgrees(vxtest::kModelSeeds, [&](unsigned aSeed) { return runSeed(aSeed); }, QStringLiteral(VX_ISAF_BOOKS_MODEL));
+    expectModelAgrees([&](unsigned aSeed) { return runSeed(aSeed); }, QStringLiteral(VX_ISAF_BOOKS_MODEL));
 }

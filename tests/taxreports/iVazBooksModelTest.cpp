@@ -221,7 +221,7 @@ protected:
         r.DispatchDate = QDate(2024, 2, 1);
         r.DispatchTime = QTime(waybills.pick(24), waybills.pick(60));
         const QString path = install.spool() + QStringLiteral("/iVAZ_240131_123.XML");
-        const QJsonObject outcome = vxtest::taxFileOutcome(
+        const QJsonObject outcome = vxtest::fileOutcome(
             [&] { runIVaz({&file(dbINVC), &file(dbINLN), &file(dbCUST), &file(dbMSG)}, r, path, vx::RunHooks{}); },
             path, QStringLiteral("ivaz_1_3_3.xsd"), kept(aSeed));
         return QJsonObject{{"seed", int(aSeed)},
@@ -246,7 +246,7 @@ protected:
 
 TEST_F(iVazBooksModel, RandomWaybillsAgreeWithTheModel)
 {
-    expectModelAgrees(vxtest::kModelSeeds, [&](unsigned aSeed) { return runSeed(aSeed); }, QStringLiteral(VX_IVAZ_WAYBILLS_MODEL));
+    expectModelAgrees([&](unsigned aSeed) { return runSeed(aSeed); }, QStringLiteral(VX_IVAZ_WAYBILLS_MODEL));
 }
 
 }  // namespace ivazbooks

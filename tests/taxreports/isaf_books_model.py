@@ -11,14 +11,14 @@ its rate, a returned or buyer's document written negated. A document that cannot
 the tax authority (no VAT group, an unusable classifier code, a rate that is not its code's,
 a single-group purchase whose header disagrees with its lines) ends the run with no file.
 
-Input: a JSON list of cases {"seed", "books", "request", "outcome"} (tax_file_compare.py).
+Input: a JSON list of cases {"seed", "books", "request", "outcome"} (tests/support/xml_file_model.py).
 """
 import os
 import sys
 from fractions import Fraction
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tax_file_compare import NIL, Refused, date_text, registration, run  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from xml_file_model import NIL, Refused, date_text, registration, run  # noqa: E402
 
 # The classifier: code -> rate; -1 any rate (no percentage), -99 no longer usable.
 CLASSIFIER = {

@@ -14,14 +14,14 @@ Two readings beyond the Part, as the program settled them: a waybill without a s
 counted line is refused (the schema wants a product), and a quantity keeps its third decimal
 (the schema allows three; the Part's two would round a kilogram's gram away).
 
-Input: a JSON list of cases {"seed", "books", "request", "outcome"} (tax_file_compare.py).
+Input: a JSON list of cases {"seed", "books", "request", "outcome"} (tests/support/xml_file_model.py).
 """
 import os
 import sys
 from fractions import Fraction
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tax_file_compare import Refused, date_text, registration, run  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from xml_file_model import Refused, date_text, registration, run  # noqa: E402
 
 
 def digits_only(text):

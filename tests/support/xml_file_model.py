@@ -1,4 +1,4 @@
-"""What the tax-file models share: a file read as a tree of (name, text or children), the
+"""What the models of written XML files (tax files, payment files) share: a file read as a tree of (name, text or children), the
 expected tree compared with it path by path, the refusal a model can predict instead of a
 file, and the values the tax files write alike (dates, a partner's registration number). A model gives run() its expected(case); each case on standard input is {"seed", ...,
 "outcome"} with "outcome" {"file": path} or {"error": code, "message": text}. Prints one line
