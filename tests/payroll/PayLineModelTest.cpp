@@ -19,9 +19,11 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -381,9 +383,9 @@ TEST_F(PayLineModel, GeneratedPersonsGetTheLinesOfTheRules)
     for (int n = 0; n < 5; ++n)
         variables[size_t(n)] = {QByteArray::fromStdString(world.Variables[size_t(n)].Name), world.Variables[size_t(n)].Cents};
 
-    // Deduction codes: three of mode 's', two 'A', two 'P', two from the net pay, one of
-    // another mode.
-    const std::vector<char> modes = {'s', 's', 's', 'A', 'A', 'P', 'P', char(0xE1), char(0xE1), 'O'};
+    // Deduction codes: three of mode 's', two 'A', two from the net pay, one of another mode
+    // and five additional taxes ('P').
+    const std::vector<char> modes = {'s', 's', 's', 'A', 'A', char(0xE1), char(0xE1), 'O', 'P', 'P', 'P', 'P', 'P'};
     std::vector<std::string> deductionCodes, taxable, plain;
     {
         vx::TransactionScope written(payroll.file(dbWDED));
@@ -412,9 +414,9 @@ TEST_F(PayLineModel, GeneratedPersonsGetTheLinesOfTheRules)
             for (int j = 0; j < count; ++j)
                 c.Deductions.push_back(g.chance(0.05) ? "NERA" : plain[size_t(g.below(int(plain.size())))]);
             if (i == 4)  // seven that never merge: three entries of this code fill a line
-                c.Deductions = {"D3", "D4", "D7", "D8", "D9", "D3", "D7"};
+                c.Deductions = {"D3", "D4", "D5", "D6", "D7", "D3", "D5"};
             else if (i % 3 == 0)
-                c.Deductions.push_back(taxable[i % 2]);
+                c.Deductions.push_back(taxable[i / 3 % taxable.size()]);
             std::vector<const char*> ds;
             for (const std::string& d : c.Deductions)
                 ds.push_back(d.c_str());
@@ -478,6 +480,7 @@ TEST_F(PayLineModel, GeneratedPersonsGetTheLinesOfTheRules)
 
     std::map<std::string, int> seen;  // what the generated cases reached
     std::vector<std::string> refusedPersons;
+    std::map<std::int32_t, std::vector<std::pair<wage_payment_line_record_type, MLine>>> sheets;
     for (std::size_t ci = 0; ci < cases.size(); ++ci) {
         const Case& c = cases[ci];
         SCOPED_TRACE("person " + c.Person.PersonCode.raw().toStdString() + " of " + std::to_string(c.PeriodDate));
@@ -538,6 +541,7 @@ TEST_F(PayLineModel, GeneratedPersonsGetTheLinesOfTheRules)
         if (::testing::Test::HasFailure())
             return;  // the first person that differs is enough to read
 
+        sheets[c.PeriodDate].push_back({got, l});
         seen["computed"] += 1;
         seen["advance"] += l.Advance != 0;
         seen["paid nothing"] += l.ToPay == 0;
@@ -565,10 +569,56 @@ TEST_F(PayLineModel, GeneratedPersonsGetTheLinesOfTheRules)
         EXPECT_EQ(stored[i].PersonCode.raw().toStdString(), inMonth ? upper(a.Person) : a.Person) << a.Date;
         seen["upper-cased"] += inMonth && a.Person != upper(a.Person);
     }
+    // Each month's lines as one sheet: its additional taxes by code in the order of the lines.
+    for (auto& [period, lines] : sheets) {
+        SCOPED_TRACE("the sheet of " + std::to_string(period));
+        TWPayLineCollection collection(10, 10, 'K');
+        for (const auto& entry : lines)
+            ASSERT_EQ(collection.Insert(std::make_unique<wp_line_class_type>(wp_line_class_type{entry.first})), nullptr);
+        std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) {
+            return a.first.PersonCode.raw() < b.first.PersonCode.raw();
+        });
+        std::array<std::tuple<std::string, std::int64_t, std::int64_t>, 4> totals{};
+        bool tooMany = false;
+        for (const auto& entry : lines) {
+            const MLine& want = entry.second;
+            if (want.AddPCode.empty())
+                continue;
+            auto at = std::find_if(totals.begin(), totals.end(), [&](const auto& t) { return std::get<0>(t) == want.AddPCode; });
+            if (at == totals.end())
+                at = std::find_if(totals.begin(), totals.end(), [](const auto& t) { return std::get<0>(t).empty(); });
+            if (at == totals.end()) {
+                tooMany = true;
+                break;
+            }
+            std::get<0>(*at) = want.AddPCode;
+            std::get<1>(*at) += want.AddPSume;
+            std::get<2>(*at) += want.AddPAmnt;
+        }
+        if (tooMany) {
+            ++seen["a sheet of five additional taxes"];
+            try {
+                SumAddPTaxes(collection);
+                ADD_FAILURE() << "totals of five additional taxes";
+            } catch (const EVexadorException& e) {
+                EXPECT_EQ(e.ErrorCode(), 1105);
+                EXPECT_TRUE(e.message().startsWith(QStringLiteral("Papildomų atskaitymų skaičius žiniaraščiui")));
+            }
+            continue;
+        }
+        ++seen["a sheet of additional taxes"];
+        const add_ptax_totals_type got = SumAddPTaxes(collection);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(got[size_t(i)].Code.raw().toStdString(), std::get<0>(totals[size_t(i)])) << "total " << i + 1;
+            EXPECT_EQ(got[size_t(i)].Sume, std::get<1>(totals[size_t(i)])) << "total " << i + 1;
+            EXPECT_EQ(got[size_t(i)].Amnt, std::get<2>(totals[size_t(i)])) << "total " << i + 1;
+        }
+    }
     // The generated cases reach every way through the rules.
     for (const char* way : {"computed", "advance", "paid nothing", "additional tax", "employer taxes",
                             "a free entry between taken ones", "upper-cased", "refused Bendras atskaitymų skaičius",
-                            "refused Papildomų atskaitymų skaičius asmeniui"})
+                            "refused Papildomų atskaitymų skaičius asmeniui", "a sheet of additional taxes",
+                            "a sheet of five additional taxes"})
         EXPECT_GT(seen[way], 0) << way;
 }
 
