@@ -4,7 +4,8 @@
 // depreciation lines already stored, run month after month in monthly and in quarterly mode
 // with the cards changed between runs; after each run every line of every asset and the
 // proposed entry's lines are compared with the model to the money unit. The model evaluates
-// the formulas in exact fractions; the code's own evaluator and rows are not used.
+// the formulas by its own reading of the formula language and builds its own rows; the code's
+// evaluator and rows are not used.
 #include "assets/FAssRun.h"
 
 #include "data/DcmRound.h"
@@ -13,12 +14,13 @@
 #include "data/Vexa_Dat.h"
 #include "ledger/GlEntry.h"
 #include "support/AssetFiles.h"
-#include "support/ExactFormula.h"
+#include "support/FormulaModel.h"
 #include "support/GlPostings.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <random>
 #include <string>
@@ -27,7 +29,7 @@
 
 namespace {
 
-namespace ex = vxtest::exact;
+namespace ex = vxtest::formula;
 using ex::Expr;
 using ex::Ratio;
 using vxtest::Posting;
@@ -86,13 +88,13 @@ struct DepreciationModel {
             const int q = quarterOf(year, m);
             if (q < first || q > last)
                 continue;
+            // A quarterly line gives the quarter its amount and leaves the third month's as a
+            // monthly line of that month made it: monthly mode still counts that month.
             Row& r = out[size_t(q - first)];
-            if (month > 99) {
-                r.Amount[(m - 1) % 3] = 0;
+            if (month > 99)
                 r.Quarter = amount;
-            } else {
+            else
                 r.Amount[(m - 1) % 3] = amount;
-            }
         }
         return out;
     }
@@ -117,11 +119,15 @@ struct DepreciationModel {
 
     int64_t formulaAmount(const MCard& c, int32_t aRunDate) const
     {
+        // The depreciation before the run date: the months that ended before it, or the
+        // quarters before the run's own, whose line a repeated run already finds; so a second
+        // run over unchanged cards gives the same amounts and writes nothing.
         const std::vector<Row> rs = rows(c, aRunDate);
         int64_t b12 = 0;
         for (const Row& r : rs) {
             if (Quarterly) {
-                b12 += r.Quarter;
+                if (quarterOf(r.Year[1], r.Month[1]) < quarterOf(aRunDate / 10000, aRunDate / 100 % 100))
+                    b12 += r.Quarter;
                 continue;
             }
             for (int i = 0; i < 3 && lastDayOf(r.Year[i], r.Month[i]) < aRunDate; ++i)
@@ -133,15 +139,16 @@ struct DepreciationModel {
                    {"B1", c.PrchDate},
                    {"B2", c.StartDate},
                    {"B3", c.EndDate},
-                   {"B10", Ratio(c.StartValue, 100)},
-                   {"B11", Ratio(c.Revaluation, 100)},
-                   {"B12", Ratio(b12, 100)},
-                   {"B13", Ratio(c.EndValue, 100)},
-                   {"B14", Ratio(c.FirstSume, 100)},
-                   {"B15", Ratio(c.MonthDepr, 100)}};
-        s.F = [&](Ratio x) { return Ratio(before(int64_t(ex::roundHalfEven(x)), rs), 100); };
-        const Ratio last = ex::evaluateLines(Formulas.at(c.Formula), s);
-        return centsRounded(int64_t(ex::roundHalfEven(last * Ratio(100))));
+                   {"B10", double(c.StartValue) / 100},
+                   {"B11", double(c.Revaluation) / 100},
+                   {"B12", double(b12) / 100},
+                   {"B13", double(c.EndValue) / 100},
+                   {"B14", double(c.FirstSume) / 100},
+                   {"B15", double(c.MonthDepr) / 100}};
+        s.F = [&](double x) { return double(before(int64_t(std::nearbyint(x)), rs)) / 100; };
+        // Cents back to money to the unit, ties to even, then to whole cents.
+        const double money = std::nearbyint(ex::evaluateLines(Formulas.at(c.Formula), s) * 100);
+        return int64_t(ex::roundMoney(-2, money));
     }
 
     int64_t fixedAmount(const MCard& c, int32_t aRunDate) const
@@ -159,6 +166,15 @@ struct DepreciationModel {
                c.Mode == 'N' || c.Mode == 'P';
     }
 
+    // The order of the card key for codes of digits and capitals: Y comes between I and J.
+    static std::vector<int> collated(const std::string& aText)
+    {
+        std::vector<int> out;
+        for (char ch : aText)
+            out.push_back(ch == 'Y' ? 2 * 'I' + 1 : 2 * ch);
+        return out;
+    }
+
     struct Outcome {
         bool Written = false;
         std::vector<Posting> Postings;
@@ -168,8 +184,9 @@ struct DepreciationModel {
     // One run over the cards in the order of their key; the stored lines change as it writes.
     Outcome run(std::vector<MCard> aCards, int32_t aRunDate, bool aWrite, bool aPost)
     {
-        std::sort(aCards.begin(), aCards.end(),
-                  [](const MCard& a, const MCard& b) { return std::tie(a.Control, a.Code) < std::tie(b.Control, b.Code); });
+        std::sort(aCards.begin(), aCards.end(), [](const MCard& a, const MCard& b) {
+            return std::make_pair(collated(a.Control), collated(a.Code)) < std::make_pair(collated(b.Control), collated(b.Code));
+        });
         const int y = aRunDate / 10000, m = aRunDate / 100 % 100;
         const int periodMonth = Quarterly ? (m - 1) / 3 * 3 + 3 : m;
         const int lineMonth = Quarterly ? periodMonth * 100 : periodMonth;
@@ -350,7 +367,8 @@ void DepreciationRunModel::scenario(bool aQuarterly, unsigned aSeed)
         c.Control = controls[g.below(3)];
         c.DB = debits[g.below(3)];
         c.CR = credits[g.below(3)];
-        c.Formula = g.chance(0.35) ? "" : "F" + std::to_string(g.below(formulas));
+        // Every formula, the one of half cents more often.
+        c.Formula = g.chance(0.3) ? "" : "F" + std::to_string(g.chance(0.2) ? 10 : g.below(formulas));
         const int sy = 2023 + g.below(2), sm = 1 + g.below(12);
         c.StartDate = sy * 10000 + sm * 100 + 1 + g.below(28);
         c.PrchDate = g.chance(0.1) ? c.StartDate + 200 : c.StartDate - g.below(20);
@@ -367,23 +385,30 @@ void DepreciationRunModel::scenario(bool aQuarterly, unsigned aSeed)
         c.Mode = "TTTTT*\0NBP"[g.below(10)];
         cards.push_back(c);
         insert(dbFAHD, record(c));
-        // Lines the card already keeps: months and quarters around its schedule.
-        for (int k = g.below(7); k > 0; --k) {
-            const int at = sy * 12 + sm - 1 - 3 + g.below(12);
-            const int ly = at / 12, lm = at % 12 + 1;
-            const bool quarter = g.chance(0.3);
-            const int month = quarter ? ((lm - 1) / 3 * 3 + 3) * 100 : lm;
-            const LineKey key{c.Code, ly, month};
+        // Lines the card already keeps: months and quarters around its schedule, and now and
+        // then the last month of its first quarter beside that quarter's own line.
+        auto keep = [&](int aYear, int aMonth) {
+            const LineKey key{c.Code, aYear, aMonth};
             if (model.Stored.count(key))
-                continue;
+                return;
             const int64_t amount = g.money(30000);
             model.Stored[key] = amount;
             fixed_assets_line_record_type l{};
             l.Code.setRaw(c.Code.c_str());
-            l.Year = uint16_t(ly);
-            l.Month = uint16_t(month);
+            l.Year = uint16_t(aYear);
+            l.Month = uint16_t(aMonth);
             l.Depreciation = amount;
             assets.addLine(l);
+        };
+        for (int k = g.below(7); k > 0; --k) {
+            const int at = sy * 12 + sm - 1 - 3 + g.below(12);
+            const int ly = at / 12, lm = at % 12 + 1;
+            keep(ly, g.chance(0.3) ? ((lm - 1) / 3 * 3 + 3) * 100 : lm);
+        }
+        if (g.chance(0.3)) {
+            const int third = (sm - 1) / 3 * 3 + 3;
+            keep(sy, third);
+            keep(sy, third * 100);
         }
     }
 

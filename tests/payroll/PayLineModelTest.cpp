@@ -2,15 +2,16 @@
 // payrolls (deduction codes of every mode with formulas over the base, the named amounts, MIN
 // and PNPD; payment codes of every kind; persons with up to eight wage entries of every
 // specification, alimony, advances around their month) computed line by line, every field
-// and the amount to pay compared to the stored money unit. The model evaluates the formulas in
-// exact fractions and rounds to cents, halves to even; the code's own evaluator is not used.
+// and the amount to pay compared to the stored money unit. The model evaluates the formulas by
+// its own reading of the formula language and of the money rounding; the code's evaluator is
+// not used.
 #include "payroll/PayRoll.h"
 
 #include "data/MyErrors.h"
 #include "data/TaxMode.h"
 #include "data/Wage_Utl.h"
 #include "shell/Run.h"
-#include "support/ExactFormula.h"
+#include "support/FormulaModel.h"
 #include "support/PayrollFiles.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@
 
 namespace {
 
-namespace ex = vxtest::exact;
+namespace ex = vxtest::formula;
 using ex::Expr;
 using ex::Ratio;
 
@@ -130,18 +131,18 @@ struct PayModel {
         return aCode.empty() || it == World.Deductions.end() ? nullptr : &it->second;
     }
 
-    // A code's lines on a base, rounded to cents, halves to even.
+    // A code's lines on a base (in currency units), the last line's value rounded to cents,
+    // halves to even.
     std::int64_t evaluate(const MDeduction& aCode, std::int64_t aBase) const
     {
         ex::Scope s;
-        s.Cells["A0"] = Ratio(aBase, 10000);
+        s.Cells["A0"] = double(aBase) / 10000;
         for (int n = 0; n < 5; ++n)
             if (!World.Variables[size_t(n)].Name.empty())
-                s.Cells["B" + std::to_string(n + 1)] = Ratio(World.Variables[size_t(n)].Cents, 100);
-        s.Cells["C0"] = Ratio(Person.Privileges, 10000);
-        s.Cells["D0"] = Ratio(Person.PNPD, 10000);
-        const Ratio last = ex::evaluateLines(aCode.Lines, s);
-        return std::int64_t(ex::roundHalfEven(last * Ratio(100))) * 100;
+                s.Cells["B" + std::to_string(n + 1)] = double(World.Variables[size_t(n)].Cents) / 100;
+        s.Cells["C0"] = double(Person.Privileges) / 10000;
+        s.Cells["D0"] = double(Person.PNPD) / 10000;
+        return std::int64_t(ex::roundMoney(-2, ex::evaluateLines(aCode.Lines, s) * 10000));
     }
 
     int freeTax(const MLine& l) const
@@ -456,7 +457,8 @@ TEST_F(PayLineModel, GeneratedPersonsGetTheLinesOfTheRules)
                                           g.chance(0.3) ? 0 : g.money(80000), alimony.c_str(), "6100", "D1",
                                           float(g.below(3200)) / 100, g.money(10000)};
             Case c{vxtest::personRecord(spec), 0, {}};
-            const int year = 2023 + g.below(3), month = 1 + g.below(12);
+            // Mostly the months of one year, so that sheets gather lines of many persons.
+            const int year = g.chance(0.85) ? 2024 : 2023 + 2 * g.below(2), month = 1 + g.below(12);
             c.PeriodDate = lastDay(year, month);
             for (std::string& t : c.AddTaxes)
                 t = g.chance(0.3) ? "" : g.chance(0.1) ? "NERA" : deductionCodes[size_t(g.below(int(deductionCodes.size())))];

@@ -1,9 +1,11 @@
 #pragma once
 // Formulas for the models of the computations that evaluate tax and deduction codes: a small
 // expression tree that writes itself as formula text (every operation in brackets) and
-// evaluates itself in exact fractions, so that a model rounds the true value where the code
-// rounds a double. Only the forms the models generate: numbers, cells, the four operations,
-// comparisons and the functions R, T, M, Q, Y, F.
+// evaluates itself as the formula language defines it, each operation in double precision,
+// with the money rounding that follows an evaluation; and exact fractions for the models'
+// own sums and products of money. Only the forms the models generate: numbers, cells, the
+// four operations, comparisons and the functions R, T, M, Q, Y, F.
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -12,7 +14,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace vxtest::exact {
+namespace vxtest::formula {
 
 using i128 = __int128;
 
@@ -102,24 +104,42 @@ inline std::string decimalText(Ratio r)
     return digits;
 }
 
+// Money rounded at `decimals` places (negative: tens, hundreds of the unit), halves to the even
+// neighbour; a value within about 2.5 units of the last place of a half-way point counts as
+// lying on it. Negative values are rounded as their magnitude.
+inline double roundMoney(int decimals, double v)
+{
+    if (v < 0)
+        return -roundMoney(decimals, -v);
+    const double p = std::pow(10.0, std::abs(decimals));
+    const double tolerance = std::fabs(v * 5.481726184209375e-16);
+    const double s = decimals >= 0 ? v * p : v / p;
+    const double t = decimals >= 0 ? tolerance * p : tolerance / p;
+    auto nearestHalfDown = [](double x) { return std::ceil(x - 0.5); };
+    const double lo = nearestHalfDown(s - t), hi = nearestHalfDown(s + t);
+    const double f = std::fmod(lo, 2.0) == 0 ? lo : hi;
+    return decimals >= 0 ? f / p : f * p;
+}
+
 // What a formula reads: its cells by name ("A0", "B12") and the function F.
 struct Scope {
-    std::map<std::string, Ratio> Cells;
-    std::function<Ratio(Ratio)> F;
+    std::map<std::string, double> Cells;
+    std::function<double(double)> F;
 };
 
 struct Node {
     virtual ~Node() = default;
     virtual std::string text() const = 0;
-    virtual Ratio value(const Scope& s) const = 0;
+    virtual double value(const Scope& s) const = 0;
 };
 using Expr = std::shared_ptr<const Node>;
 
+// A literal: its decimal text, read as the nearest double.
 struct Number : Node {
     Ratio V;
     explicit Number(Ratio v) : V(v) {}
     std::string text() const override { return decimalText(V); }
-    Ratio value(const Scope&) const override { return V; }
+    double value(const Scope&) const override { return std::stod(text()); }
 };
 
 // A cell; Shown is how the formula names it (a variable name, MIN, PNPD), Cell the cell read.
@@ -127,42 +147,49 @@ struct Cell : Node {
     std::string Cell_, Shown;
     Cell(std::string c, std::string shown = {}) : Cell_(std::move(c)), Shown(shown.empty() ? Cell_ : std::move(shown)) {}
     std::string text() const override { return Shown; }
-    Ratio value(const Scope& s) const override
+    double value(const Scope& s) const override
     {
         const auto it = s.Cells.find(Cell_);
-        return it == s.Cells.end() ? Ratio{} : it->second;
+        return it == s.Cells.end() ? 0.0 : it->second;
     }
 };
 
-// A year's date yyyymmdd as year, month; four-digit years only.
-inline i128 monthIndexOfDate(i128 n) { return n / 10000 * 12 + (n / 100) % 100; }
+// A date yyyymmdd as year x 12 + month; four-digit years only.
+inline double monthIndexOfDate(double x)
+{
+    const auto n = std::int64_t(std::nearbyint(x));
+    return double(n / 10000 * 12 + (n / 100) % 100);
+}
 
 struct Binary : Node {
     std::string Op;
     Expr L, R;
     Binary(std::string op, Expr l, Expr r) : Op(std::move(op)), L(std::move(l)), R(std::move(r)) {}
     std::string text() const override { return "(" + L->text() + Op + R->text() + ")"; }
-    Ratio value(const Scope& s) const override
+    double value(const Scope& s) const override
     {
-        const Ratio a = L->value(s), b = R->value(s);
+        const double a = L->value(s), b = R->value(s);
         if (Op == "+")
             return a + b;
         if (Op == "-")
             return a - b;
         if (Op == "*")
             return a * b;
-        if (Op == "/")
+        if (Op == "/") {
+            if (b == 0)
+                throw std::domain_error("a division by 0");
             return a / b;
+        }
         if (Op == ">")
-            return b < a ? 1 : 0;
+            return a > b ? 1 : 0;
         if (Op == "<")
             return a < b ? 1 : 0;
         if (Op == "=")
             return a == b ? 1 : 0;
         if (Op == ">=")
-            return a < b ? 0 : 1;
+            return a >= b ? 1 : 0;
         if (Op == "<=")
-            return b < a ? 0 : 1;
+            return a <= b ? 1 : 0;
         throw std::logic_error("an operator the models do not write");
     }
 };
@@ -172,22 +199,22 @@ struct Function : Node {
     Expr Arg;
     Function(char letter, Expr arg) : Letter(letter), Arg(std::move(arg)) {}
     std::string text() const override { return std::string(1, Letter) + "(" + Arg->text() + ")"; }
-    Ratio value(const Scope& s) const override
+    double value(const Scope& s) const override
     {
-        const Ratio x = Arg->value(s);
+        const double x = Arg->value(s);
         switch (Letter) {
         case 'R':
-            return Ratio(truncate(x + Ratio(1, 2)));
+            return std::trunc(x + 0.5);
         case 'T':
-            return Ratio(truncate(x));
+            return std::trunc(x);
         case 'M':
-            return Ratio(monthIndexOfDate(roundHalfEven(x)));
+            return monthIndexOfDate(x);
         case 'Q': {
-            const i128 n = roundHalfEven(x);
-            return Ratio((n / 10000 * 12 + (n / 100) % 100 - 1) / 3);
+            const auto n = std::int64_t(std::nearbyint(x));
+            return double((n / 10000 * 12 + (n / 100) % 100 - 1) / 3);
         }
         case 'Y':
-            return Ratio(roundHalfEven(x) / 10000);
+            return double(std::int64_t(std::nearbyint(x)) / 10000);
         case 'F':
             return s.F ? s.F(x) : x;
         default:
@@ -203,11 +230,11 @@ inline Expr fn(char letter, Expr arg) { return std::make_shared<Function>(letter
 
 // A code's formula lines in order; an empty pointer is an empty line. The value of the last
 // non-empty line, each line's value stored into A<line> before the next is read.
-inline Ratio evaluateLines(const std::vector<Expr>& aLines, Scope aScope)
+inline double evaluateLines(const std::vector<Expr>& aLines, Scope aScope)
 {
     for (int i = 1; i <= 16; ++i)
-        aScope.Cells["A" + std::to_string(i)] = Ratio{};
-    Ratio last;
+        aScope.Cells["A" + std::to_string(i)] = 0;
+    double last = 0;
     for (std::size_t i = 0; i < aLines.size(); ++i) {
         if (!aLines[i])
             continue;
@@ -217,4 +244,4 @@ inline Ratio evaluateLines(const std::vector<Expr>& aLines, Scope aScope)
     return last;
 }
 
-}  // namespace vxtest::exact
+}  // namespace vxtest::formula
