@@ -223,8 +223,10 @@ QStringList SaftMissingItems(SaftRun& aRun, const vx::RunHooks& aHooks)
         missing << e.message();
     accountablePersonGaps(aRun, checking, [&missing](const EVexadorException& e) { missing << e.message(); });
     checking.showStatus(QStringLiteral("Tikrinami SAF-T rinkmenos duomenys: sąskaitos"));
-    for (const EVexadorException& e : tradeAccounts(aRun))
+    const std::vector<EVexadorException> tradeGaps = tradeAccounts(aRun);
+    for (const EVexadorException& e : tradeGaps)
         missing << e.message();
+    aRun.Checked.TradeAccounts = tradeGaps.empty();
     missing << SaftUnclassifiedAccounts(aRun);
     checking.stopProgress();
     return missing;
@@ -305,6 +307,8 @@ void CheckSaftAccountablePersons(SaftRun& aRun, const vx::RunHooks& aHooks)
 
 void FindSaftTradeAccounts(SaftRun& aRun)
 {
+    if (std::exchange(aRun.Checked.TradeAccounts, false))
+        return;  // the check found both just before
     const std::vector<EVexadorException> gaps = tradeAccounts(aRun);
     if (!gaps.empty())
         throw gaps.front();

@@ -49,7 +49,8 @@ void WriteSaftHeader(SaftRun& aRun, const SaftHeaderChoice& aChoice, SaftXml& aX
 void CheckSaftAccountablePersons(SaftRun& aRun, const vx::RunHooks& aHooks);
 
 // The accounts classed "2410" and "4430" into aRun (the last of each found before both are
-// known); 1052 when the chart holds none of either.
+// known); 1052 when the chart holds none of either. Nothing to read when the missing-items
+// check on aRun found both.
 void FindSaftTradeAccounts(SaftRun& aRun);
 
 }  // namespace vx::saft

@@ -70,11 +70,29 @@ bool postedUpToPeriod(const account_record_type& aAccount, int aLastPeriod)
     return false;
 }
 
+// The run's pass over what the check kept of it (none for the check itself, aCheck): each
+// item to aEach, the kept list let go. False when nothing was kept.
+template <class T, class Each>
+bool takeChecked(std::optional<std::vector<T>>& aKept, bool aCheck, const Each& aEach)
+{
+    if (aCheck || !aKept)
+        return false;
+    const std::vector<T> kept = std::move(*aKept);
+    aKept.reset();
+    for (const T& item : kept)
+        aEach(item);
+    return true;
+}
+
 // Every detail account the books use from the chart alone: one with an opening balance or
 // postings up to the selection's end. Both the run's list and the missing-items check take
-// their accounts from here.
-void eachChartAccountInBooks(SaftRun& aRun, const std::function<void(const account_record_type&)>& aEach)
+// their accounts from here: the check reads and keeps them (aCheck), the run takes what the
+// check kept.
+void eachChartAccountInBooks(SaftRun& aRun, bool aCheck, const std::function<void(const account_record_type&)>& aEach)
 {
+    if (takeChecked(aRun.Checked.BooksAccounts, aCheck, aEach))
+        return;
+    std::vector<account_record_type> keep;
     TVexaBtrieve& accounts = aRun.file(dbACCT);
     const int lastPeriod = PeriodOfDate(aRun.Selection.To);
     aRun.Hooks.startProgress(accounts.RecordCount(), QStringLiteral("Sąskaitų planas->"));
@@ -85,14 +103,23 @@ void eachChartAccountInBooks(SaftRun& aRun, const std::function<void(const accou
          accounts.xNextRecord(keys::ACCT::Code, key, ref, &account)) {
         aRun.step();
         ShowSaftText(aRun, Code2String(account.Code));
-        if (account.AccType == 'D' && (account.BegBal != 0 || postedUpToPeriod(account, lastPeriod)))
+        if (account.AccType == 'D' && (account.BegBal != 0 || postedUpToPeriod(account, lastPeriod))) {
+            if (aCheck)
+                keep.push_back(account);
             aEach(account);
+        }
     }
+    if (aCheck)
+        aRun.Checked.BooksAccounts = std::move(keep);
 }
 
-// Every transaction not posted up to the selection's end, the cancelled ones too, a step each.
-void eachUnpostedHeader(SaftRun& aRun, const std::function<void(const gl_trans_header_record_type&)>& aEach)
+// Every transaction not posted up to the selection's end, the cancelled ones too, a step each;
+// kept by the check (aCheck) and taken by the run as the chart's accounts are.
+void eachUnpostedHeader(SaftRun& aRun, bool aCheck, const std::function<void(const SaftUnpostedHeader&)>& aEach)
 {
+    if (takeChecked(aRun.Checked.Unposted, aCheck, aEach))
+        return;
+    std::vector<SaftUnpostedHeader> keep;
     gl_trans_header_record_type from{}, to{};
     from.Status = to.Status = 'N';
     to.TransDate = aRun.Selection.To;
@@ -103,8 +130,13 @@ void eachUnpostedHeader(SaftRun& aRun, const std::function<void(const gl_trans_h
         [&aRun](const gl_trans_header_record_type& h) { return h.Status == 'N' && h.TransDate <= aRun.Selection.To; },
         [&](const gl_trans_header_record_type& h) {
             aRun.step();
-            aEach(h);
+            const SaftUnpostedHeader u{h.HeaderNo, h.TransDate, h.Mode, h.Journal, h.Proprty};
+            if (aCheck)
+                keep.push_back(u);
+            aEach(u);
         });
+    if (aCheck)
+        aRun.Checked.Unposted = std::move(keep);
 }
 
 // The chart's accounts of the books into the list. They are taken first: classifying one reads
@@ -112,7 +144,7 @@ void eachUnpostedHeader(SaftRun& aRun, const std::function<void(const gl_trans_h
 void chartBalancePass(SaftRun& aRun)
 {
     std::vector<account_record_type> taken;
-    eachChartAccountInBooks(aRun, [&taken](const account_record_type& aAccount) { taken.push_back(aAccount); });
+    eachChartAccountInBooks(aRun, false, [&taken](const account_record_type& aAccount) { taken.push_back(aAccount); });
     for (const account_record_type& a : taken)
         AddSaftAccount(aRun, a);
 }
@@ -155,11 +187,11 @@ std::vector<TakenHeader> takenHeaders(SaftRun& aRun)
     ListedJournals journals(aRun);
     const bool within = aRun.Reported.From >= aRun.Selection.From && aRun.Reported.To <= aRun.Selection.To;
     std::map<std::string, bool> partners;
-    const auto name = [&](const gl_trans_header_record_type& h) {
+    const auto name = [&](const auto& h) {
         if (within && !blankCode(h.Proprty) && h.TransDate >= aRun.Reported.From && h.TransDate <= aRun.Reported.To)
             partners[accountKey(h.Proprty)] |= h.Mode != 'P';
     };
-    const auto take = [&](const gl_trans_header_record_type& h, bool aUnposted) {
+    const auto take = [&](const auto& h, bool aUnposted) {
         TakenHeader t{h.HeaderNo, h.TransDate, aUnposted, h.TransDate >= aRun.Selection.From, false};
         if (t.InSelection) {
             ++aRun.EntriesCount;
@@ -168,7 +200,7 @@ std::vector<TakenHeader> takenHeaders(SaftRun& aRun)
         }
         taken.push_back(t);
     };
-    eachUnpostedHeader(aRun, [&](const gl_trans_header_record_type& h) {
+    eachUnpostedHeader(aRun, false, [&](const SaftUnpostedHeader& h) {
         name(h);
         if (h.Mode == 'P')
             return;
@@ -485,9 +517,9 @@ QStringList SaftUnclassifiedAccounts(SaftRun& aRun)
 {
     std::map<std::string, code_type> used;
     const auto use = [&used](const code_type& aCode) { used.try_emplace(accountKey(aCode), aCode); };
-    eachChartAccountInBooks(aRun, [&use](const account_record_type& aAccount) { use(aAccount.Code); });
+    eachChartAccountInBooks(aRun, true, [&use](const account_record_type& aAccount) { use(aAccount.Code); });
     std::vector<std::int32_t> unposted;
-    eachUnpostedHeader(aRun, [&unposted](const gl_trans_header_record_type& h) {
+    eachUnpostedHeader(aRun, true, [&unposted](const SaftUnpostedHeader& h) {
         if (h.Mode != 'P')
             unposted.push_back(h.HeaderNo);
     });

@@ -33,7 +33,8 @@ account_balance_class_type& ListedSaftAccount(SaftRun& aRun, const code_type& aC
 
 // The message of every account the books use up to the selection's end (an opening, a posting
 // or an unposted line) that the chart choice cannot classify, each as AddSaftAccount would raise
-// it, in code order. Reads alone: the run's list and totals stay as they are.
+// it, in code order. Reads alone: the run's list and totals stay as they are; the chart's
+// accounts and the unposted transactions it read are kept for the run (SaftRun::Checked).
 QStringList SaftUnclassifiedAccounts(SaftRun& aRun);
 
 // The list of the run in its passes, the entries' count and totals with it.

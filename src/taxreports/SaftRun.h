@@ -4,6 +4,7 @@
 // period, the work lists the sections fill and read, and the values the header keeps for
 // later sections. It lives only while the run does; the routines that read records take it
 // explicitly. UI thread only.
+#include "data/Acct_Dat.h"
 #include "data/Fld_Dat.h"
 #include "data/Vexa_DB.h"
 #include "ledger/TaxCodes.h"
@@ -27,6 +28,15 @@ namespace vx::saft {
 // The run's open file of a kind: CUST, ACCT, GLJL, GLTH, GLTD, MPTH, PDHD, PDLN, FAHD, FALN,
 // OAHD, INVC, WDED, INLN, PCHD, PCLN, DCHD, DCLN.
 using SaftFileOf = std::function<TVexaBtrieve&(db_type)>;
+
+// A transaction not posted up to the selection's end, what the account list takes of it.
+struct SaftUnpostedHeader {
+    std::int32_t HeaderNo = 0;
+    std::int32_t TransDate = 0;
+    char Mode = 0;
+    code_type Journal{};
+    code_type Proprty{};
+};
 
 // Dates yyyymmdd, both ends included.
 struct SaftPeriod {
@@ -108,6 +118,17 @@ public:
     // all of them (the reported period within the selection), each true when a transaction
     // that is not cancelled names it; nothing otherwise, and the sections walk the headers.
     std::optional<std::map<std::string, bool>> ReportedPartners;
+
+    // What the missing-items check read that the run reads again, kept for the run that follows
+    // it on this SaftRun (the dialog's Execute) and let go by the pass that takes it: the trade
+    // accounts (when the chart has both), the chart's accounts of the books, the transactions
+    // not posted up to the selection's end. A run without the check reads them itself.
+    struct CheckReads {
+        bool TradeAccounts = false;
+        std::optional<std::vector<account_record_type>> BooksAccounts;
+        std::optional<std::vector<SaftUnpostedHeader>> Unposted;
+    };
+    CheckReads Checked;
 
     // How the run shows its progress and status; WriteSaftFile sets it. ShownDate: the date
     // the status shows (ShowSaftDate), 0 for another text.

@@ -12,9 +12,11 @@
 #include "ledger/SaftAccounts.h"
 #include "support/AssetFiles.h"
 #include "support/CustomerFiles.h"
+#include "support/FileBytes.h"
 #include "support/FaultLoop.h"
 #include "support/ProductFiles.h"
 #include "support/SchemaCheck.h"
+#include "taxreports/SaftHeader.h"
 #include "taxreports/SaftLedgerAccounts.h"
 #include "taxreports/SaftTables.h"
 #include "taxreports/TaxFileCheck.h"
@@ -289,6 +291,40 @@ TEST_F(SaftStandardLedger, PostingBetweenTwoRunsChangesNothingOfTheFile)
     EXPECT_EQ(post(20240430), 1);
     EXPECT_TRUE(entries()[6].Posted);
     EXPECT_EQ(sections(), before);
+}
+
+// A run after the missing-items check on the same run context takes what the check read of
+// the chart (its trade accounts, its accounts of the books) and of the unposted transactions
+// instead of walking them again, and writes the file a run without the check writes.
+TEST_F(SaftStandardLedger, ARunAfterTheCheckTakesItsReadsAndWritesTheSameFile)
+{
+    const auto recording = [](QStringList& aTitles) {
+        vx::RunHooks hooks;
+        hooks.progressStart = [&aTitles](int, const QString& aTitle) { aTitles << aTitle; };
+        return hooks;
+    };
+    QStringList alone, checking, after;
+    lastRun = run(SaftChart::Other, {20240101, 20241231}, {20240101, 20241231});
+    WriteSaftFile(*lastRun, {}, StandardSaftSections(), path(), {}, recording(alone));
+    const QByteArray withoutCheck = vxtest::readFileBytes(path());
+    ASSERT_FALSE(withoutCheck.isEmpty());
+
+    lastRun = run(SaftChart::Other, {20240101, 20241231}, {20240101, 20241231});
+    ASSERT_EQ(SaftMissingItems(*lastRun, recording(checking)), QStringList());
+    QFile::remove(path());
+    WriteSaftFile(*lastRun, {}, StandardSaftSections(), path(), {}, recording(after));
+    EXPECT_EQ(vxtest::readFileBytes(path()), withoutCheck);
+    for (const QString& title : {QStringLiteral("Pirkėjų ir tiekėjų skolų sąskaitos->"), QStringLiteral("Sąskaitų planas->")}) {
+        SCOPED_TRACE(title.toStdString());
+        EXPECT_EQ(alone.count(title), 1);
+        EXPECT_EQ(checking.count(title), 1);
+        EXPECT_EQ(after.count(title), 0);
+    }
+    const QString unposted = QStringLiteral("DK sąskaitos->");
+    EXPECT_GE(alone.count(unposted), 1);
+    EXPECT_EQ(after.count(unposted), alone.count(unposted) - 1);
+    EXPECT_FALSE(lastRun->Checked.BooksAccounts) << "let go by the pass that took it";
+    EXPECT_FALSE(lastRun->Checked.Unposted);
 }
 
 TEST_F(SaftStandardLedger, GlOnlyAndFullFilesValidate)
