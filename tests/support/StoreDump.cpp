@@ -177,6 +177,21 @@ std::map<std::string, std::string> dumpFiles(const std::string& aDump)
     return out;
 }
 
+std::string filesHalfDone(const std::string& aBefore, const std::string& aNow, const std::string& aAfter)
+{
+    const std::map<std::string, std::string> before = dumpFiles(aBefore), after = dumpFiles(aAfter);
+    const auto same = [](const std::map<std::string, std::string>& aFiles, const std::string& aName,
+                         const std::string& aLines) {
+        const auto it = aFiles.find(aName);
+        return it != aFiles.end() && it->second == aLines;
+    };
+    std::string out;
+    for (const auto& [name, lines] : dumpFiles(aNow))
+        if (!same(before, name, lines) && !same(after, name, lines))
+            out += name + "\n";
+    return out;
+}
+
 std::string withoutMadeFiles(const std::string& aBefore, const std::string& aNow)
 {
     const std::map<std::string, std::string> before = dumpFiles(aBefore), now = dumpFiles(aNow);

@@ -22,6 +22,10 @@ std::string storeDump(const std::string& aFolder, const StoreDumpOptions& aOptio
 // A dump's files by name (in the store's spelling), each with its lines.
 std::map<std::string, std::string> dumpFiles(const std::string& aDump);
 
+// The files of the dump aNow that are neither as in aBefore nor as in aAfter, by name, one a
+// line: what a run of one transaction per file left half done.
+std::string filesHalfDone(const std::string& aBefore, const std::string& aNow, const std::string& aAfter);
+
 // The dump aNow less the files that aBefore lacks and that hold no record: a run's files are
 // made when missing, outside its transaction, as the program makes them on any opening, so
 // that a failed or killed run may leave them empty.

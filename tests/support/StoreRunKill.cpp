@@ -103,7 +103,7 @@ bool said(const KillTrial& aTrial, const char* aLine)
 
 void killStoreRun(const StoreRunKill& aPlan)
 {
-    const bool steps = bool(aPlan.Partial);
+    const bool steps = aPlan.Partial || aPlan.FileByFile;
     std::string whole;
     std::chrono::microseconds runTime{0};
     int commits = 0;
@@ -134,9 +134,12 @@ void killStoreRun(const StoreRunKill& aPlan)
         KilledBooks books(aPlan.Books);
         const KillTrial trial = runAndKill(aPlan.Child, books.company.install.root(), point);
         const std::string now = withoutMadeFiles(books.before, books.now());
-        if (steps) {
+        if (aPlan.FileByFile) {
+            EXPECT_EQ(filesHalfDone(books.before, now, whole), "") << "files left half done";
+        }
+        if (aPlan.Partial) {
             aPlan.Partial(books.company);
-        } else {
+        } else if (!steps) {
             EXPECT_TRUE(now == books.before || now == whole)
                 << "the run left half done; beside the books as they were:\n"
                 << changedFiles(books.before, now) << "beside the whole run:\n"

@@ -56,6 +56,9 @@ struct StoreRunKill {
     // Partial on the company a kill left, and its child, which passes over the steps done, is
     // started again after every kill and must leave the whole run's store.
     std::function<void(RunCompany&)> Partial{};
+    // A run of one transaction per file (a step run too): every file as the books had it or as
+    // the whole run leaves it.
+    bool FileByFile = false;
     // False for a run of steps that cannot pass over the steps done: started again only after
     // a kill that left the books as they were.
     bool Resumable = true;
