@@ -86,7 +86,24 @@ private:
     int64_t rate10000_ = 0;  // litas per euro x 10000 in books shown in euro, else 0
 };
 
-QString centsText(int64_t aCents) { return amountText(aCents * 100); }
+// Cents as they are: a sum of orders near the record's limit has no money image.
+QString centsText(int64_t aCents)
+{
+    return QString::number(aCents / 100) + QLatin1Char('.') + QStringLiteral("%1").arg(aCents % 100, 2, 10, QLatin1Char('0'));
+}
+
+// The header's control sum has at most 18 digits: 16 of whole euro and the cents.
+constexpr int64_t kCtrlSumCents = 1'000'000'000'000'000'000;
+
+// Adds an order's cents to the sum of the file; refuses a sum the control sum cannot hold
+// (checked at each order, the sum never overflows).
+void addToSum(int64_t& aSum, int64_t aCents)
+{
+    aSum += aCents;
+    if (aSum >= kCtrlSumCents)
+        throw EVexadorException(1133, QStringLiteral("SEPA faile mokėjimo nurodymų suma per didelė: "
+                                                     "kontrolinėje sumoje telpa ne daugiau kaip 16 skaitmenų eurų."));
+}
 
 QString checkedIban(const BankOrderFields& f, const QString& aAccount, const QString& aWhose)
 {
@@ -322,7 +339,7 @@ SepaFileResult WriteSepaFile(const QString& aPath, const BankOrderRange& aRange,
         if (aOrder.OrderType != motPAYMENT_ORDER)
             return;
         const BankOrderFields f(orders, customers, aOrder, 0, &parties);
-        result.Cents += checkOrder(f, euro).Cents;
+        addToSum(result.Cents, checkOrder(f, euro).Cents);
         ++result.Orders;
     });
     if (result.Orders == 0)
@@ -344,7 +361,7 @@ SepaFileResult WriteSepaFile(const QString& aPath, const BankOrderRange& aRange,
         if (aOrder.OrderType != motPAYMENT_ORDER)
             return;
         const CheckedOrder checked = checkOrder(f, euro);
-        cents += checked.Cents;
+        addToSum(cents, checked.Cents);
         writer.order(++n, f, checked);
     });
     // Another user's change between the passes would make the header lie about the file.

@@ -282,6 +282,29 @@ TEST_F(SepaFile, AnOrderThatCannotBePaidRefusesTheWholeFile)
     }
 }
 
+TEST_F(SepaFile, RegressASumNearTheRecordsLimitIsWrittenOrRefusedWhole)
+{
+    // 900 000 000 000 000,01 each: the largest amounts a record holds, whose sum in money
+    // units is past the 64-bit range.
+    constexpr std::int64_t kLargest = 9000000000000000100;
+    addOrder(order("H-01", "MOKET", "GAVEJ", kLargest));
+    addOrder(order("H-02", "MOKET", "GAVEJ", kLargest));
+    const QDomDocument doc = written(write().Path);
+    EXPECT_EQ(textAt(doc.documentElement(), QStringLiteral("CstmrCdtTrfInitn/GrpHdr/CtrlSum")),
+              QStringLiteral("1800000000000000.02"));
+    EXPECT_EQ(textAt(at(doc.documentElement(), QStringLiteral("CstmrCdtTrfInitn/PmtInf")).value(1), QStringLiteral("CtrlSum")),
+              QStringLiteral("900000000000000.01"));
+
+    // Twelve of them: 10 800 000 000 000 000,12 has 19 digits, past the schema's 18.
+    for (int n = 3; n <= 12; ++n)
+        addOrder(order(QStringLiteral("H-%1").arg(n, 2, 10, QChar(u'0')).toLatin1().constData(), "MOKET", "GAVEJ",
+                       kLargest));
+    QFile::remove(path(QStringLiteral("out.XML")));
+    EXPECT_EQ(refusal(), QStringLiteral("SEPA faile mokėjimo nurodymų suma per didelė: kontrolinėje sumoje telpa ne "
+                                        "daugiau kaip 16 skaitmenų eurų."));
+    EXPECT_EQ(folderFiles(), QStringList{});
+}
+
 TEST_F(SepaFile, ARangeWithoutPaymentOrdersWritesNothing)
 {
     addStandardOrders();
