@@ -14,7 +14,8 @@ XSI_NIL = "{http://www.w3.org/2001/XMLSchema-instance}nil"
 
 
 class Refused(Exception):
-    """A refused run: its error and a text its message names (the document, or the code)."""
+    """A refused run: its error number (None: whatever it has) and a text its message names
+    (the document, or the code)."""
 
     def __init__(self, code, named):
         super().__init__(code)
@@ -86,8 +87,8 @@ class Checks:
         try:
             want = expected(case)
         except Refused as r:
-            self.check(seed, "error" in outcome and outcome["error"] == r.code and r.named in outcome["message"],
-                       "expected refusal %d naming %s, got %s" % (r.code, r.named, shown))
+            self.check(seed, "error" in outcome and r.code in (None, outcome["error"]) and r.named in outcome["message"],
+                       "expected refusal %s naming %s, got %s" % (r.code, r.named, shown))
             return
         if "error" in outcome:
             self.check(seed, False, "expected a file, got %s" % shown)
@@ -96,7 +97,8 @@ class Checks:
         want = flatten(want)
         got_map = dict(got)
         for path, value in want:
-            self.check(seed, path in got_map and got_map[path] == value,
+            # A callable value is a rule the text must keep.
+            self.check(seed, path in got_map and (value(got_map[path]) if callable(value) else got_map[path] == value),
                        "%s: expected %r, got %r" % (path, value, got_map.get(path, "(missing)")))
         want_paths = {p for p, _ in want}
         extra = [p for p, _ in got if p not in want_paths]
