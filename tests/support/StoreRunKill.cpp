@@ -54,7 +54,8 @@ namespace {
 // A trial's company: the books made, their store as text, and the program's hold on it let go
 // for the child.
 struct KilledBooks {
-    explicit KilledBooks(const std::function<void(RunCompany&)>& aBooks)
+    KilledBooks(const std::function<void(RunCompany&)>& aBooks, const std::function<QString()>& aFolder)
+        : folder(aFolder)
     {
         aBooks(company);
         before = now();
@@ -63,9 +64,10 @@ struct KilledBooks {
     std::string now()
     {
         company.closeFiles();
-        return storeDump(CompanyFolder.toStdString(), {.Changed = false});
+        return storeDump((folder ? folder() : CompanyFolder).toStdString(), {.Changed = false});
     }
 
+    std::function<QString()> folder;
     RunCompany company;
     std::string before;
 };
@@ -108,7 +110,7 @@ void killStoreRun(const StoreRunKill& aPlan)
     std::chrono::microseconds runTime{0};
     int commits = 0;
     {
-        KilledBooks books(aPlan.Books);
+        KilledBooks books(aPlan.Books, aPlan.Folder);
         const KillTrial trial = runAndKill(aPlan.Child, books.company.install.root(), {.Never = true});
         ASSERT_TRUE(trial.Ended);
         ASSERT_TRUE(said(trial, "committed")) << "the child's run does not say its commit";
@@ -131,7 +133,7 @@ void killStoreRun(const StoreRunKill& aPlan)
     bool restarted = false;
     for (const KillPoint& point : points) {
         SCOPED_TRACE(point.After + " and " + std::to_string(point.Delay.count()) + " us");
-        KilledBooks books(aPlan.Books);
+        KilledBooks books(aPlan.Books, aPlan.Folder);
         const KillTrial trial = runAndKill(aPlan.Child, books.company.install.root(), point);
         const std::string now = withoutMadeFiles(books.before, books.now());
         if (aPlan.FileByFile) {

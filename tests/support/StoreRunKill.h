@@ -59,6 +59,8 @@ struct StoreRunKill {
     // A run of one transaction per file (a step run too): every file as the books had it or as
     // the whole run leaves it.
     bool FileByFile = false;
+    // The folder whose store the run writes, when it is not the company's (a transfer set's).
+    std::function<QString()> Folder{};
     // False for a run of steps that cannot pass over the steps done: started again only after
     // a kill that left the books as they were.
     bool Resumable = true;
