@@ -9,6 +9,7 @@
 #include "data/lBtrErr.h"
 #include "support/CompanyFolders.h"
 #include "support/PgServer.h"
+#include "support/Python.h"
 #include "support/TempInstall.h"
 
 #include <QCryptographicHash>
@@ -41,7 +42,7 @@ void storeSql(const StoreAt& at, const std::string& sql)
         return;
     }
     QProcess py;
-    py.start(QStringLiteral("python3"),
+    py.start(vxtest::pythonProgram(),
              {QStringLiteral("-c"),
               QStringLiteral("import sqlite3, sys\n"
                              "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"

@@ -10,6 +10,7 @@
 #include "shell/DialogRegistry.h"
 #include "shell/mmDropDownPanel.h"
 #include "support/AnotherUser.h"
+#include "support/Python.h"
 #include "support/RunCompany.h"
 
 #include <QCoreApplication>
@@ -20,7 +21,6 @@
 #include <QToolButton>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -385,12 +385,8 @@ TEST_F(GlExchangeTest, AnotherDbaseReaderOpensTheFile)
     addEntry({"BENDR", 20240610, {{"2710", 100, 0}, {"5000", 0, 100}}});
     addEntry({"KASA", 20240611, {{"6000", 2.5, 0}, {"2710", 0, 2.5}}});
     run(request());
-    // The system's interpreter carries the Debian dbfread.
-    QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
-    if (python.isEmpty())
-        python = QStringLiteral("python3");
     QProcess p;
-    p.start(python,
+    p.start(vxtest::pythonProgram(),
             {QStringLiteral("-c"),
              QStringLiteral("import sys, dbfread\n"
                             "t = dbfread.DBF(sys.argv[1], raw=True)\n"

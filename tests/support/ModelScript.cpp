@@ -1,5 +1,7 @@
 #include "support/ModelScript.h"
 
+#include "support/Python.h"
+
 #include <QProcess>
 
 #include <stdexcept>
@@ -9,7 +11,7 @@ namespace vxtest {
 QList<QByteArray> runModelScript(const QString& aScript, const QByteArray& aInput)
 {
     QProcess p;
-    p.start(QStringLiteral("python3"), {aScript});
+    p.start(pythonProgram(), {aScript});
     if (!p.waitForStarted(10000))
         throw std::runtime_error("python3 did not start: " + p.errorString().toStdString());
     p.write(aInput);

@@ -1,8 +1,9 @@
 #include "support/OpenpyxlDump.h"
 
+#include "support/Python.h"
+
 #include <QJsonDocument>
 #include <QProcess>
-#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 namespace vxtest {
@@ -41,19 +42,12 @@ for ws in wb.worksheets:
 print(json.dumps(out, default=str))
 )PY";
 
-QString python()
-{
-    // The system's interpreter carries the Debian openpyxl.
-    const QString system = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
-    return system.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("python3")) : system;
-}
-
 }  // namespace
 
 QJsonObject readWithOpenpyxl(const QString& fileName)
 {
     QProcess p;
-    p.start(python(), {QStringLiteral("-c"), QString::fromUtf8(kDump), fileName});
+    p.start(pythonProgram(), {QStringLiteral("-c"), QString::fromUtf8(kDump), fileName});
     const bool finished = p.waitForFinished(60000);
     EXPECT_TRUE(finished && p.exitCode() == 0) << p.readAllStandardError().toStdString();
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
