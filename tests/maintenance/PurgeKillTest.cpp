@@ -1,8 +1,9 @@
-// The purges of sales invoices and of money documents killed outright in another program (the
+// The purges of sales invoices, of money documents and of debt cards killed outright in another program (the
 // test program run again) at seeded moments and as their commit begins and ends: every
 // document up to the date goes with its lines, or none, and a purge killed before its commit
 // removes them all when started again.
 #include "maintenance/DocumentPurge.h"
+#include "maintenance/DrCrPurg.h"
 #include "maintenance/MP_Purge.h"
 
 #include "data/Inv_Dat.h"
@@ -37,6 +38,17 @@ TEST(DISABLED_PurgeKill, MoneyDocuments)
     c.run([&c] { EXPECT_GT(vx::purgeMoneyDocuments(c[dbMPTH], {'A'}, kPurgeTo, vxtest::sayingHooks()).at(0).Deleted, 0); });
 }
 
+TEST(DISABLED_PurgeKill, DebtCards)
+{
+    vxtest::StoreRunChild c({dbDCHD, dbDCLN, dbACCT});
+    c.run([&c] {
+        const vx::DrCrPurgeRange range{QStringLiteral("C0"), QStringLiteral("C9"), QStringLiteral("2410"), QStringLiteral("2410")};
+        EXPECT_EQ(vx::purgeDrCrCards(c[dbDCHD], c[dbDCLN], c[dbACCT], range, {.ToDate = kPurgeTo}, vxtest::sayingHooks(), {})
+                      .LinesDeleted,
+                  2 * kDocuments);
+    });
+}
+
 // Invoices of three lines over the first half of 2024.
 void invoiceBooks(vxtest::RunCompany& aCompany)
 {
@@ -58,13 +70,29 @@ void moneyBooks(vxtest::RunCompany& aCompany)
     }
 }
 
+// Buyers' debt cards whose sale and payment before the date net, with a sale after it.
+void debtBooks(vxtest::RunCompany& aCompany)
+{
+    aCompany.addAccount({"2410", '1', "", 'D', 'T', "Pirkėjai"});
+    vxtest::CustomerFiles debts(aCompany);
+    for (int i = 0; i < kDocuments; ++i) {
+        const std::string code = "C" + std::to_string(i);
+        const std::int64_t sale = vxtest::RunCompany::money(100 + i), later = vxtest::RunCompany::money(50);
+        debts.addLine('C', "2410", code.c_str(), 1, 20240110, sale, 0, {.Doc = "S1"});
+        debts.addLine('C', "2410", code.c_str(), 2, 20240120, 0, sale, {.Doc = "K1"});
+        debts.addLine('C', "2410", code.c_str(), 3, 20240405, later, 0, {.Doc = "S2"});
+        debts.addCard('C', "2410", code.c_str(), "", later);
+    }
+}
+
 TEST(PurgeKill, AKilledPurgeRemovesEveryDocumentUpToTheDateOrNone)
 {
     const struct {
         const char* Child;
         void (*Books)(vxtest::RunCompany&);
         uint32_t Seed;
-    } cases[] = {{"PurgeKill.Invoices", invoiceBooks, 7182}, {"PurgeKill.MoneyDocuments", moneyBooks, 8182}};
+    } cases[] = {{"PurgeKill.Invoices", invoiceBooks, 7182}, {"PurgeKill.MoneyDocuments", moneyBooks, 8182},
+                 {"PurgeKill.DebtCards", debtBooks, 9282}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Child);
         vxtest::killStoreRun({.Child = c.Child, .Books = c.Books, .Seed = c.Seed});
