@@ -2,6 +2,7 @@
 
 #include "data/Data_Utl.h"
 #include "data/DrCr_Dat.h"
+#include "data/DUtils.h"
 #include "data/KBL.h"
 #include "data/MyErrors.h"
 #include "data/SysUtils.h"
