@@ -106,10 +106,14 @@ class Checks:
         self.check(seed, [p for p, _ in got if p in want_paths] == [p for p, _ in want], "element order differs")
 
 
-def run(expected, containers=()):
+def run(expected, containers=(), also=None):
+    """also(case, check): further checks of a case the model can make once expected(case) ran
+    (check(ok, text) counts one)."""
     checks = Checks()
     for case in json.load(sys.stdin):
         checks.compare(case, expected, set(containers))
+        if also is not None and "file" in case["outcome"]:
+            also(case, lambda ok, text, seed=case["seed"]: checks.check(seed, ok, text))
     for f in checks.failures:
         print(f)
     print("checks %d" % checks.count)

@@ -6,8 +6,8 @@
 // with decimals, half cents, credit notes, annulled and returned ones, receipt dates on the
 // other side of the window, foreign currency, headers a cent off their lines), and a random
 // choice of the dialog's sides and boxes. The real run writes the file; it is checked with
-// xmllint, then a model script beside this test reads it against the books. A refused run
-// must leave no file and name the document the model refuses.
+// xmllint, then a model script beside this test reads it, and the run's summary report rows,
+// against the books. A refused run must leave no file and name the document the model refuses.
 #include "taxreports/iSafRun.h"
 
 #include "shell/Run.h"
@@ -333,6 +333,25 @@ protected:
         return r;
     }
 
+    // The summary report's rows of a run, their list slots by index from 1, the empty ones left out.
+    static QJsonArray rowsJson(const std::vector<iSAFExcel_record>& aRows)
+    {
+        QJsonArray out;
+        for (const iSAFExcel_record& r : aRows) {
+            QJsonObject taken;
+            for (std::size_t k = 0; k < r.VAT.size(); ++k)
+                if (r.VAT[k][0] != 0 || r.VAT[k][1] != 0)
+                    taken[QString::number(k + 1)] = QJsonArray{qint64(r.VAT[k][0]), qint64(r.VAT[k][1])};
+            out.append(QJsonObject{{"date", r.Date},
+                                   {"number", r.InvNo},
+                                   {"returned", r.Returned},
+                                   {"vatReg", r.VATReg},
+                                   {"name", r.Name},
+                                   {"slots", taken}});
+        }
+        return out;
+    }
+
     // One seed's books, run; its case for the model.
     QJsonObject runSeed(unsigned aSeed)
     {
@@ -344,8 +363,9 @@ protected:
         addPurchases(books, purchases, aSeed);
         QJsonObject req;
         const iSafRequest r = request(books, req);
+        iSafRunResult result;
         const QJsonObject outcome = vxtest::fileOutcome(
-            [&] { runISaf({&file(dbINVC), &file(dbPCHD), files()}, r, path(), vx::RunHooks{}); }, path(),
+            [&] { result = runISaf({&file(dbINVC), &file(dbPCHD), files()}, r, path(), vx::RunHooks{}); }, path(),
             QStringLiteral("isaf_1_2.xsd"), kept(aSeed));
         return QJsonObject{{"seed", int(aSeed)},
                            {"books", vxtest::taxFileBooks(QJsonObject{{"parties", parties_},
@@ -353,7 +373,9 @@ protected:
                                                                       {"sales", sales},
                                                                       {"purchases", purchases}})},
                            {"request", req},
-                           {"outcome", outcome}};
+                           {"outcome", outcome},
+                           {"rows", QJsonObject{{"sales", rowsJson(result.InvoiceRows)},
+                                                {"purchases", rowsJson(result.PurchaseRows)}}}};
     }
 
     QJsonArray parties_, taxCodes_;

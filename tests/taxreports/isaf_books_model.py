@@ -10,6 +10,8 @@ winning over the lines where one group holds all the VAT, a received group's VAT
 its rate, a returned or buyer's document written negated. A document that cannot be told to
 the tax authority (no VAT group, an unusable classifier code, a rate that is not its code's,
 a single-group purchase whose header disagrees with its lines) ends the run with no file.
+Each written document also gives the summary report a row: its groups by the classifier's
+index, not negated.
 
 Input: a JSON list of cases {"seed", "books", "request", "outcome"} (tests/support/xml_file_model.py).
 """
@@ -30,6 +32,8 @@ CLASSIFIER = {
     "PVM42": -1, "PVM22": -99, "PVM43": 21, "PVM44": 9, "PVM45": 5, "PVM46": 0, "PVM47": -1,
     "PVM23": -99, "PVM24": -99, "PVM48": -1, "PVM49": 6, "PVM51": 0, "PVM100": -1,
 }
+# The 1-based index of a code in the list: the summary report's column.
+INDEX = {code: n for n, code in enumerate(CLASSIFIER, 1)}
 # Fixed 21 % codes that may carry no rate at all.
 NIL_RATE = {"PVM32", "PVM16", "PVM20", "PVM21"}
 
@@ -310,6 +314,17 @@ def expected(case):
     if not reg:
         raise Refused(1087, books.own)
     customers, suppliers, sales, purchases = [], [], [], []
+    # The summary report's rows of the written documents: groups not negated, by list index.
+    rows = case["_rows"] = {"sales": [], "purchases": []}
+
+    def row(side, date, number, returned, block, items):
+        slots = {}
+        for g in items:
+            k = str(INDEX[books.classifier(g.code)])
+            old = slots.get(k, [0, 0])
+            slots[k] = [old[0] + g.taxable, old[1] + g.vat]
+        rows[side].append({"date": date, "number": number, "returned": returned, "vatReg": block[1][1],
+                           "name": block[4][1], "slots": {k: v for k, v in slots.items() if v != [0, 0]}})
 
     def partner(code, side, master):
         """The partner's card, its info block, whether it is of the special scheme; its master
@@ -328,6 +343,7 @@ def expected(case):
             kind = ("VK" if adv else "KS") if returned else ("VS" if adv else "SF")
             items = sale_groups(books, s)
             docs = totals(books, items, s["number"], returned, True)
+            row("sales", s["date"], s["number"], returned, block, items)
             sales.append([("Invoice", [("InvoiceNo", s["number"]), ("CustomerInfo", block),
                                        ("InvoiceDate", date_text(s["date"])), ("InvoiceType", kind),
                                        ("SpecialTaxation", ""), ("References", ""), ("VATPointDate", NIL),
@@ -344,6 +360,7 @@ def expected(case):
             invoice_date, reg_date = (rcpt, p["date"]) if req["byReceipt"] else (p["date"], rcpt)
             items = purchase_groups(books, p)
             docs = totals(books, items, p["number"], returned or p["kind"] == "i", False)
+            row("purchases", invoice_date, p["number"], returned, block, items)
             purchases.append([("Invoice", [("InvoiceNo", p["number"]),
                                            ("SupplierInfo", block),
                                            ("InvoiceDate", date_text(invoice_date)), ("InvoiceType", kind),
@@ -379,6 +396,17 @@ def expected(case):
     return [("Header", header), ("MasterFiles", master), ("SourceDocuments", source)]
 
 
+def report_rows(case, check):
+    """The run's report rows against those of the written documents."""
+    if "_rows" not in case or "rows" not in case:
+        return
+    for side in ("sales", "purchases"):
+        want, got = case["_rows"][side], case["rows"][side]
+        check(len(want) == len(got), "%d report rows of %s, expected %d" % (len(got), side, len(want)))
+        for w, g in zip(want, got):
+            check(w == g, "report row of %s: expected %s, got %s" % (w["number"], w, g))
+
+
 if __name__ == "__main__":
-    run(expected, containers=("MasterFiles", "SourceDocuments", "Customers", "Suppliers", "PurchaseInvoices",
+    run(expected, also=report_rows, containers=("MasterFiles", "SourceDocuments", "Customers", "Suppliers", "PurchaseInvoices",
                               "SalesInvoices", "DocumentTotals"))
