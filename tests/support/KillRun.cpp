@@ -27,6 +27,7 @@ namespace vxtest {
 namespace {
 
 constexpr char kRootVariable[] = "VX_KILL_ROOT";
+constexpr char kHoldVariable[] = "VX_KILL_HOLD";
 
 QString childRoot() { return QString::fromLocal8Bit(std::getenv(kRootVariable)); }
 
@@ -72,13 +73,25 @@ void KillChild::say(const std::string& aLine)
     std::fflush(stdout);
 }
 
+void KillChild::holdWhenAsked()
+{
+    if (std::getenv(kHoldVariable) == nullptr)
+        return;
+    say("held");
+    for (;;)
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
 KillTrial runAndKill(const std::string& aChildTest, const QString& aRoot, const KillPoint& aPoint)
 {
     const std::vector<std::string> args = {"--gtest_brief=1", "--gtest_also_run_disabled_tests",
                                            "--gtest_filter=DISABLED_" + aChildTest};
     const bool server = onServer(aRoot);
     const int sessions = server ? serverSessions() : 0;
-    PeerProgram child({}, args, {std::string(kRootVariable) + "=" + aRoot.toStdString()});
+    std::vector<std::string> env = {std::string(kRootVariable) + "=" + aRoot.toStdString()};
+    if (aPoint.Held)
+        env.push_back(std::string(kHoldVariable) + "=1");
+    PeerProgram child({}, args, env);
     KillTrial trial;
     child.until("begin");
     const auto began = std::chrono::steady_clock::now();

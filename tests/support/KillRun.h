@@ -48,6 +48,8 @@ public:
 
     // A line to the parent, written out at once.
     static void say(const std::string& aLine);
+    // In a child the parent kills held (KillPoint::Held): says "held" and waits for its kill.
+    static void holdWhenAsked();
 
     QWidget main;  // the main window stand-in the documents are owned by
 
@@ -67,6 +69,7 @@ struct KillPoint {
     std::string After = "begin";  // the line it waits for
     std::chrono::microseconds Delay{0};  // and then this long
     bool Never = false;            // the run goes to its end
+    bool Held = false;             // the child holds before its first write (KillChild::held)
 };
 
 // Runs the disabled test aChildTest ("Suite.Name" without the DISABLED_ prefix of the

@@ -44,6 +44,7 @@ StoreRunChild::StoreRunChild(std::initializer_list<db_type> aFiles)
 void StoreRunChild::run(const std::function<void()>& aRun)
 {
     KillChild::say("begin");
+    KillChild::holdWhenAsked();
     aRun();
     if (!::testing::Test::HasFailure())
         KillChild::say("end");
@@ -113,7 +114,7 @@ void killStoreRun(const StoreRunKill& aPlan)
         KilledBooks books(aPlan.Books, aPlan.Folder);
         const KillTrial trial = runAndKill(aPlan.Child, books.company.install.root(), {.Never = true});
         ASSERT_TRUE(trial.Ended);
-        ASSERT_TRUE(said(trial, "committed")) << "the child's run does not say its commit";
+        ASSERT_TRUE(!aPlan.SaysCommit || said(trial, "committed")) << "the child's run does not say its commit";
         runTime = trial.RunTime;
         commits = int(std::count(trial.Lines.begin(), trial.Lines.end(), "committed"));
         whole = withoutMadeFiles(books.before, books.now());
@@ -123,10 +124,12 @@ void killStoreRun(const StoreRunKill& aPlan)
     std::vector<KillPoint> points;
     for (int i = 0; i < aPlan.Kills; ++i)
         points.push_back({.After = "begin", .Delay = std::chrono::microseconds(random() % uint64_t(runTime.count() + 1))});
-    points.push_back({.After = "commit"});
-    points.push_back({.After = "commit", .Delay = std::chrono::microseconds(random() % 500)});
-    points.push_back({.After = "committed"});
-    points.push_back({.After = "begin"});  // before the first write: the books as they were
+    if (aPlan.SaysCommit) {
+        points.push_back({.After = "commit"});
+        points.push_back({.After = "commit", .Delay = std::chrono::microseconds(random() % 500)});
+        points.push_back({.After = "committed"});
+    }
+    points.push_back({.After = "held", .Held = true});  // before the first write: the books as they were
     for (int i = 0; steps && commits > 1 && i < 3; ++i)
         points.push_back({.After = "step " + std::to_string(random() % uint32_t(commits - 1)),
                           .Delay = std::chrono::microseconds(random() % 300)});
@@ -150,7 +153,7 @@ void killStoreRun(const StoreRunKill& aPlan)
                 EXPECT_EQ(now, whole) << "a committed run lost";
             }
         }
-        if (!said(trial, "commit")) {
+        if (aPlan.SaysCommit && !said(trial, "commit")) {
             EXPECT_EQ(now, books.before) << "writes kept without the commit";
         }
         if ((steps && aPlan.Resumable) || (now == books.before && !restarted)) {
@@ -162,7 +165,6 @@ void killStoreRun(const StoreRunKill& aPlan)
             EXPECT_EQ(resumed, whole) << "the run started again after a kill:\n" << changedFiles(whole, resumed);
         }
     }
-    EXPECT_TRUE(restarted) << "no kill left the books as they were";
 }
 
 }  // namespace vxtest

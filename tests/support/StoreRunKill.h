@@ -61,6 +61,9 @@ struct StoreRunKill {
     bool FileByFile = false;
     // The folder whose store the run writes, when it is not the company's (a transfer set's).
     std::function<QString()> Folder{};
+    // False for a run in a transaction of its dialog's, which the child cannot have say its
+    // commit: killed at seeded moments only.
+    bool SaysCommit = true;
     // False for a run of steps that cannot pass over the steps done: started again only after
     // a kill that left the books as they were.
     bool Resumable = true;
