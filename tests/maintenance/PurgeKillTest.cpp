@@ -1,10 +1,11 @@
-// The purges of sales invoices, of money documents and of debt cards killed outright in another program (the
-// test program run again) at seeded moments and as their commit begins and ends: every
-// document up to the date goes with its lines, or none, and a purge killed before its commit
-// removes them all when started again.
+// The purges of sales invoices, of money documents, of debt cards and of accountable persons'
+// cards killed outright in another program (the test program run again) at seeded moments and
+// as their commit begins and ends: every document or line up to the date goes, or none, and a
+// purge killed before its commit removes them all when started again.
 #include "maintenance/DocumentPurge.h"
 #include "maintenance/DrCrPurg.h"
 #include "maintenance/MP_Purge.h"
+#include "maintenance/OnAccPur.h"
 
 #include "data/Inv_Dat.h"
 #include "data/Vexa_DB.h"
@@ -49,6 +50,18 @@ TEST(DISABLED_PurgeKill, DebtCards)
     });
 }
 
+TEST(DISABLED_PurgeKill, AccountablePersons)
+{
+    vxtest::StoreRunChild c({dbOAHD, dbOALN});
+    c.run([&c] {
+        const vx::OnAccountPurgeRange range{QStringLiteral("2440"), QStringLiteral("2440"), QStringLiteral("A0"),
+                                            QStringLiteral("A9")};
+        EXPECT_EQ(vx::purgeOnAccountCards(c[dbOAHD], c[dbOALN], range, kPurgeTo, false, vxtest::sayingHooks(), {})
+                      .LinesDeleted,
+                  2 * kDocuments);
+    });
+}
+
 // Invoices of three lines over the first half of 2024.
 void invoiceBooks(vxtest::RunCompany& aCompany)
 {
@@ -85,6 +98,21 @@ void debtBooks(vxtest::RunCompany& aCompany)
     }
 }
 
+// Accountable persons' cards whose advance and report before the date net, with an advance
+// after it.
+void onAccountBooks(vxtest::RunCompany& aCompany)
+{
+    vxtest::CustomerFiles files(aCompany);
+    for (int i = 0; i < kDocuments; ++i) {
+        const std::string code = "A" + std::to_string(i);
+        const std::int64_t advance = vxtest::RunCompany::money(100 + i), later = vxtest::RunCompany::money(50);
+        files.addOnAccLine({.Person = code.c_str(), .LineNo = 0, .Date = 20240110, .Amount = advance, .Doc = "K1"});
+        files.addOnAccLine({.Person = code.c_str(), .LineNo = 1, .Date = 20240120, .Amount = -advance, .Doc = "A1"});
+        files.addOnAccLine({.Person = code.c_str(), .LineNo = 2, .Date = 20240405, .Amount = later, .Doc = "K2"});
+        files.addOnAccCard("2440", code.c_str(), code.c_str(), later);
+    }
+}
+
 TEST(PurgeKill, AKilledPurgeRemovesEveryDocumentUpToTheDateOrNone)
 {
     const struct {
@@ -92,7 +120,8 @@ TEST(PurgeKill, AKilledPurgeRemovesEveryDocumentUpToTheDateOrNone)
         void (*Books)(vxtest::RunCompany&);
         uint32_t Seed;
     } cases[] = {{"PurgeKill.Invoices", invoiceBooks, 7182}, {"PurgeKill.MoneyDocuments", moneyBooks, 8182},
-                 {"PurgeKill.DebtCards", debtBooks, 9282}};
+                 {"PurgeKill.DebtCards", debtBooks, 9282},
+                 {"PurgeKill.AccountablePersons", onAccountBooks, 9382}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Child);
         vxtest::killStoreRun({.Child = c.Child, .Books = c.Books, .Seed = c.Seed});
