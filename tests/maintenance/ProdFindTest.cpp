@@ -18,6 +18,7 @@
 #include "support/ProductFiles.h"
 #include "support/RunCompany.h"
 #include "support/StoreDump.h"
+#include "support/StoreRunKill.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -32,6 +33,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace prodfindtest {
@@ -55,7 +58,13 @@ struct Doc {
 
 class Books {
 public:
-    explicit Books(const vxtest::CompanySetup& aSetup = {}) : company(aSetup)
+    explicit Books(const vxtest::CompanySetup& aSetup = {})
+        : owned_(std::make_unique<vxtest::RunCompany>(aSetup)), company(*owned_)
+    {
+        company.addAccount({.Code = "2010", .Name = "Prekės"});
+    }
+    // The books in a company made elsewhere (a kill test's trial).
+    explicit Books(vxtest::RunCompany& aCompany) : company(aCompany)
     {
         company.addAccount({.Code = "2010", .Name = "Prekės"});
     }
@@ -180,7 +189,11 @@ public:
         return vxtest::storeDump(CompanyFolder.toStdString());
     }
 
-    vxtest::RunCompany company;
+private:
+    std::unique_ptr<vxtest::RunCompany> owned_;
+
+public:
+    vxtest::RunCompany& company;
     vxtest::ProductFiles products{company};
 };
 
@@ -370,6 +383,37 @@ TEST_P(ProductRecoveryStore, TheRebuildWritesAllOrNothing)
 
 INSTANTIATE_TEST_SUITE_P(Stores, ProductRecoveryStore, ::testing::Bool(),
                          [](const auto& aInfo) { return aInfo.param ? "Server" : "Folder"; });
+
+// The rebuild killed outright in another program (the test program run again) at seeded moments
+// and as its commit begins and ends: the card is restored with all its lines or not at all, and a
+// rebuild killed before its commit, started again, restores it whole.
+TEST(DISABLED_ProductRecoveryKill, Child)
+{
+    vxtest::StoreRunChild c({dbPDHD, dbPDLN, dbPCHD, dbPCLN, dbINVC, dbINLN});
+    c.run([&c] {
+        TReportGrids grids;
+        prodfind::prodFindHeads(grids);
+        QStringList memo;
+        const prodfind::ProdFindFiles files{&c[dbPDHD], &c[dbPDLN], &c[dbPCHD], &c[dbPCLN], &c[dbINVC], &c[dbINLN]};
+        prodfind::rebuildCard(files, prodfind::parseProdKey(QStringLiteral("P9|S1|2010")), true, grids,
+                              vxtest::sayingHooks(), memo);
+    });
+}
+
+TEST(ProductRecoveryKill, AKilledRebuildRestoresTheCardWithAllItsLinesOrNothing)
+{
+    vxtest::killStoreRun({.Child = "ProductRecoveryKill.Child",
+                          .Books =
+                              [](vxtest::RunCompany& aCompany) {
+                                  Books b(aCompany);
+                                  for (int i = 0; i < 20; ++i) {
+                                      const std::string number = std::to_string(i);
+                                      b.purchase({("PVZ-" + number).c_str(), 20240301 + i, {{"P9", 10 + i, 500.0 + i}}});
+                                      b.invoice({("SF-" + number).c_str(), 20240302 + i, {{"P9", 4}}});
+                                  }
+                              },
+                          .Seed = 18182});
+}
 
 // ---- The dialog -------------------------------------------------------------------------
 
