@@ -137,11 +137,11 @@ protected:
                                   const QJsonArray& aLines)
     {
         return QJsonObject{{"number", aNumber},
-                           {"date", aHeader.Date},
+                           {"date", int(aHeader.Date)},
                            {"status", letter(aHeader.Status)},
                            {"mode", letter(aHeader.Mode)},
                            {"kind", letter(aHeader.InvType)},
-                           {"transNo", aHeader.TransNo},
+                           {"transNo", int(aHeader.TransNo)},
                            {"taxCode", aTaxCode},
                            {"vat", qint64(aHeader.Tax.Amnt)},
                            {"amount", qint64(aHeader.Amount)},
@@ -271,7 +271,7 @@ protected:
             insert(dbPCHD, h);
             QJsonObject purchase = headerJson(number, h, headerCode.Code, lines);
             purchase["supplier"] = h.From.Code.text();
-            purchase["rcpt"] = h.RcptDate;
+            purchase["rcpt"] = int(h.RcptDate);
             purchase["extra"] = qint64(extra ? h.ExtraTax.Amount : 0);
             aOut.append(purchase);
         }

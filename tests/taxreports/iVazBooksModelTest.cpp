@@ -187,7 +187,7 @@ protected:
                                          {"name", l.Item.Name.text()}});
             }
             out.append(QJsonObject{{"number", number},
-                                   {"date", h.Date},
+                                   {"date", int(h.Date)},
                                    {"status", letter(h.Status)},
                                    {"mode", letter(h.Mode)},
                                    {"kind", letter(h.InvType)},

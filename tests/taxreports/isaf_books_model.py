@@ -13,6 +13,12 @@ a single-group purchase whose header disagrees with its lines) ends the run with
 Each written document also gives the summary report a row: its groups by the classifier's
 index, not negated.
 
+Readings beyond the Part, as the program settled them: several groups' VAT is made to add up
+to the document's (a rounding difference of up to 0.05 goes to the group of the largest
+VAT, more refuses the file); a master list whose partners all lack cards is left out (the
+schema wants an entry in it); a purchase of lines without a tax part and with an extra VAT
+takes the header's VAT with the extra one and the rest of its total as taxable.
+
 Input: a JSON list of cases {"seed", "books", "request", "outcome"} (tests/support/xml_file_model.py).
 """
 import os
