@@ -178,8 +178,9 @@ protected:
                 l.Item.ProdCode.setRaw("PREKE");
                 l.Item.Units = units;
                 l.Item.Decimal = decimal;
-                l.Item.Measure.setText(QString::fromUtf8(aWaybills.oneOf(kMeasures)));
-                l.Item.Name.setText(QString::fromUtf8(aWaybills.oneOf(kNames)));
+                // Now and then a line without a unit or a name, which refuses the file.
+                l.Item.Measure.setText(QString::fromUtf8(aWaybills.chance(0.02) ? "" : aWaybills.oneOf(kMeasures)));
+                l.Item.Name.setText(QString::fromUtf8(aWaybills.chance(0.02) ? "" : aWaybills.oneOf(kNames)));
                 insert(dbINLN, l);
                 lines.append(QJsonObject{{"units", units},
                                          {"decimal", decimal},

@@ -255,6 +255,34 @@ TEST_F(iVazWriterTest, WaybillsFromTheirCardsAndNotes)
     EXPECT_EQ(childTexts(third, "UnloadAddress", "FullAddress"), QStringList{"ND"});
 }
 
+TEST_F(iVazWriterTest, ALineWithoutUnitOrNameIsRefusedNamingIt)
+{
+    // The waybill's products must have both (the schema's transport document), and the cards
+    // give nothing to write instead.
+    const struct {
+        const char* measure;
+        const char* name;
+        const char* element;
+    } cases[] = {{"", "Transporto paslauga", "UnitOfMeasure"}, {"vnt", "", "ProductDescription"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.element);
+        clearFile(dbINVC);
+        clearFile(dbINLN);
+        addWaybill(waybill("VZ-0020", "SIUNT", "PIRK", {"VEZ", "AUTO", "", ""}));
+        addLine("VZ-0020", 1, 1, 0, "kg", "Obuoliai");
+        addLine("VZ-0020", 2, 2, 0, c.measure, c.name);
+        try {
+            runIVaz(ivazFiles(), january(), out(), {});
+            ADD_FAILURE() << "written";
+        } catch (const ETaxFileError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("dokumentas „VZ-0020“: elementas „") +
+                                             QLatin1String(c.element) + QStringLiteral("“")))
+                << qPrintable(e.message());
+        }
+        EXPECT_TRUE(spoolFiles().isEmpty()) << qPrintable(spoolFiles().join(' '));
+    }
+}
+
 TEST_F(iVazWriterTest, WithoutAWaybillTheDescriptionAloneIsWritten)
 {
     addWaybill(waybill("VZ-0099", "SIUNT", "PIRK", {"", "AUTO", "", ""}, 20240301));

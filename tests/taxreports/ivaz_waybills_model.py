@@ -7,8 +7,9 @@ buyer's cards as its parties (their addresses the three lines joined), the trans
 (the consignor's when the waybill names none), the vehicle, its make and its drivers from a
 note, the load and unload addresses from notes or else from the parties' cards, and one
 product per line of a positive quantity. A missing card or note the waybill asks for, an empty
-vehicle line or one without a make, and a value the official schema would refuse end the run
-with no file.
+vehicle line or one without a make, and a value the official schema would refuse (a vehicle
+number of more than ten characters, a product without its unit or its name) end the run with
+no file.
 
 Two readings beyond the Part, as the program settled them: a waybill without a single
 counted line is refused (the schema wants a product), and a quantity keeps its third decimal
@@ -64,11 +65,12 @@ def takes(req, w):
     return req["status"][statuses.index(w["status"])] if w["status"] in statuses else True
 
 
-def schema_text(text, most, element):
-    """A text of the schema's length, else the run is refused naming the element (a refusal of
-    the schema check has no number of its own)."""
+def schema_text(text, most, element, invalid):
+    """The text; one outside the schema's length is noted in invalid, in the file's order: the
+    check of the written file refuses the run naming the first (a refusal of the schema check
+    has no number of its own), once every waybill has passed its own checks."""
     if not 1 <= len(text) <= most:
-        raise Refused(0, "elementas " + element)
+        invalid.append(Refused(0, "elementas " + element))
     return text
 
 
@@ -84,6 +86,7 @@ def expected(case):
         ("CreatorRegistrationNumber", "".join(ch for ch in cards[b["own"]]["register"] if ch.isdigit())[:11])])]
     dispatch = date_text(req["dispatchDate"]) + "T" + req["dispatchTime"] + ":00"
     documents = []
+    invalid = []
     for w in sorted((w for w in b["waybills"] if takes(req, w)), key=lambda w: w["date"]):
         number = w["number"]
         consignor, buyer = cards.get(w["consignor"]), cards.get(w["buyer"])
@@ -108,7 +111,7 @@ def expected(case):
             raise Refused(1087, "Važtaraščio " + number + " Transporto priemonės markė, modelis")
         transporter = party(cards[carrier], "TransporterAddress")
         transporter.append(("TransportMeans", [("TransportMean", [
-            ("IdentityOfTransportUnits", schema_text(ident, 10, "IdentityOfTransportUnits")),
+            ("IdentityOfTransportUnits", schema_text(ident, 10, "IdentityOfTransportUnits", invalid)),
             ("MarqueModelTransportUnits", model)])]))
         if vehicle[1] and vehicle[2]:
             transporter.append(("Drivers", [("Driver", [("Name", vehicle[1]), ("Surname", vehicle[2])])]))
@@ -127,8 +130,10 @@ def expected(case):
             if line["units"] > 0:
                 products.append(("Product", [("ProductLineNumber", str(len(products) + 1)),
                                              ("Quantity", quantity_text(line["units"], line["decimal"])),
-                                             ("UnitOfMeasure", line["measure"]),
-                                             ("ProductDescription", line["name"])]))
+                                             ("UnitOfMeasure", schema_text(line["measure"], 24, "UnitOfMeasure",
+                                                                           invalid)),
+                                             ("ProductDescription", schema_text(line["name"], 350,
+                                                                                "ProductDescription", invalid))]))
         if not products:
             raise Refused(1087, "Važtaraščio " + number + " prekės")
         documents.append(("TransportDocument", [
@@ -145,6 +150,8 @@ def expected(case):
             ("DeliveryData", [("Products", products)]),
             ("ComplementaryTransportInformation", [("PaymentsForDelivery", [("PaymentForDelivery", [
                 ("PaymentValue", "0")])])])]))
+    if invalid:
+        raise invalid[0]
     if documents:
         header.append(("TransportDocuments", documents))
     return header
