@@ -19,9 +19,11 @@
 #include "shell/AccessGate.h"
 #include "shell/Comps.h"
 #include "support/BtrieveFault.h"
+#include "support/StoreRunKill.h"
 #include "support/PackedField.h"
 
 #include <QButtonGroup>
+#include <QFile>
 #include <QRadioButton>
 #include <QGroupBox>
 #include <QToolButton>
@@ -111,59 +113,65 @@ StEntry bipFee(const char* aInd = "DBIT", const char* aRef = "REF-B")
                     aRef, "ICDT", "ESCT");
 }
 
+void setCardAccount(BankCompany& aBank, const char* aCustomer, const char* aAccount)
+{
+    TVexaBtrieve& f = aBank.Company.file(dbDCHD);
+    for (bool ok = f.StepFirstRecord(); ok; ok = f.StepNextRecord()) {
+        auto* h = static_cast<drcr_header_record_type*>(f.Data());
+        if (h->Code.raw() == aCustomer) {
+            h->Account.setRaw(aAccount);
+            f.UpdateRecord();
+        }
+    }
+}
+
+// The company the postings go to: bank, cash, advance and fee accounts, the journals and
+// settings of each letter, the buyer's card of the debt-card form's kind, the supplier's card
+// on its advance account and the accountable person.
+void setUpPosting(BankCompany& bank)
+{
+    RunCompany& c = bank.Company;
+    c.addAccount({"2710", '1', "", 'D', 'T', "Bankas"});
+    c.addAccount({"2715", '1', "", 'D', 'T', "Kitas bankas"});
+    c.addAccount({"2440", '1', "", 'D', 'T', "Atskaitingi asmenys"});
+    c.addAccount({"4490", '1', "", 'D', 'l', "Gauti avansai"});
+    c.addAccount({"2490", '1', "", 'D', 'T', "Sumokėti avansai"});
+    c.addAccount({"6800", '1', "", 'D', 'd', "Banko paslaugos"});
+    c.addAccount({"28", '1', "", 'm', 'T', "Suvestinė"});
+    for (const char* j : {"BP", "BT", "BMP", "BA"})
+        c.addJournal({j});
+    c.putOwnCompany("IMONE");
+    c.changeSettings("DEFAULT CREDIT", [](QByteArray& r) {
+        putSettingsCode(r, 40, "BT");
+        putSettingsCode(r, 60, "BP");
+    });
+    c.changeSettings("DEFAULT MP", [](QByteArray& r) {
+        // A company without the record reads it all zero, its keyword too.
+        EmptyGnrlRecord("DEFAULT MP", uint16_t(r.size()), r.data());
+        putSettingsCode(r, 28, "BMP");
+        putSettingsCode(r, 38, "2710");
+    });
+    c.changeSettings("DEFAULT MP2", [](QByteArray& r) { putSettingsCode(r, 105, "6800"); });
+    c.changeSettings("DEFAULT ONACCT", [](QByteArray& r) { putSettingsCode(r, 18, "BA"); });
+    // The buyer's debts on a card of the kind the debt-card form keeps.
+    TVexaBtrieve& cards = c.file(dbDCHD);
+    for (bool ok = cards.StepFirstRecord(); ok; ok = cards.StepNextRecord())
+        if (static_cast<const drcr_header_record_type*>(cards.Data())->Code.raw() == "PIRK1")
+            cards.DeleteRecord();
+    bank.Customers.addCard('C', "2410", "PIRK1", "4490");
+    setCardAccount(bank, "TIEK1", "2490");
+    bank.Customers.addPerson("A001", "Jonas Jonaitis", "", "2440");
+    bank.Company.boxes.clear();
+}
+
 class BankImpPostTest : public ::testing::Test {
 protected:
     BankCompany bank;
     QWidget main;
     std::unique_ptr<TBankImportForm> form;
 
-    BankImpPostTest()
-    {
-        RunCompany& c = bank.Company;
-        c.addAccount({"2710", '1', "", 'D', 'T', "Bankas"});
-        c.addAccount({"2715", '1', "", 'D', 'T', "Kitas bankas"});
-        c.addAccount({"2440", '1', "", 'D', 'T', "Atskaitingi asmenys"});
-        c.addAccount({"4490", '1', "", 'D', 'l', "Gauti avansai"});
-        c.addAccount({"2490", '1', "", 'D', 'T', "Sumokėti avansai"});
-        c.addAccount({"6800", '1', "", 'D', 'd', "Banko paslaugos"});
-        c.addAccount({"28", '1', "", 'm', 'T', "Suvestinė"});
-        for (const char* j : {"BP", "BT", "BMP", "BA"})
-            c.addJournal({j});
-        c.putOwnCompany("IMONE");
-        c.changeSettings("DEFAULT CREDIT", [](QByteArray& r) {
-            putSettingsCode(r, 40, "BT");
-            putSettingsCode(r, 60, "BP");
-        });
-        c.changeSettings("DEFAULT MP", [](QByteArray& r) {
-            // A company without the record reads it all zero, its keyword too.
-            EmptyGnrlRecord("DEFAULT MP", uint16_t(r.size()), r.data());
-            putSettingsCode(r, 28, "BMP");
-            putSettingsCode(r, 38, "2710");
-        });
-        c.changeSettings("DEFAULT MP2", [](QByteArray& r) { putSettingsCode(r, 105, "6800"); });
-        c.changeSettings("DEFAULT ONACCT", [](QByteArray& r) { putSettingsCode(r, 18, "BA"); });
-        // The buyer's debts on a card of the kind the debt-card form keeps.
-        TVexaBtrieve& cards = c.file(dbDCHD);
-        for (bool ok = cards.StepFirstRecord(); ok; ok = cards.StepNextRecord())
-            if (static_cast<const drcr_header_record_type*>(cards.Data())->Code.raw() == "PIRK1")
-                cards.DeleteRecord();
-        bank.Customers.addCard('C', "2410", "PIRK1", "4490");
-        setCardAccount("TIEK1", "2490");
-        bank.Customers.addPerson("A001", "Jonas Jonaitis", "", "2440");
-        bank.Company.boxes.clear();
-    }
+    BankImpPostTest() { setUpPosting(bank); }
 
-    void setCardAccount(const char* aCustomer, const char* aAccount)
-    {
-        TVexaBtrieve& f = bank.Company.file(dbDCHD);
-        for (bool ok = f.StepFirstRecord(); ok; ok = f.StepNextRecord()) {
-            auto* h = static_cast<drcr_header_record_type*>(f.Data());
-            if (h->Code.raw() == aCustomer) {
-                h->Account.setRaw(aAccount);
-                f.UpdateRecord();
-            }
-        }
-    }
 
     TBankImportForm& open()
     {
@@ -753,6 +761,37 @@ TEST_F(BankImpPostTest, ExecuteFromTheDialogShowsTheCountsAndTheRefusedEntries)
     EXPECT_EQ(headers().size(), 1u);
     EXPECT_TRUE(run->isEnabled());
     EXPECT_TRUE(d.GroupBox1->isEnabled());
+}
+
+// The posting of a statement of every letter killed outright in another program (the test
+// program run again) at seeded moments of the run: the company is as it was or wholly posted,
+// and a posting killed before it stood, done again, posts the whole statement.
+QString killStatementPath() { return CompanyFolder + QStringLiteral("../israsas.xml"); }
+
+TEST(DISABLED_BankPostKill, Child)
+{
+    StoreRunChild child;
+    QWidget main;
+    TBankImportForm d(&main);
+    d.ReadFile(killStatementPath());
+    child.run([&] {
+        const vx::BankPostResult r =
+            vx::TBankStatementPosting(d, &main).run(d.bankImportList, {d.elCustomerCode->text(), d.Accounts()});
+        EXPECT_EQ(r.Counts.P + r.Counts.T + r.Counts.A + r.Counts.S + r.Counts.B, 6) << r.Refused.join(u'|').toStdString();
+    });
+}
+
+TEST(BankPostKill, AKilledPostingLeavesTheCompanyAsItWasOrWhollyPosted)
+{
+    const auto books = [](RunCompany& aCompany) {
+        BankCompany bank(aCompany);
+        setUpPosting(bank);
+        StFile f;
+        f.Statements = {{bipBuyer(), bipSupplier(), bipCash(), bipTransfer(), bipFee(),
+                         bipBuyer("40.00", "2024-03-04", "REF-P2")}};
+        QFile::copy(bank.write(QStringLiteral("israsas.xml"), statementXml(f)), killStatementPath());
+    };
+    killStoreRun({.Child = "BankPostKill.Child", .Books = books, .Seed = 21182, .Kills = 6, .SaysCommit = false});
 }
 
 }  // namespace

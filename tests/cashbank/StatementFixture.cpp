@@ -119,7 +119,11 @@ void putSettingsCode(QByteArray& aRecord, int aAt, const char* aCode)
     aRecord.replace(aAt, 10, code);
 }
 
-BankCompany::BankCompany()
+BankCompany::BankCompany() : owned_(std::make_unique<RunCompany>()), Company(*owned_) { addRegisters(); }
+
+BankCompany::BankCompany(RunCompany& aCompany) : Company(aCompany) { addRegisters(); }
+
+void BankCompany::addRegisters()
 {
     Company.addAccount({"2410", '1', "", 'D', 'T', "Pirkėjų skolos"});
     Company.addAccount({"2411", '1', "", 'D', 'T', "Kitos gautinos sumos"});

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <memory>
 #include <vector>
 
 namespace vxtest {
@@ -50,12 +51,22 @@ void putSettingsCode(QByteArray& aRecord, int aAt, const char* aCode);
 class BankCompany {
 public:
     BankCompany();
-    RunCompany Company;
+    // The registers in a company made elsewhere (a kill test's trial).
+    explicit BankCompany(RunCompany& aCompany);
+
+private:
+    std::unique_ptr<RunCompany> owned_;
+
+public:
+    RunCompany& Company;
     CustomerFiles Customers{Company};
     QTemporaryDir Dir;
 
     // The file written into Dir, validated against its schema unless told not to.
     QString write(const QString& aName, const QString& aXml, bool aValidate = true);
+
+private:
+    void addRegisters();
 };
 
 inline const QString kOwnAccount1 = QStringLiteral("LT117300010000000001");
