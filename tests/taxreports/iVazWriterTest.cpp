@@ -255,20 +255,25 @@ TEST_F(iVazWriterTest, WaybillsFromTheirCardsAndNotes)
     EXPECT_EQ(childTexts(third, "UnloadAddress", "FullAddress"), QStringList{"ND"});
 }
 
-TEST_F(iVazWriterTest, ALineWithoutUnitOrNameIsRefusedNamingIt)
+TEST_F(iVazWriterTest, AProductOrVehicleWithoutItsRequiredTextIsRefusedNamingIt)
 {
     // The waybill's products must have both (the schema's transport document), and the cards
     // give nothing to write instead.
+    // So must the vehicle's number: a vehicle line that starts with a blank has none.
+    addNote("TARPAS", " Volvo FH16", "", "");
     const struct {
         const char* measure;
         const char* name;
+        const char* vehicle;
         const char* element;
-    } cases[] = {{"", "Transporto paslauga", "UnitOfMeasure"}, {"vnt", "", "ProductDescription"}};
+    } cases[] = {{"", "Transporto paslauga", "AUTO", "UnitOfMeasure"},
+                 {"vnt", "", "AUTO", "ProductDescription"},
+                 {"vnt", "Spinta", "TARPAS", "IdentityOfTransportUnits"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.element);
         clearFile(dbINVC);
         clearFile(dbINLN);
-        addWaybill(waybill("VZ-0020", "SIUNT", "PIRK", {"VEZ", "AUTO", "", ""}));
+        addWaybill(waybill("VZ-0020", "SIUNT", "PIRK", {"VEZ", c.vehicle, "", ""}));
         addLine("VZ-0020", 1, 1, 0, "kg", "Obuoliai");
         addLine("VZ-0020", 2, 2, 0, c.measure, c.name);
         try {
