@@ -257,9 +257,9 @@ TEST_F(iVazWriterTest, WaybillsFromTheirCardsAndNotes)
 
 TEST_F(iVazWriterTest, AProductOrVehicleWithoutItsRequiredTextIsRefusedNamingIt)
 {
-    // The waybill's products must have both (the schema's transport document), and the cards
-    // give nothing to write instead.
-    // So must the vehicle's number: a vehicle line that starts with a blank has none.
+    // The schema's transport document wants each product's unit and name and the vehicle's
+    // number, and the records give nothing to write instead: a vehicle line that starts with a
+    // blank has no number.
     addNote("TARPAS", " Volvo FH16", "", "");
     const struct {
         const char* measure;
