@@ -1,5 +1,7 @@
 #include "data/DcmRound.h"
 
+#include "data/MyErrors.h"
+
 #include <cmath>
 
 namespace {
@@ -71,7 +73,14 @@ double RoundMoney(std::int32_t decimals, std::uint8_t mode, double value)
 
 namespace vx {
 
-std::int64_t moneyFromDouble(double value) { return static_cast<std::int64_t>(std::nearbyint(value)); }
+std::int64_t moneyFromDouble(double value)
+{
+    // Past 2^63 (or not a number) the conversion is undefined: a wrong amount would be stored.
+    const double rounded = std::nearbyint(value);
+    if (!(rounded >= -9223372036854775808.0 && rounded < 9223372036854775808.0))
+        throw EVexadorException(1133, QStringLiteral("Suma per didelė: ji netelpa pinigų lauke."));
+    return static_cast<std::int64_t>(rounded);
+}
 
 std::int64_t roundedToCents(std::int64_t amount) { return moneyFromDouble(RoundMoney(-2, 1, double(amount))); }
 

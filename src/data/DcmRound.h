@@ -15,7 +15,7 @@ constexpr std::uint8_t MoneyRoundingMode = 5;
 namespace vx {
 
 // A rounded double amount (x 10000) back into the 64-bit money type: nearest integer,
-// exact halves to even. Amounts stay far inside the int64 range.
+// exact halves to even. An amount the type cannot hold is refused (EVexadorException).
 std::int64_t moneyFromDouble(double value);
 
 // A money value rounded to whole cents as stored amounts are (RoundMoney -2, mode 1), still

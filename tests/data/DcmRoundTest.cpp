@@ -1,4 +1,5 @@
 #include "data/DcmRound.h"
+#include "data/MyErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,22 @@ TEST(DcmRound, MoneyFromDoubleHalvesToEven)
     EXPECT_EQ(vx::moneyFromDouble(2.5), 2);
     EXPECT_EQ(vx::moneyFromDouble(-3.5), -4);
     EXPECT_EQ(vx::moneyFromDouble(9007199254740992.0), 9007199254740992LL);
+    EXPECT_EQ(vx::moneyFromDouble(-9223372036854775808.0), std::numeric_limits<std::int64_t>::min());
+}
+
+TEST(DcmRound, AnAmountTheMoneyTypeCannotHoldIsRefused)
+{
+    const double refused[] = {9223372036854775808.0, -9223372036854777856.0, 1e30,
+                              std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+    for (double value : refused) {
+        SCOPED_TRACE(value);
+        try {
+            vx::moneyFromDouble(value);
+            ADD_FAILURE() << "taken";
+        } catch (const EVexadorException& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Suma per didelė: ji netelpa pinigų lauke."));
+        }
+    }
 }
 
 TEST(DcmRound, CentsHalfEvenAtTheLimits)
