@@ -58,7 +58,7 @@ constexpr int kUnfoldedHeight = 113;
 enum InvoiceItem : int { itemInvCode = 1, itemCurrency = 14, itemDueDays = 18, itemAmount = 20, itemAmountPayed = 21,
                          itemTaxAmnt = 13, itemDiscAmnt = 16 };
 
-// The window-system colour values of the Part, blue, green and red bytes from the high end.
+// The window-system colour values, blue, green and red bytes from the high end.
 QColor windowColour() { return QApplication::palette().color(QPalette::Base); }
 
 QLineEdit* shownEdit(QWidget* parent, const char* name)

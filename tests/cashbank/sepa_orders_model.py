@@ -8,14 +8,14 @@ whatever its kind. A party is its customer card (name, country, the first two ad
 the digits of its register code as its id) or, without one, its code and Lithuania. The
 remittance is the payment code as a structured reference, else the description's lines.
 
-Readings beyond the Part, as the program settled them: an order that cannot be paid (an
+Readings beyond the file's rules, as the program settled them: an order that cannot be paid (an
 account that is no IBAN, a currency other than the euro, an amount of zero or less, no date)
 refuses the whole file naming it; an order without a payment code or a description has no
 remittance at all (the schema wants a text of at least one character), and a description
 whose first line is empty does not start with blanks; a country is
 written in capitals when it is two letters, else "LT"; the message id is "MSG" and the
 moment with a suffix of its own, at most 35 characters; a sum of more than 16 digits of
-euro refuses the file (the header's control sum holds 18 digits with the cents; the Part
+euro refuses the file (the header's control sum holds 18 digits with the cents; a literal reading
 writes whatever its money arithmetic gives).
 
 Input: a JSON list of cases {"seed", "books", "outcome"} (tests/support/xml_file_model.py).

@@ -1,4 +1,4 @@
-// The purchase totals to the cent, without widgets: the Part's worked cases as one table
+// The purchase totals to the cent, without widgets: the worked cases as one table
 // (VAT added, included and reverse-charged, the sum and cost adjustments, the VAT
 // correction, the non-payable VAT, zero prices, returns, halves), and the amount in the
 // purchase currency at the rate of its date.

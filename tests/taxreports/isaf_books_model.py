@@ -13,7 +13,7 @@ a single-group purchase whose header disagrees with its lines) ends the run with
 Each written document also gives the summary report a row: its groups by the classifier's
 index, not negated.
 
-Readings beyond the Part, as the program settled them: several groups' VAT is made to add up
+Readings beyond the file's rules, as the program settled them: several groups' VAT is made to add up
 to the document's (a rounding difference of up to 0.05 goes to the group of the largest
 VAT, more refuses the file); a master list whose partners all lack cards is left out (the
 schema wants an entry in it); a purchase of lines without a tax part and with an extra VAT
@@ -225,7 +225,7 @@ def sale_groups(books, s):
 def settle(items, vat, number):
     """Several groups' VAT adds up to the document's: a rounding difference (up to 0.05) goes
     to the group of the largest VAT, the first of equals; more is a document at odds with its
-    lines. (The Parts leave several groups at their lines' sums.)"""
+    lines. (Read literally, the rules leave several groups at their lines' sums.)"""
     difference = vat - sum(g.vat for g in items)
     if difference == 0:
         return
@@ -260,9 +260,9 @@ def purchase_groups(books, p):
         raise Refused(1143 if reverse else 1087, p["number"])
     extra = p["extra"]
     if last_zero and len(groups) == 1:
-        # The header's VAT with its extra VAT, the rest of the total taxable. (The Part scales
-        # the taxable by (T + X) / T and then adds the extra VAT again, so that such a purchase
-        # with an extra VAT could never pass the check below.)
+        # The header's VAT with its extra VAT, the rest of the total taxable. (Scaling the
+        # taxable by (T + X) / T and then adding the extra VAT again would count it twice: such a
+        # purchase with an extra VAT could never pass the check below.)
         g = next(iter(groups.values()))
         g.vat = p["vat"] + extra
         g.taxable = p["amount"] - g.vat
@@ -311,7 +311,7 @@ def totals(books, items, number, negate, sales):
 
 
 def expected(case):
-    """The file as the Parts describe it: a nested list of (name, text or children)."""
+    """The file as its rules describe it: a nested list of (name, text or children)."""
     books = Books(case["books"])
     req = case["request"]
     b = case["books"]
@@ -390,7 +390,7 @@ def expected(case):
     master, source = [], []
     # A side included but with nothing written loses its containers; so does a master list
     # whose documents' partners all lack cards (the schema wants at least one entry in it,
-    # where the Parts would leave it empty).
+    # where a literal reading would leave it empty).
     if req["issued"] and sales and customers:
         master.append(("Customers", [c for cs in customers for c in cs]))
     if req["received"] and purchases and suppliers:

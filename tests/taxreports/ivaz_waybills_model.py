@@ -11,9 +11,9 @@ vehicle line or one without a make, and a value the official schema would refuse
 number of more than ten characters, a product without its unit or its name) end the run with
 no file.
 
-Two readings beyond the Part, as the program settled them: a waybill without a single
+Two readings beyond the file's rules, as the program settled them: a waybill without a single
 counted line is refused (the schema wants a product), and a quantity keeps its third decimal
-(the schema allows three; the Part's two would round a kilogram's gram away).
+(the schema allows three; two decimals would round a kilogram's gram away).
 
 Input: a JSON list of cases {"seed", "books", "request", "outcome"} (tests/support/xml_file_model.py).
 """
