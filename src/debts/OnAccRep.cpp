@@ -110,7 +110,7 @@ int OnAcctBuild::run()
 
 void OnAcctBuild::writeTitle()
 {
-    grids_.sgTitle.appendRow({IntDate2Str(request_.ToDate) + QStringLiteral(" ATSISKAITYMAI")});
+    grids_.sgTitle.appendRow({IntDate2Str4(request_.ToDate) + QStringLiteral(" ATSISKAITYMAI")});
     const QStringList captions{QString(), QStringLiteral(" Kodas  "), QStringLiteral(" Darbuotojas        "),
                                QStringLiteral("  Skola "), QStringLiteral("  Data  "), QStringLiteral("Dokumentas")};
     startReportGrids(grids_, columns_, {rule(), captions.mid(0, columns_), rule()});

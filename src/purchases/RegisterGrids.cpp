@@ -9,7 +9,7 @@ void startRegisterGrids(TReportGrids& aGrids, const QString& aTitle, int32_t aFr
                         const std::vector<int>& aNumbers, const QStringList* aCaptions, const QStringList& aRule)
 {
     aGrids.sgTitle.setColCount(1);
-    aGrids.sgTitle.appendRow({aTitle + QLatin1Char(' ') + IntDate2Str(aFrom) + QStringLiteral(" : ") + IntDate2Str(aTo)});
+    aGrids.sgTitle.appendRow({aTitle + QLatin1Char(' ') + IntDate2Str4(aFrom) + QStringLiteral(" : ") + IntDate2Str4(aTo)});
     aGrids.Used[0] = true;
 
     const auto empty = [aColumns](TStringGrid& aGrid) -> TStringGrid& {

@@ -258,7 +258,7 @@ void StockListRun::layout()
 
     grids_.sgTitle.setColCount(1);
     const QString title = req_.Rows == StockRows::Small ? QStringLiteral("Maži likučiai") : QStringLiteral("Visi likučiai");
-    grids_.sgTitle.appendRow({LtUpperCase(title + QLatin1Char(' ') + IntDate2Str(req_.Date))});
+    grids_.sgTitle.appendRow({LtUpperCase(title + QLatin1Char(' ') + IntDate2Str4(req_.Date))});
 
     TStringGrid& types = grids_.sgHeader;
     types.clear();

@@ -150,8 +150,8 @@ void RequirementRun::layout()
 void RequirementRun::WriteRequirementHeader()
 {
     grids_.sgTitle.appendRow({LtUpperCase(RemoveTildes(QStringLiteral("Atsargų poreikio ataskaita"))) +
-                              QLatin1Char(' ') + IntDate2Str(req_.From) + QStringLiteral(" : ") +
-                              IntDate2Str(req_.To)});
+                              QLatin1Char(' ') + IntDate2Str4(req_.From) + QStringLiteral(" : ") +
+                              IntDate2Str4(req_.To)});
     grids_.sgTitle.appendRow({QString()});
 
     QStringList rows[5] = {row(), row(), row(), row(), row()};

@@ -104,7 +104,7 @@ TEST_F(OnAcctReport, OnlyDebtsByPersonListsTheLinesSinceTheBalanceWasLastZero)
     int count = 0;
     EXPECT_TRUE(vxtest::reportMatches(build(request(false, true, true), &count), uR"(
 [title]
-24.03.31 ATSISKAITYMAI
+2024.03.31 ATSISKAITYMAI
 [columns])"_s + kPageWithDocs + uR"([body]
 mBeg | A1 | Antanas | 30,00 | 24.03.10 | K-3
 mEnd | -------- | -------------------- | -------- | -------- | ----------
@@ -124,7 +124,7 @@ TEST_F(OnAcctReport, EveryPersonAndLineWithoutOnlyDebts)
 {
     EXPECT_TRUE(vxtest::reportMatches(build(request(false, true, false)), uR"(
 [title]
-24.03.31 ATSISKAITYMAI
+2024.03.31 ATSISKAITYMAI
 [columns])"_s + kPageWithDocs + uR"([body]
 mBeg | A1 | Antanas | 100,00 | 24.03.01 | K-1
  |  |  | -100,00 | 24.03.05 | K-2
@@ -149,7 +149,7 @@ TEST_F(OnAcctReport, ByAccountGroupsEndWithTheirTotalsAndTheReportWithTheGrandTo
 {
     EXPECT_TRUE(vxtest::reportMatches(build(request(true, false, false)), uR"(
 [title]
-24.03.31 ATSISKAITYMAI
+2024.03.31 ATSISKAITYMAI
 [columns])"_s + kPage + uR"([body]
  | A1 | Antanas | 30,00
  | B2 | Birutė | 90,00
@@ -171,7 +171,7 @@ TEST_F(OnAcctReport, OnlyDebtsByAccountAsByPerson)
 {
     EXPECT_TRUE(vxtest::reportMatches(build(request(true, true, true)), uR"(
 [title]
-24.03.31 ATSISKAITYMAI
+2024.03.31 ATSISKAITYMAI
 [columns])"_s + kPageWithDocs + uR"([body]
 mBeg | A1 | Antanas | 30,00 | 24.03.10 | K-3
 mEnd | -------- | -------------------- | -------- | -------- | ----------

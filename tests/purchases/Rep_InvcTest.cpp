@@ -77,7 +77,7 @@ TEST_F(InvcRegisterTest, ByDateTheReturnsComeOnANewPageWithTheirOwnTotal)
         }(),
         rawText(R"(
 [title]
-Sąskaitų ataskaita 24.01.01 : 24.01.31
+Sąskaitų ataskaita 2024.01.01 : 2024.01.31
 [columns]
  |  |  |  |  | NUMBER0.00 | NUMBER0.00 | NUMBER0.00
 [page header]
@@ -218,7 +218,7 @@ TEST_F(InvcRegisterTest, ByProductAnUnsoldProductHasZerosAndTwoLinesOfOneProduct
         }(),
         rawText(R"(
 [title]
-Sąskaitų ataskaita 24.01.01 : 24.01.31
+Sąskaitų ataskaita 2024.01.01 : 2024.01.31
 [columns]
  |  |  |  |  | NUMBER0.00 | NUMBER0.00 | NUMBER0.00
 [page header]

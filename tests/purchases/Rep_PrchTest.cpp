@@ -83,7 +83,7 @@ TEST_F(PrchRegisterTest, ByDateListsTwoPassesWithTheReturnsApart)
         }(),
         withRules(R"(
 [title]
-Įsigijimo sąskaitų ataskaita 24.01.01 : 24.01.31
+Įsigijimo sąskaitų ataskaita 2024.01.01 : 2024.01.31
 [columns]
  |  |  |  | NUMBER0.00 | NUMBER0.00 | NUMBER0.00
 [page header]

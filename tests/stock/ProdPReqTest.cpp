@@ -80,7 +80,7 @@ TEST_F(ProdRequirementFormTest, TheReportIsAlwaysPreviewedAndNothingFoundIs1097)
     EXPECT_FALSE(v->PrintPreview1->DirectPrint);
     EXPECT_TRUE(v->windowTitle().startsWith(QStringLiteral("Atsargų poreikio ataskaita (")));
     const QString dump = vxtest::dumpReport(v->Grids);
-    EXPECT_TRUE(dump.contains(QStringLiteral("ATSARGŲ POREIKIO ATASKAITA 24.03.01 : 24.03.31"))) << dump.toStdString();
+    EXPECT_TRUE(dump.contains(QStringLiteral("ATSARGŲ POREIKIO ATASKAITA 2024.03.01 : 2024.03.31"))) << dump.toStdString();
     EXPECT_TRUE(dump.contains(QStringLiteral(" | K1 | ")));
     EXPECT_FALSE(dump.contains(QStringLiteral(" | K0 | ")));
     delete v;

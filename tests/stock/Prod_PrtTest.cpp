@@ -119,7 +119,7 @@ TEST_F(ProdPrintFormTest, TheListGoesToAViewerAndNothingFoundTo1097)
     EXPECT_EQ(v->ReportNo, 1004);
     EXPECT_TRUE(v->windowTitle().startsWith(QStringLiteral("Atsargų ataskaita (")));
     const QString dump = vxtest::dumpReport(v->Grids);
-    EXPECT_TRUE(dump.contains(QStringLiteral("VISI LIKUČIAI 24.06.30"))) << dump.toStdString();
+    EXPECT_TRUE(dump.contains(QStringLiteral("VISI LIKUČIAI 2024.06.30"))) << dump.toStdString();
     EXPECT_TRUE(dump.contains(QStringLiteral(" | K1 | Prekė K1 | ")));
     EXPECT_FALSE(dump.contains(QStringLiteral(" | K0 | ")));
     EXPECT_TRUE(dump.contains(QStringLiteral("VERTĖ IŠ VISO: | 10,00"))) << dump.toStdString();

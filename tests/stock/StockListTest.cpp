@@ -117,7 +117,7 @@ TEST_F(StockListTest, CostBasisOneRowPerCostOnHandWithTheTitleAndColumnTypes)
     EXPECT_EQ(vx::buildStockList(files(), request(), g, {}), 4);
     EXPECT_TRUE(vxtest::reportMatches(g, R"(
 [title]
-VISI LIKUČIAI 24.06.30
+VISI LIKUČIAI 2024.06.30
 [columns]
 TEXT | TEXT |  | NUMBER
 [page header]

@@ -121,7 +121,7 @@ TEST_F(StockRequirementTest, RowsPerCardWithAccountSubtotalsAndTheGrandTotal)
               6);  // the kit and the card after the period are found too
     EXPECT_TRUE(vxtest::reportMatches(g, text(R"(
 [title]
-ATSARGŲ POREIKIO ATASKAITA 24.03.01 : 24.03.31
+ATSARGŲ POREIKIO ATASKAITA 2024.03.01 : 2024.03.31
 
 [columns]
 [page header]
