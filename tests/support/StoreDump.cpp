@@ -4,9 +4,11 @@
 #include "support/BtrieveEntry.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -207,6 +209,41 @@ std::string withoutMadeFiles(const std::string& aBefore, const std::string& aNow
         if (kept)
             out += line + "\n";
         at = end + 1;
+    }
+    return out;
+}
+
+std::string withAddressesInOrder(const std::string& aDump)
+{
+    std::map<std::string, std::string> renumbered;  // a file's addresses, each by its own
+    const auto renumber = [&](const std::string& aAddress) {
+        const auto it = renumbered.find(aAddress);
+        return it == renumbered.end() ? aAddress : it->second;
+    };
+    std::string out;
+    for (std::size_t at = 0; at < aDump.size();) {
+        const std::size_t end = std::min(aDump.find('\n', at), aDump.size());
+        std::string line = aDump.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty() && line[0] != ' ') {
+            renumbered.clear();
+        } else if (line.size() > 1 && std::isdigit(static_cast<unsigned char>(line[1]))) {
+            const std::size_t space = line.find(' ', 1);
+            const std::string address = line.substr(1, space - 1);
+            const std::string inOrder = std::to_string(renumbered.size() + 1);
+            renumbered.emplace(address, inOrder);
+            line = " " + inOrder + line.substr(space);
+        } else if (line.rfind(" key", 0) == 0) {
+            std::istringstream words(line);
+            std::string word, order;
+            bool status = false;
+            while (words >> word) {
+                order += " " + (status ? word : renumber(word));
+                status = status || word == "status";
+            }
+            line = order;
+        }
+        out += line + "\n";
     }
     return out;
 }

@@ -31,4 +31,10 @@ std::string filesHalfDone(const std::string& aBefore, const std::string& aNow, c
 // that a failed or killed run may leave them empty.
 std::string withoutMadeFiles(const std::string& aBefore, const std::string& aNow);
 
+// The dump with each file's record addresses, in its records' lines and its keys' orders,
+// numbered 1, 2, … in physical order: a server store does not give back the addresses its
+// rolled-back inserts took, so that the same books stored after a failed run differ from
+// books stored at once only in their addresses.
+std::string withAddressesInOrder(const std::string& aDump);
+
 }  // namespace vxtest

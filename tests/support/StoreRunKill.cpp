@@ -5,6 +5,8 @@
 #include "support/RunCompany.h"
 #include "support/StoreDump.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -65,8 +67,10 @@ struct KilledBooks {
     std::string now()
     {
         company.closeFiles();
-        return storeDump((folder ? folder() : CompanyFolder).toStdString(), {.Changed = false});
+        return storeDump(dumped().toStdString(), {.Changed = false});
     }
+    QString dumped() const { return folder ? folder() : CompanyFolder; }
+    bool onServer() const { return QFileInfo::exists(QDir(dumped()).filePath(QStringLiteral("vexador.server"))); }
 
     std::function<QString()> folder;
     RunCompany company;
@@ -162,7 +166,12 @@ void killStoreRun(const StoreRunKill& aPlan)
             const KillTrial again = runAndKill(aPlan.Child, books.company.install.root(), {.Never = true});
             EXPECT_TRUE(again.Ended) << "the run does not end when started again after a kill";
             const std::string resumed = withoutMadeFiles(books.before, books.now());
-            EXPECT_EQ(resumed, whole) << "the run started again after a kill:\n" << changedFiles(whole, resumed);
+            if (books.onServer()) {
+                EXPECT_EQ(withAddressesInOrder(resumed), withAddressesInOrder(whole))
+                    << "the run started again after a kill:\n" << changedFiles(whole, resumed);
+            } else {
+                EXPECT_EQ(resumed, whole) << "the run started again after a kill:\n" << changedFiles(whole, resumed);
+            }
         }
     }
 }
