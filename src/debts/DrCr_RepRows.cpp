@@ -373,7 +373,7 @@ void Build::appendHeaderRows(TStringGrid& aGrid)
 
 void Build::writeTitle(char aSide)
 {
-    QString text = IntDate2Str(request_.ToDate);
+    QString text = IntDate2Str4(request_.ToDate);
     if (opt_.OverdueOnly)
         text += aSide == 'T' ? QStringLiteral(" VĖLUOJANTYS SKOLININKAI") : QStringLiteral(" MŪSŲ VĖLUOJANCIOS SKOLOS");
     else

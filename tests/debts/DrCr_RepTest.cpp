@@ -151,7 +151,7 @@ TEST_F(DebtsReport, ByCustomerBalancesUnderTheTitleOfDebtors)
     int count = 0;
     EXPECT_TRUE(vxtest::reportMatches(build(request(), &count), uR"(
 [title]
-24.03.31 SKOLININKAI
+2024.03.31 SKOLININKAI
 [columns]
  |  | mRight NUMBER0.00
 [page header]
@@ -228,7 +228,7 @@ TEST_F(DebtsReport, OverdueOnlyListsTheOverdueAmountBesideTheBalance)
     r.Term = DebtsTerm::Yes;
     EXPECT_TRUE(vxtest::reportMatches(build(r), uR"(
 [title]
-24.03.31 VĖLUOJANTYS SKOLININKAI
+2024.03.31 VĖLUOJANTYS SKOLININKAI
 [columns]
  |  | mRight NUMBER0.00
 [page header]
@@ -246,6 +246,18 @@ TEST_F(DebtsReport, OverdueOnlyListsTheOverdueAmountBesideTheBalance)
 )"_s));
 }
 
+// By side with overdue only, each section's title says it lists what is overdue.
+TEST_F(DebtsReport, OverdueOnlyBySideTitlesEachSectionAsOverdue)
+{
+    DebtsReportRequest r = request(DebtsOrder::Side);
+    r.Term = DebtsTerm::Yes;
+    const QString text = body(r);
+    EXPECT_TRUE(text.contains(u"\n |  | 2024.03.31 VĖLUOJANTYS SKOLININKAI\n"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"\n |  | 2024.03.31 MŪSŲ VĖLUOJANCIOS SKOLOS\n"_s)) << text.toStdString();
+    for (const QString& plain : {u"2024.03.31 SKOLININKAI"_s, u"2024.03.31 MŪSŲ SKOLOS"_s})
+        EXPECT_FALSE(text.contains(plain)) << text.toStdString();
+}
+
 // A settled customer from its first line on the from-date; GAMA's open line before it
 // gives its row back, the next line carries the customer.
 TEST_F(DebtsReport, PaidCustomersFromTheFromDate)
@@ -256,7 +268,7 @@ TEST_F(DebtsReport, PaidCustomersFromTheFromDate)
     r.FrDate = 20240125;
     EXPECT_TRUE(vxtest::reportMatches(build(r), uR"(
 [title]
-24.03.31 SKOLININKAI
+2024.03.31 SKOLININKAI
 [columns]
  |  | mRight NUMBER0.00
 [page header]
@@ -318,7 +330,7 @@ TEST_F(DebtsReport, BySideAndByNetPosition)
  | -------- | -------- | --------
  |  | IŠ VISO: | -70,00
 
- |  | 24.03.31 SKOLININKAI
+ |  | 2024.03.31 SKOLININKAI
  | ---------- | ------------------------------------------ | --------
  | Kodas | Klientas | Skola
  | ---------- | ------------------------------------------ | --------
@@ -329,7 +341,7 @@ TEST_F(DebtsReport, BySideAndByNetPosition)
  | -------- | -------- | --------
  |  | IŠ VISO: | 1252,59
 
- |  | 24.03.31 MŪSŲ SKOLOS
+ |  | 2024.03.31 MŪSŲ SKOLOS
  | ---------- | ------------------------------------------ | --------
  | Kodas | Klientas | Skola
  | ---------- | ------------------------------------------ | --------
@@ -346,7 +358,7 @@ TEST_F(DebtsReport, BySideAndByNetPosition)
  | -------- | -------- | --------
  |  | IŠ VISO: | -70,00
 
- |  | 24.03.31 SKOLININKAI
+ |  | 2024.03.31 SKOLININKAI
  | ---------- | ------------------------------------------ | --------
  | Kodas | Klientas | Skola
  | ---------- | ------------------------------------------ | --------
@@ -356,7 +368,7 @@ TEST_F(DebtsReport, BySideAndByNetPosition)
  | -------- | -------- | --------
  |  | IŠ VISO: | 1222,59
 
- |  | 24.03.31 MŪSŲ SKOLOS
+ |  | 2024.03.31 MŪSŲ SKOLOS
  | ---------- | ------------------------------------------ | --------
  | Kodas | Klientas | Skola
  | ---------- | ------------------------------------------ | --------
@@ -383,7 +395,7 @@ TEST_F(DebtsReport, ByControlAccountAndByAttribute)
  | -------- | -------- | --------
  |  | Kontrolinė sąskaita 2410       | 1252,59
 
- |  | 24.03.31 MŪSŲ SKOLOS
+ |  | 2024.03.31 MŪSŲ SKOLOS
  | ---------- | ------------------------------------------ | --------
  | Kodas | Klientas | Skola
  | ---------- | ------------------------------------------ | --------
@@ -391,7 +403,7 @@ TEST_F(DebtsReport, ByControlAccountAndByAttribute)
  | -------- | -------- | --------
  |  | Kontrolinė sąskaita 4430       | -200,00
 
- |  | 24.03.31 MŪSŲ SKOLOS
+ |  | 2024.03.31 MŪSŲ SKOLOS
  | ---------- | ------------------------------------------ | --------
  | Kodas | Klientas | Skola
  | ---------- | ------------------------------------------ | --------
@@ -399,7 +411,7 @@ TEST_F(DebtsReport, ByControlAccountAndByAttribute)
  | -------- | -------- | --------
  |  | Kontrolinė sąskaita 4480       | -50,00
 
- |  | 24.03.31 MŪSŲ SKOLOS
+ |  | 2024.03.31 MŪSŲ SKOLOS
  | ---------- | ------------------------------------------ | --------
  | Kodas | Klientas | Skola
  | ---------- | ------------------------------------------ | --------
@@ -416,7 +428,7 @@ TEST_F(DebtsReport, ByControlAccountAndByAttribute)
  | -------- | -------- | --------
  |  | Požymis KAUNAS     | 80,00
 
- |  | 24.03.31 SKOLININKAI
+ |  | 2024.03.31 SKOLININKAI
  | ---------- | ------------------------------------------ | --------
  | Kodas | Klientas | Skola
  | ---------- | ------------------------------------------ | --------
@@ -424,7 +436,7 @@ TEST_F(DebtsReport, ByControlAccountAndByAttribute)
  | -------- | -------- | --------
  |  | Požymis UZSIENIS   | 92,59
 
- |  | 24.03.31 SKOLININKAI
+ |  | 2024.03.31 SKOLININKAI
  | ---------- | ------------------------------------------ | --------
  | Kodas | Klientas | Skola
  | ---------- | ------------------------------------------ | --------
@@ -448,7 +460,7 @@ TEST_F(DebtsReport, NegativesOnlyNetsTheLines)
  | -------- | -------- | -------- |  | --------
  |  | Kontrolinė sąskaita 2410       | -50,00
 
- |  | 24.03.31 MŪSŲ SKOLOS
+ |  | 2024.03.31 MŪSŲ SKOLOS
  | ---------- | ------------------------------------------ | -------- |  | ----------
  | Kodas | Klientas | Skola |  | Dokumentas
  | ---------- | ------------------------------------------ | -------- |  | ----------
@@ -456,7 +468,7 @@ TEST_F(DebtsReport, NegativesOnlyNetsTheLines)
  | -------- | -------- | -------- |  | --------
  |  | Kontrolinė sąskaita 4430       | -200,00
 
- |  | 24.03.31 MŪSŲ SKOLOS
+ |  | 2024.03.31 MŪSŲ SKOLOS
  | ---------- | ------------------------------------------ | -------- |  | ----------
  | Kodas | Klientas | Skola |  | Dokumentas
  | ---------- | ------------------------------------------ | -------- |  | ----------
@@ -464,7 +476,7 @@ TEST_F(DebtsReport, NegativesOnlyNetsTheLines)
  | -------- | -------- | -------- |  | --------
  |  | Kontrolinė sąskaita 4480       | -50,00
 
- |  | 24.03.31 MŪSŲ SKOLOS
+ |  | 2024.03.31 MŪSŲ SKOLOS
  | ---------- | ------------------------------------------ | -------- |  | ----------
  | Kodas | Klientas | Skola |  | Dokumentas
  | ---------- | ------------------------------------------ | -------- |  | ----------
@@ -491,7 +503,7 @@ TEST_F(DebtsReport, MergedDocumentsShowTheirAmountBefore)
  | -------- | -------- | -------- |  |  | --------
  |  | Požymis KAUNAS     | -190,00
 
- |  | 24.03.31 SKOLININKAI
+ |  | 2024.03.31 SKOLININKAI
  | ---------- | ------------------------------------------ | -------- |  |  | ---------- | --------
  | Kodas | Klientas | Skola |  |  | Dokumentas |   Suma  
  | ---------- | ------------------------------------------ | -------- |  |  | ---------- | --------
@@ -499,7 +511,7 @@ TEST_F(DebtsReport, MergedDocumentsShowTheirAmountBefore)
  | -------- | -------- | -------- |  |  | --------
  |  | Požymis UZSIENIS   | 92,59
 
- |  | 24.03.31 SKOLININKAI
+ |  | 2024.03.31 SKOLININKAI
  | ---------- | ------------------------------------------ | -------- |  |  | ---------- | --------
  | Kodas | Klientas | Skola |  |  | Dokumentas |   Suma  
  | ---------- | ------------------------------------------ | -------- |  |  | ---------- | --------
@@ -823,7 +835,7 @@ TEST_F(DebtsReportForm, TheReportGoesToAViewerAndNothingFoundTo1097)
     EXPECT_EQ(v->ReportNo, vx::kDebtsReport);
     EXPECT_TRUE(v->windowTitle().startsWith(u"Skolos įmonei ("_s));
     const QString dump = vxtest::dumpReport(v->Grids);
-    EXPECT_TRUE(dump.contains(u"24.03.31 SKOLININKAI"_s)) << dump.toStdString();
+    EXPECT_TRUE(dump.contains(u"2024.03.31 SKOLININKAI"_s)) << dump.toStdString();
     EXPECT_TRUE(dump.contains(u" |  | IŠ VISO: | 882,59"_s)) << dump.toStdString();
     delete v;
     delete f;
