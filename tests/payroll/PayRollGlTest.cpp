@@ -2,7 +2,7 @@
 // proposal shown, saved and linked, the linked entry opened again for editing, a cancel or
 // a close storing nothing, a link to an entry that is gone, a sheet still prepared without
 // any, and the save all or nothing under a failing write.
-#include "payroll/PayRoll_Dlg.h"
+#include "PaySheetJournalBooks.h"
 
 #include "data/GL_Dat.h"
 #include "data/Gnrl_Dat.h"
@@ -31,34 +31,11 @@ using vxtest::whenWaiting;
 
 class PaySheetJournal : public vxtest::RunCompanyTest {
 protected:
-    void SetUp() override
-    {
-        addStandardLedger();
-        payroll.addStandardPayroll();
-        clearFile(dbWPHD);
-        clearFile(dbAVHD);
-        payroll.addPaySheet(20240531);
-        setLastStatus(dbWPHD, 'I');
-        payroll.addAdvanceSheet(20240615);
-        setLastStatus(dbAVHD, 'I');
-        // Every deduction on one payable account, so that the proposal can be saved as it is.
-        TVexaBtrieve& wded = file(dbWDED);
-        for (bool ok = wded.StepFirstRecord(); ok; ok = wded.StepNextRecord()) {
-            static_cast<deduction_record_type*>(wded.Data())->Account.setRaw("4430");
-            wded.UpdateRecord();
-        }
-        changeSettings("DEFAULT WAGES", [](QByteArray& r) {
-            r.replace(vx::gnrl::WagesJournalAt, 10, QByteArray("BENDR").leftJustified(10, '\0'));
-            r.replace(vx::gnrl::WagesAdvanceAccountAt, 10, QByteArray("2410").leftJustified(10, '\0'));
-            r.replace(vx::gnrl::WagesSalaryAccountAt, 10, QByteArray("4480").leftJustified(10, '\0'));
-            r[vx::gnrl::WagesPayDayAt] = char(31);
-        });
-    }
+    void SetUp() override { vxtest::paySheetJournalBooks(*this, payroll); }
     void TearDown() override
     {
         vxtest::closeWindows([this](QWidget& w) { return w.parentWidget() == &main_; });
     }
-    void setLastStatus(db_type aDb, char aStatus) { payroll.setLastSheetStatus(aDb, aStatus); }
     wage_payment_header_record_type stored()
     {
         const std::int32_t june = 20240630;
@@ -82,22 +59,7 @@ protected:
             no = std::max(no, static_cast<const gl_trans_header_record_type*>(f.Data())->HeaderNo);
         return no;
     }
-    // June's sheet made, saved and accrued through the dialog.
-    TPayRollForm* accruedJune()
-    {
-        auto* f = new TPayRollForm(&main_);
-        QCoreApplication::sendPostedEvents(f, WM_AFTERCREATE);
-        f->show();
-        f->ClickNavButton(bbiADD);
-        f->ClickNavButton(bbiSAVE);
-        EXPECT_EQ(f->ldMode, ldLOOKUP) << qPrintable(boxes.texts().join(u'|'));
-        EXPECT_FALSE(f->Button(bbiREG_GL)->isEnabled()) << "a prepared sheet has no entry yet";
-        f->ClickNavButton(bbiEDIT);
-        f->rgStatus->button(1)->click();
-        f->ClickNavButton(bbiSAVE);
-        EXPECT_EQ(f->ldMode, ldLOOKUP) << qPrintable(boxes.texts().join(u'|'));
-        return f;
-    }
+    TPayRollForm* accruedJune() { return vxtest::accruedJune(main_, boxes); }
     static std::int32_t shownTransNo(TPayRollForm& f) { return f.Cur<wage_payment_header_record_type>(dbWPHD)->TransNo; }
 
     vxtest::PayrollFiles payroll{*this};
