@@ -90,6 +90,22 @@ int32_t pickerDate(const TMyDateTimePicker* picker)
     return picker->Date().isValid() ? DateTime2IntDate(picker->Date()) : 0;
 }
 
+// Wide enough for a code of the edit's whole length in its widest letter, beside its buttons.
+int wholeCodeWidth(const QLineEdit* aEdit)
+{
+    static const QString kLetters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZĄČĘĖĮŠŲŪŽ0123456789");
+    const QFontMetrics metrics = aEdit->fontMetrics();
+    QChar widest = kLetters.front();
+    for (const QChar letter : kLetters)
+        if (metrics.horizontalAdvance(letter) > metrics.horizontalAdvance(widest))
+            widest = letter;
+    // Frame, margins and buttons: what the edit's smallest size keeps beside the font's widest glyph.
+    const int around = aEdit->minimumSizeHint().width() - metrics.maxWidth();
+    // The edit's own two pixels either side of its text, and the caret after it.
+    constexpr int kTextRoom = 2 + 2 + 1;
+    return around + metrics.horizontalAdvance(QString(aEdit->maxLength(), widest)) + kTextRoom;
+}
+
 QString journalKey(const QString& journal, int32_t date)
 {
     return journal.leftJustified(10, QLatin1Char(' '), true) + IntDate2Str(date);
@@ -145,7 +161,6 @@ void TGLForm::buildControls()
     eJournal = new TLookupEdit(box);
     eJournal->setObjectName(QStringLiteral("eJournal"));
     eJournal->setMaxLength(10);
-    eJournal->setMaximumWidth(100);
     eJournal->setToolTip(QStringLiteral("Žurnalo kodas; įrašius naują kodą, išsaugant sukuriamas naujas žurnalas"));
     lNumber = label(QString());
     lNumber->setObjectName(QStringLiteral("lNumber"));
@@ -159,6 +174,8 @@ void TGLForm::buildControls()
     // Their search buttons answer F5 too.
     for (TLookupEdit* e : {eHeaderNo, eJournal, eProprty})
         e->searchOnRight();
+    // Sized again whenever its buttons change: the room a button takes counts only while it is shown.
+    eJournal->installEventFilter(this);
     top->addWidget(label(QStringLiteral("#")));
     top->addWidget(eHeaderNo);
     top->addWidget(label(QStringLiteral("Žurnalas")));
@@ -866,6 +883,19 @@ bool TGLForm::FormKeyDown(QKeyEvent* e)
 
 bool TGLForm::eventFilter(QObject* watched, QEvent* e)
 {
+    if (watched == eJournal) {
+        switch (e->type()) {
+        case QEvent::Show:
+        case QEvent::FontChange:
+        case QEvent::ActionAdded:
+        case QEvent::ActionChanged:
+        case QEvent::ActionRemoved:
+            eJournal->setFixedWidth(wholeCodeWidth(eJournal));
+            break;
+        default:
+            break;
+        }
+    }
     if (sgTrans && watched == sgTrans->viewport() && e->type() == QEvent::Resize)
         sizeColumns();
     if (watched == sgTrans && e->type() == QEvent::FocusIn && ldMode != ldLOOKUP) {
