@@ -170,12 +170,12 @@ void TGLForm::buildControls()
     eProprty = new TLookupEdit(box);
     eProprty->setObjectName(QStringLiteral("eProprty"));
     eProprty->setMaxLength(10);
-    eProprty->setMaximumWidth(100);
     // Their search buttons answer F5 too.
     for (TLookupEdit* e : {eHeaderNo, eJournal, eProprty})
         e->searchOnRight();
-    // Sized again whenever its buttons change: the room a button takes counts only while it is shown.
-    eJournal->installEventFilter(this);
+    // Sized again whenever their buttons change: the room a button takes counts only while it is shown.
+    for (TLookupEdit* e : {eJournal, eProprty})
+        e->installEventFilter(this);
     top->addWidget(label(QStringLiteral("#")));
     top->addWidget(eHeaderNo);
     top->addWidget(label(QStringLiteral("Žurnalas")));
@@ -883,14 +883,15 @@ bool TGLForm::FormKeyDown(QKeyEvent* e)
 
 bool TGLForm::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == eJournal) {
+    if (watched == eJournal || watched == eProprty) {
+        auto* edit = static_cast<QLineEdit*>(watched);
         switch (e->type()) {
         case QEvent::Show:
         case QEvent::FontChange:
         case QEvent::ActionAdded:
         case QEvent::ActionChanged:
         case QEvent::ActionRemoved:
-            eJournal->setFixedWidth(wholeCodeWidth(eJournal));
+            edit->setFixedWidth(wholeCodeWidth(edit));
             break;
         default:
             break;

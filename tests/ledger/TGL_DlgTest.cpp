@@ -282,49 +282,51 @@ TEST_F(TGLFormTest, TheLongestNoteStandsWholeBesideTheButtons)
     EXPECT_TRUE(form->rect().contains(noteArea));
 }
 
-// A journal code of its full length, of the widest letters, stands whole in its field: none of it
+// A code of its field's full length (journal, property), of the widest letters, stands whole: none of it
 // scrolled out of sight or under the field's button, and the field overlaps none of its neighbours.
-TEST_F(TGLFormTest, AFullLengthJournalCodeStandsWholeInItsField)
+TEST_F(TGLFormTest, AFullLengthCodeStandsWholeInTheJournalAndPropertyFields)
 {
     form->AddStart();
-    TLookupEdit* edit = form->eJournal;
-    const QString codes[] = {QStringLiteral("WWWWWWWWWW"), QStringLiteral("MMMMMMMMMM"),
-                             QStringLiteral("ŠŠŠŠŠŠŠŠŠŠ"), QStringLiteral("ŽŪŲĄČĘĖĮŠW")};
-    for (const QString& code : codes) {
-        SCOPED_TRACE(code.toStdString());
-        edit->setFocus();
-        edit->selectAll();
-        // Key by key, Lithuanian letters too (which the key table of the test library lacks).
-        for (const QChar letter : code) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(letter));
-            QApplication::sendEvent(edit, &press);
+    for (TLookupEdit* edit : {form->eJournal, form->eProprty}) {
+        SCOPED_TRACE(edit->objectName().toStdString());
+        const QString codes[] = {QStringLiteral("WWWWWWWWWW"), QStringLiteral("MMMMMMMMMM"),
+                                 QStringLiteral("ŠŠŠŠŠŠŠŠŠŠ"), QStringLiteral("ŽŪŲĄČĘĖĮŠW")};
+        for (const QString& code : codes) {
+            SCOPED_TRACE(code.toStdString());
+            edit->setFocus();
+            edit->selectAll();
+            // Key by key, Lithuanian letters too (which the key table of the test library lacks).
+            for (const QChar letter : code) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(letter));
+                QApplication::sendEvent(edit, &press);
+            }
+            QApplication::processEvents();
+            ASSERT_EQ(edit->text(), code);
+            // The caret at the end scrolls the text only when it does not fit; the field scrolls
+            // when it paints.
+            edit->end(false);
+            edit->repaint();
+            const int end = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+            edit->home(false);
+            edit->repaint();
+            const int start = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+            EXPECT_NEAR(end - start, edit->fontMetrics().horizontalAdvance(code), 1);
+            int buttons = 0;
+            for (const QToolButton* b : edit->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+                if (!b->isVisibleTo(edit))
+                    continue;
+                ++buttons;
+                EXPECT_LT(end, b->x());
+            }
+            EXPECT_EQ(buttons, 1);
         }
-        QApplication::processEvents();
-        ASSERT_EQ(edit->text(), code);
-        // The caret at the end scrolls the text only when it does not fit; the field scrolls
-        // when it paints.
-        edit->end(false);
-        edit->repaint();
-        const int end = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
-        edit->home(false);
-        edit->repaint();
-        const int start = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
-        EXPECT_NEAR(end - start, edit->fontMetrics().horizontalAdvance(code), 1);
-        int buttons = 0;
-        for (const QToolButton* b : edit->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
-            if (!b->isVisibleTo(edit))
+        QWidget* box = edit->parentWidget();
+        EXPECT_TRUE(box->rect().contains(edit->geometry()));
+        for (const QWidget* w : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (w == edit || !w->isVisibleTo(box))
                 continue;
-            ++buttons;
-            EXPECT_LT(end, b->x());
+            EXPECT_FALSE(w->geometry().intersects(edit->geometry())) << w->objectName().toStdString();
         }
-        EXPECT_EQ(buttons, 1);
-    }
-    QWidget* box = edit->parentWidget();
-    EXPECT_TRUE(box->rect().contains(edit->geometry()));
-    for (const QWidget* w : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (w == edit || !w->isVisibleTo(box))
-            continue;
-        EXPECT_FALSE(w->geometry().intersects(edit->geometry())) << w->objectName().toStdString();
     }
 }
 
