@@ -63,35 +63,52 @@ private:
     std::vector<GlProposalLine> lines_;
 };
 
-// The accounts of the tax and deduction codes, each code read once; empty for a code the
-// file does not hold.
+// The credit and debit accounts of the tax and deduction codes, each code read once; empty for
+// a code the file does not hold.
 class CodeAccounts {
 public:
     explicit CodeAccounts(TBtrieve& aFile) : file_(aFile) {}
-    QString of(const code_type& aCode)
+    QString of(const code_type& aCode) { return read(aCode).Credit; }
+    QString debitOf(const code_type& aCode) { return read(aCode).Debit; }
+
+private:
+    struct Accounts {
+        QString Credit;
+        QString Debit;
+    };
+    const Accounts& read(const code_type& aCode)
     {
         const QByteArray key = aCode.raw();
         auto hit = read_.find(key);
         if (hit == read_.end()) {
-            QString account;
-            if (!aCode.isEmpty() && findEqual(file_, keys::WDED::Code, aCode.Chars, sizeof aCode.Chars))
-                account = static_cast<const deduction_record_type*>(file_.Data())->Account.text().trimmed();
-            hit = read_.emplace(key, account).first;
+            Accounts accounts;
+            if (!aCode.isEmpty() && findEqual(file_, keys::WDED::Code, aCode.Chars, sizeof aCode.Chars)) {
+                const auto* d = static_cast<const deduction_record_type*>(file_.Data());
+                accounts.Credit = d->Account.text().trimmed();
+                accounts.Debit = d->DebitAccount.text().trimmed();
+            }
+            hit = read_.emplace(key, accounts).first;
         }
         return hit->second;
     }
 
-private:
     TBtrieve& file_;
-    std::map<QByteArray, QString> read_;
+    std::map<QByteArray, Accounts> read_;
 };
 
 QString accountText(const code_type& aCode) { return aCode.text().trimmed(); }
 
-// No setting names where an employer tax is spent: the user picks the account in the entry.
-QString employerCostNote(const code_type& aCode)
+// An employer tax is spent on its code's debit account; a code without one leaves the line for
+// the user to name in the entry.
+GlProposalLine& employerCostLine(PayEntryLines& aOut, CodeAccounts& aAccounts, const code_type& aCode,
+                                 GlProposal& aProposal)
 {
-    return QStringLiteral("Darbdavio mokesčio \"%1\" sąnaudų sąskaita (įrašykite ją įraše)").arg(accountText(aCode));
+    const QString debit = aAccounts.debitOf(aCode);
+    if (debit.isEmpty())
+        noteMissing(aProposal.MissingSettings,
+                    QStringLiteral("Darbdavio mokesčio \"%1\" sąnaudų sąskaita (įrašykite ją įraše)")
+                        .arg(accountText(aCode)));
+    return aOut.append(debit);
 }
 
 // The account of a tax or deduction code; an empty one is named with the code it belongs to.
@@ -169,14 +186,13 @@ GlProposal paySheetGlProposal(const wage_payment_header_record_type& aHeader,
     const QString salary = wagesSetting(aWages, gnrl::WagesSalaryAccountAt, QStringLiteral("Mokėtino DU sąskaita"), p);
     out.append(salary).Credit += net;
 
-    // Every line has an account by now: each tax's debit is a new line for the user to name.
+    // Each tax's debit is a line of its own; the lines of one account and side join at the end.
     for (const wage_tax_record_type& t : aHeader.AddTaxes) {
         const code_type code = t.Code;
         const std::int64_t amount = t.Amnt;
         if (code.isEmpty() || amount == 0)
             continue;
-        out.append(QString()).Debit += amount;
-        noteMissing(p.MissingSettings, employerCostNote(code));
+        employerCostLine(out, accounts, code, p).Debit += amount;
         out.at(codeAccount(accounts, code, p)).Credit += amount;
     }
 
@@ -190,8 +206,7 @@ GlProposal paySheetGlProposal(const wage_payment_header_record_type& aHeader,
         last = t.Code;
     }
     if (additional != 0) {
-        out.append(QString()).Debit += additional;
-        noteMissing(p.MissingSettings, employerCostNote(last));
+        employerCostLine(out, accounts, last, p).Debit += additional;
         out.at(codeAccount(accounts, last, p)).Credit += additional;
     }
 

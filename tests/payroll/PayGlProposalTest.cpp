@@ -38,13 +38,15 @@ protected:
         }
         putWages("DU", "2440", "4480");
     }
-    void setAccount(const char* aCode, const char* aAccount)
+    void setAccount(const char* aCode, const char* aAccount, const char* aDebitAccount = "")
     {
         code_type code{};
         code.setRaw(aCode);
         TVexaBtrieve& wded = file(dbWDED);
         ASSERT_TRUE(vx::findEqual(wded, keys::WDED::Code, code.Chars, sizeof code.Chars));
-        static_cast<deduction_record_type*>(wded.Data())->Account.setRaw(aAccount);
+        auto* d = static_cast<deduction_record_type*>(wded.Data());
+        d->Account.setRaw(aAccount);
+        d->DebitAccount.setRaw(aDebitAccount);
         wded.UpdateRecord();
     }
     void putWages(const char* aJournal, const char* aAdvance, const char* aSalary)
@@ -188,6 +190,36 @@ TEST_F(PayGlProposal, AnEmployerTaxWithoutAccountsIsNamedForBothSides)
     EXPECT_EQ(p.MissingSettings,
               (QStringList{QStringLiteral("Darbdavio mokesčio \"DSD\" sąnaudų sąskaita (įrašykite ją įraše)"),
                            QStringLiteral("Žinynai -> Atskaitymai -> \"DSD\" -> Sąskaita")}));
+}
+
+// Codes that keep a debit account spend their tax there: two employer taxes on one debit account
+// give one line, an additional tax takes the debit account of the last line's code, and only a
+// code without one is left for the user.
+TEST_F(PayGlProposal, EmployerTaxesGoToTheirCodesDebitAccounts)
+{
+    setAccount("DSD", "4472", "6301");
+    setAccount("DPSD", "4490", "6301");
+    setAccount("KAUP", "4496", "6302");
+    const std::vector<wage_payment_line_record_type> lines{
+        line("P1", "6000", units(1000), 0, {}, {"PENS", units(30)}),
+        line("P2", "6000", units(2000), 0, {}, {"KAUP", units(20)}),
+    };
+    const vx::GlProposal p =
+        propose(sheet({{"DSD", cents(2655)}, {"DPSD", units(20)}, {"GPM", units(5)}}), lines);
+    expectLines(p, {
+                       {"6000", units(3000), 0},
+                       {"4480", 0, units(3000)},
+                       {"6301", cents(2655) + units(20), 0},  // DSD's and DPSD's debits
+                       {"4472", 0, cents(2655)},
+                       {"4490", 0, units(20)},
+                       {"D", units(5), 0},                    // GPM keeps no debit account
+                       {"4481", 0, units(5)},
+                       {"6302", units(50), 0},                // PENS and KAUP on KAUP's
+                       {"4496", 0, units(50)},
+                   });
+    EXPECT_EQ(debits(p), credits(p));
+    EXPECT_EQ(p.MissingSettings,
+              QStringList{QStringLiteral("Darbdavio mokesčio \"GPM\" sąnaudų sąskaita (įrašykite ją įraše)")});
 }
 
 TEST_F(PayGlProposal, NoAdvanceNoAdvanceLineAndTheNetPayLineAlsoAtZero)
