@@ -88,6 +88,8 @@ TSD34Form::TSD34Form(QWidget* aOwner)
     Fields->addRow(fired);
     rgNameAtEnd = vx::addRadioGroup(GroupBox1, Fields, QStringLiteral("rgNameAtEnd"), QStringLiteral("Vardas gale"),
                                     {QStringLiteral("Ne"), QStringLiteral("Taip")});
+    // The person card keeps "Pavardė, vardas": the first name stands last.
+    rgNameAtEnd->button(1)->setChecked(true);
     QGroupBox* check = radioRow(GroupBox1, QStringLiteral("Tikrinti"),
                                 {{&rbPensionAny, QStringLiteral("Nesvarbu")}, {&rbPensionYes, QStringLiteral("Taip")},
                                  {&rbPensionNo, QStringLiteral("Ne")}});

@@ -70,7 +70,7 @@ protected:
         payroll.addDeduction({"PENS", tmxFROM_SUM, {"A0*0.03"}, "PENS"});
         payroll.addDeduction({"GPM", tmxFROM_SUM, {"A0*0.2"}, "GPM"});
         payroll.addPayCode({"ALG", 'U', units(1000), {"GPM", "VSD"}});
-        payroll.addPerson({"P1", "Jonas Jonaitis"});
+        payroll.addPerson({"P1", "Jonaitis Jonas"});
         sheetOfP1(20240131);
         boxes.clear();
     }
@@ -81,7 +81,7 @@ protected:
         wage_payment_line_record_type l{};
         l.PeriodDate = aDate;
         l.PersonCode.setRaw("P1");
-        l.Name.setText(QStringLiteral("Jonas Jonaitis"));
+        l.Name.setText(QStringLiteral("Jonaitis Jonas"));
         l.Wages[0]._Type = 'U';
         l.Wages[0].Code.setRaw("ALG");
         l.Wages[0].Amount = units(1000);
@@ -119,11 +119,11 @@ TEST_F(SD34Dialog, OpensWithTheGroupsAndTheDefaults)
     EXPECT_EQ(f->sAddTax[1]->text(), QStringLiteral("PENS"));
     EXPECT_TRUE(f->sAddTax[0]->isReadOnly());
     EXPECT_TRUE(f->rbFiredSAM->isChecked());
-    EXPECT_EQ(f->rgNameAtEnd->checkedId(), 0);
+    EXPECT_EQ(f->rgNameAtEnd->checkedId(), 1) << "the card keeps the surname first";
     EXPECT_EQ(f->elPension->text(), QStringLiteral(" "));
     EXPECT_TRUE(f->rbPensionAny->isChecked());
     EXPECT_EQ(f->elFrCode->text(), QStringLiteral("P1"));
-    EXPECT_EQ(f->sFrName->text(), QStringLiteral("Jonas Jonaitis"));
+    EXPECT_EQ(f->sFrName->text(), QStringLiteral("Jonaitis Jonas"));
     EXPECT_EQ(f->Button(bbiABBY)->toolTip(), QStringLiteral("Abby Form Filler"));
     QCoreApplication::processEvents();
     const QString shot = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("SD34Form.png"));
@@ -159,7 +159,9 @@ TEST_F(SD34Dialog, TheEFormButtonWritesTheFileOfTheInsurerCode)
     const QString text = QString::fromUtf8(file.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("<Field Name=\"JuridicalPersonCode\">302345678</Field>\r\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("<Field Name=\"InsurerPhone\">8500123456</Field>\r\n")));
+    // The card's "Pavardė, vardas" split by the default: the surname is the last name.
     EXPECT_TRUE(text.contains(QStringLiteral("<Field Name=\"PersonFirstName_1\">JONAS</Field>\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<Field Name=\"PersonLastName_1\">JONAITIS</Field>\r\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("<Field Name=\"Apdx2PersonCount\">1</Field>\r\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("<Field Name=\"Apdx2PaymentSum\">125,20</Field>\r\n")));
     EXPECT_TRUE(f->GroupBox1->isEnabled());
@@ -205,7 +207,7 @@ protected:
         // P1 in each month of the second quarter; P2 dismissed in May, without lines.
         for (std::int32_t d : {20240430, 20240531, 20240630})
             sheetOfP1(d);
-        person_record_type p = vxtest::personRecord({"P2", "Ona Onaitė"});
+        person_record_type p = vxtest::personRecord({"P2", "Onaitė Ona"});
         p.EndDate = 20240515;
         p.PersonID.setRaw("48001010002");
         insert(dbPERS, p);
@@ -270,10 +272,11 @@ TEST_F(SD34Workbook, AQuarterFillsTheTemplateWithEveryPerson)
     EXPECT_TRUE(f->Button(bbiEXCEL)->isEnabled());
 }
 
-TEST_F(SD34Workbook, TwoMonthsGiveTheTwoDatesAndNamesLast)
+// "Vardas gale: Ne" writes the name as the card keeps it.
+TEST_F(SD34Workbook, TwoMonthsGiveTheTwoDatesAndNamesAsKept)
 {
     TSD34Form* f = quarter(20240531);
-    f->rgNameAtEnd->button(1)->click();
+    f->rgNameAtEnd->button(0)->click();
     f->niDraudejui->selectAll();
     QTest::keyClicks(f->niDraudejui, QStringLiteral("2,5"));
     QTest::mouseClick(f->Button(bbiEXCEL), Qt::LeftButton);

@@ -309,6 +309,10 @@ void PayrollAssets::makeSamFiles()
     EXPECT_EQ(sam->sAddTax[0]->text(), u"SODRA"_s);
     typeInto(sam->dtFrDate->GetControl(), u"2026.10.01"_s);
     typeInto(sam->dtToDate->GetControl(), u"2026.12.31"_s);
+    // The card was given the first name first, so the name does not end with it.
+    QAbstractButton* nameFirst = sam->rgNameAtEnd->button(0);
+    QTest::mouseClick(nameFirst, Qt::LeftButton, {}, QPoint(6, nameFirst->height() / 2));
+    ASSERT_EQ(sam->rgNameAtEnd->checkedId(), 0);
     shot(sam, u"sam-dialog"_s);
 
     boxes.clear();
