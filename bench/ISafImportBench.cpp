@@ -73,8 +73,8 @@ public:
             inv.Partner.RegNumber = fresh ? QStringLiteral("ND") : QString::fromLatin1(partnerRegister(who));
             inv.Partner.VatNumber = QStringLiteral("ND");
             inv.Partner.Name = QStringLiteral("Partneris %1").arg(fresh ? kPartners + i : who);
-            inv.Totals = {{1005000, QStringLiteral("PVM1"), QStringLiteral("21"), 211100, {}},
-                          {500000, QStringLiteral("PVM12"), QStringLiteral("0"), 0, {}}};
+            inv.Totals = {{1005000, QStringLiteral("PVM1"), QStringLiteral("21"), 211100, {}, true},
+                          {500000, QStringLiteral("PVM12"), QStringLiteral("0"), 0, {}, true}};
             side.push_back(std::move(inv));
         }
         return c;

@@ -109,6 +109,7 @@ struct iSafReadState {
                 inTotal = false;
             } else if (aName == u"TaxableValue") {
                 total.Taxable = money(aText);
+                total.TaxableGiven = !aText.isEmpty();
             } else if (aName == u"TaxCode") {
                 total.Code = shared(aText);
             } else if (aName == u"TaxPercentage") {

@@ -38,6 +38,7 @@ struct iSafReadTotal {
     QString Percent;      // empty for a nil or absent percentage
     int64_t Amount = 0;
     QString Description;  // not in the 1.2 schema
+    bool TaxableGiven = false;  // "TaxableValue" has a text
 };
 struct iSafReadInvoice {
     QString Number;

@@ -263,11 +263,29 @@ QString isafDateText(int32_t aDate)
         .arg(aDate % 100, 2, 10, QLatin1Char('0'));
 }
 
+// A total's taxable value is given, and of the invoice's sign: a returned or buyer's invoice
+// is written negated, every other one as it is stored (aReceived: of the received side).
+void isafCheckTaxable(const QString& aKind, const iSafReadInvoice& aInvoice, const iSafReadTotal& aTotal,
+                      bool aReceived)
+{
+    if (!aTotal.TaxableGiven)
+        isafStop(aKind, aInvoice, QStringLiteral("nenurodyta apmokestinamoji vertė (TaxableValue)."));
+    const bool negated = isafReturnType(aInvoice.Type) || (aReceived && isafBuyersType(aInvoice.Type));
+    if (!negated && aTotal.Taxable < 0)
+        isafStop(aKind, aInvoice,
+                 QStringLiteral("apmokestinamoji vertė (TaxableValue) %1 neigiama.").arg(FixedTaxAmount(aTotal.Taxable)));
+    if (negated && aTotal.Taxable > 0)
+        isafStop(aKind, aInvoice,
+                 QStringLiteral("tipo „%1“ sąskaitos apmokestinamoji vertė (TaxableValue) %2 turi būti neigiama.")
+                     .arg(aInvoice.Type, FixedTaxAmount(aTotal.Taxable)));
+}
+
 // The file as a whole before anything of it is written: it is the own company's, and each
-// invoice has a date in the open years and tax codes the company keeps.
+// invoice has a date in the open years, taxable values of its sign and tax codes the company
+// keeps.
 void isafCheckFile(const iSafFileContent& aFile, const std::vector<iSafReadInvoice>& aInvoices,
                    const iSafImportFiles& aFiles, const QString& aOwnCode, const QString& aRole, const QString& aKind,
-                   bool aZeroRateLookedUp, const iSafImportHooks& aHooks)
+                   bool aReceived, bool aZeroRateLookedUp, const iSafImportHooks& aHooks)
 {
     const std::optional<customer_record_type> own = isafCardOfCode(*aFiles.Customers, aOwnCode);
     if (!own)
@@ -284,6 +302,8 @@ void isafCheckFile(const iSafFileContent& aFile, const std::vector<iSafReadInvoi
             isafStop(aKind, inv, QStringLiteral("nenurodyta sąskaitos data (InvoiceDate)."));
         if (PeriodOfDate(inv.Date) == 0)
             isafStop(aKind, inv, QStringLiteral("data %1 nepatenka į atvirus metus.").arg(isafDateText(inv.Date)));
+        for (const iSafReadTotal& t : inv.Totals)
+            isafCheckTaxable(aKind, inv, t, aReceived);
         for (const iSafReadTotal& t : inv.Totals)
             if (!isafChooseTax(*aFiles.TaxCodes, t, aZeroRateLookedUp, aKind, inv).Chosen && !t.Percent.isEmpty() &&
                 (aZeroRateLookedUp || t.Percent != QLatin1String("0.00")) && aHooks.NoTaxCode)
@@ -604,7 +624,7 @@ int isafImportEach(const std::vector<iSafReadInvoice>& aInvoices, TVexaBtrieve& 
 int importISafSales(const iSafFileContent& aFile, const iSafImportFiles& aFiles, const QString& aOwnCode,
                     bool aAnonymous, const iSafImportHooks& aHooks)
 {
-    isafCheckFile(aFile, aFile.Sales, aFiles, aOwnCode, QStringLiteral("Pardavėjas"), kSale, true, aHooks);
+    isafCheckFile(aFile, aFile.Sales, aFiles, aOwnCode, QStringLiteral("Pardavėjas"), kSale, false, true, aHooks);
     iSafCardIndex cards(*aFiles.Customers);
     return isafImportEach(aFile.Sales, *aFiles.Headers, keys::INVC::InvCode, kSale, false, aHooks,
                           [&](const iSafReadParty& aBuyer) {
@@ -619,7 +639,7 @@ int importISafSales(const iSafFileContent& aFile, const iSafImportFiles& aFiles,
 int importISafPurchases(const iSafFileContent& aFile, const iSafImportFiles& aFiles, const QString& aOwnCode,
                         const iSafImportHooks& aHooks)
 {
-    isafCheckFile(aFile, aFile.Purchases, aFiles, aOwnCode, QStringLiteral("Pirkėjas"), kPurchase, false, aHooks);
+    isafCheckFile(aFile, aFile.Purchases, aFiles, aOwnCode, QStringLiteral("Pirkėjas"), kPurchase, true, false, aHooks);
     iSafCardIndex cards(*aFiles.Customers);
     return isafImportEach(aFile.Purchases, *aFiles.Headers, keys::PCHD::PrchCode, kPurchase, true, aHooks,
                           [&](const iSafReadParty& aSupplier) {

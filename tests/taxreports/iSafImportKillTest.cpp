@@ -43,6 +43,7 @@ iSafFileContent issuedInvoices()
         for (std::size_t t = 0; t < totalsOf(i); ++t) {
             iSafReadTotal total;
             total.Taxable = vxtest::RunCompany::money(100.0 + i + double(t));
+            total.TaxableGiven = true;
             total.Code = QStringLiteral("PVM1");
             total.Percent = QStringLiteral("21.00");
             total.Amount = vxtest::RunCompany::money((100.0 + i + double(t)) * 0.21);

@@ -47,6 +47,7 @@ iSafReadTotal total(double aTaxable, const char* aCode, const char* aPercent, do
 {
     iSafReadTotal t;
     t.Taxable = vxtest::RunCompany::money(aTaxable);
+    t.TaxableGiven = true;
     t.Code = QString::fromUtf8(aCode);
     t.Percent = QString::fromUtf8(aPercent);
     t.Amount = vxtest::RunCompany::money(aAmount);
@@ -343,6 +344,72 @@ TEST_F(iSafImportTest, BadContentIsRefusedNamingTheInvoiceBeforeAnythingIsWritte
     own.RegistrationNumber = QStringLiteral("123 456 789");
     own.Sales = {invoice("GERA-1", party("PIRK", "UAB Pirkėjas", "300000001"), {total(100, "PVM1", "21", 21)})};
     EXPECT_EQ(importISafSales(own, salesFiles(), QStringLiteral("MES"), false, {}), 1);
+}
+
+// A taxable value the file leaves empty or out, or of the other sign than its invoice's kind
+// is written with: refused naming the invoice and its line, nothing written. Read from the
+// file's text, as the dialog reads it.
+TEST_F(iSafImportTest, ATaxableValueEmptyOrOfTheWrongSignIsRefusedNamingTheInvoice)
+{
+    const struct {
+        const char* name;
+        bool sales;
+        const char* type;
+        const char* taxable;  // the element's whole text; nullptr: no element
+        const char* fault;
+    } cases[] = {
+        {"empty on a sale", true, "SF", "<TaxableValue></TaxableValue>", "nenurodyta apmokestinamoji vertė (TaxableValue)."},
+        {"blank on a purchase", false, "SF", "<TaxableValue> </TaxableValue>",
+         "nenurodyta apmokestinamoji vertė (TaxableValue)."},
+        {"absent", true, "SF", nullptr, "nenurodyta apmokestinamoji vertė (TaxableValue)."},
+        {"negative on a sale", true, "SF", "<TaxableValue>-100.00</TaxableValue>",
+         "apmokestinamoji vertė (TaxableValue) -100.00 neigiama."},
+        {"negative on a purchase", false, "SF", "<TaxableValue>-0.01</TaxableValue>",
+         "apmokestinamoji vertė (TaxableValue) -0.01 neigiama."},
+        {"positive on a credit sale", true, "KS", "<TaxableValue>100</TaxableValue>",
+         "tipo „KS“ sąskaitos apmokestinamoji vertė (TaxableValue) 100.00 turi būti neigiama."},
+        {"positive on a buyer's invoice", false, "DS", "<TaxableValue>5.50</TaxableValue>",
+         "tipo „DS“ sąskaitos apmokestinamoji vertė (TaxableValue) 5.50 turi būti neigiama."},
+    };
+    const auto file = [](bool aSales, const char* aType, const char* aTaxable) {
+        const QByteArray side = aSales ? "SalesInvoices" : "PurchaseInvoices";
+        const QByteArray partner = aSales ? "<CustomerInfo><CustomerID>PIRK</CustomerID><RegistrationNumber>300000001"
+                                            "</RegistrationNumber></CustomerInfo>"
+                                          : "<SupplierInfo><SupplierID>TIEK</SupplierID></SupplierInfo>";
+        const auto invoice = [&](const char* aNumber, const char* aKind, const QByteArray& aValue) {
+            return "<Invoice><InvoiceNo>" + QByteArray(aNumber) + "</InvoiceNo>" + partner +
+                   "<InvoiceDate>2024-01-10</InvoiceDate><InvoiceType>" + aKind +
+                   "</InvoiceType><DocumentTotals><DocumentTotal>" + aValue +
+                   "<TaxCode>PVM1</TaxCode><TaxPercentage>21</TaxPercentage><Amount>0</Amount>"
+                   "</DocumentTotal></DocumentTotals></Invoice>\n";
+        };
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<iSAFFile><SourceDocuments><" + side + ">\n" +
+               invoice("GERA-1", "SF", "<TaxableValue>0.00</TaxableValue>") +
+               invoice("BLOG-2", aType, aTaxable ? QByteArray(aTaxable) : QByteArray()) + "</" + side +
+               "></SourceDocuments></iSAFFile>\n";
+    };
+    salesFiles();  // the files a first opening makes are no write of the import
+    purchaseFiles();
+    const std::string books = vxtest::storeDump(CompanyFolder.toStdString());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const iSafFileContent read = readISafBytes(file(c.sales, c.type, c.taxable), QStringLiteral("i.xml"));
+        try {
+            if (c.sales)
+                importISafSales(read, salesFiles(), QStringLiteral("MES"), false, {});
+            else
+                importISafPurchases(read, purchaseFiles(), QStringLiteral("MES"), {});
+            ADD_FAILURE() << "imported";
+        } catch (const EiSafImportError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("%1 „BLOG-2“ (eilutė 4): %2")
+                                       .arg(c.sales ? QStringLiteral("Sąskaita") : QStringLiteral("Įsigijimo sąskaita"),
+                                            QString::fromUtf8(c.fault)));
+        }
+        EXPECT_EQ(vxtest::storeDump(CompanyFolder.toStdString()), books);
+    }
+    // Each kind with its own sign, a zero value among them, is taken.
+    const QByteArray good = file(true, "KS", "<TaxableValue>-100.00</TaxableValue>");
+    EXPECT_EQ(importISafSales(readISafBytes(good, QStringLiteral("i.xml")), salesFiles(), QStringLiteral("MES"), false, {}), 2);
 }
 
 TEST_F(iSafImportTest, BuyersMatchedOrMade)
