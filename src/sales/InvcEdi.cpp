@@ -121,7 +121,7 @@ TInvoiceEdiForm::TInvoiceEdiForm(QWidget* aOwner, const Kind& aKind, const QStri
     tvXML->setObjectName(QStringLiteral("tvXML"));
     tvXML->setHeaderHidden(true);
     tvXML->setMinimumSize(320, 220);
-    lPath = new QLabel(QStringLiteral("Į papkę"), GroupBox1);
+    lPath = new QLabel(QStringLiteral("Į aplanką"), GroupBox1);
     lPath->setObjectName(QStringLiteral("lPath"));
     elPath = new TLookupEdit(GroupBox1);
     elPath->setObjectName(QStringLiteral("elPath"));

@@ -54,7 +54,7 @@ const bool saftFormRegistered = registerDialogClass<TiSAF_TSendForm>(QStringLite
 
 using namespace vx::saft;
 
-const QString kDone = QStringLiteral("SAF-T duomenų rinkmena sugeneruota sėkimingai");
+const QString kDone = QStringLiteral("SAF-T duomenų rinkmena sugeneruota sėkmingai");
 const QString kStopped = QStringLiteral("SAF-T rinkmenos sudarymas nutrauktas: nieko neįrašyta.");
 const QString kTooMuchForTree = QStringLiteral(": Per didelis duomenų kiekis - prašau pasirinkti <Atvaizduoti XML> = \"Ne\"");
 const QString kTooMuchForFile = QStringLiteral(": Per didelis duomenų kiekis - prašau skaidyti SAF-T duomenų rinkmeną į dalis");
@@ -361,7 +361,7 @@ void TiSAF_TSendForm::buildControls()
     RzGlyphStatus1->setValue(0);
     RzGlyphStatus1->setFormat(QStringLiteral("%v / %m"));
 
-    lPath = new QLabel(QStringLiteral("Į papkę"), GroupBox1);
+    lPath = new QLabel(QStringLiteral("Į aplanką"), GroupBox1);
     lPath->setObjectName(QStringLiteral("lPath"));
     elPath = new TLookupEdit(GroupBox1);
     elPath->setObjectName(QStringLiteral("elPath"));

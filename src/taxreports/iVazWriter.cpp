@@ -194,8 +194,13 @@ TiVazWriter::TiVazWriter(const iVazFiles& aFiles, const QDate& aDispatchDate, co
     doc_.SoftwareCompanyName = TaxFileSoftwareCompanyName();
     doc_.SoftwareVersion = TaxFileSoftwareVersion();
     doc_.CreatorRegistrationNumber = OwnTaxRegistrationNumber(*files_.Customers);
-    doc_.TimeOfDispatch = aDispatchDate.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('T')
-                          + aDispatchTime.toString(QStringLiteral("HH:mm")) + QStringLiteral(":00");
+    doc_.DispatchDate = DateTime2IntDate(aDispatchDate);
+    doc_.DispatchTime = aDispatchTime.toString(QStringLiteral("HH:mm")) + QStringLiteral(":00");
+}
+
+QString iVazDocument::timeOfDispatch(const iVazWaybill& aWaybill) const
+{
+    return ivazDate(std::max(DispatchDate, aWaybill.Date)) + QLatin1Char('T') + DispatchTime;
 }
 
 void TiVazWriter::add(const invoice_header_record_type& h)
@@ -295,7 +300,7 @@ void TiVazWriter::writeTo(QIODevice& aOut, const vx::TaxCheckProgress& aWritten)
             w.writeStartElement(QStringLiteral("PlaceOfIssueTransportDocument"));
             w.writeTextElement(QStringLiteral("FullAddress"), b.Place);
             w.writeEndElement();
-            w.writeTextElement(QStringLiteral("TimeOfDispatch"), doc_.TimeOfDispatch);
+            w.writeTextElement(QStringLiteral("TimeOfDispatch"), doc_.timeOfDispatch(b));
             w.writeStartElement(QStringLiteral("Consignor"));
             writeIvazParty(w, b.Consignor, QStringLiteral("Address"));
             w.writeEndElement();

@@ -83,7 +83,11 @@ struct iVazWaybill {
 };
 struct iVazDocument {
     QString FileDateCreated, SoftwareCompanyName, SoftwareVersion, CreatorRegistrationNumber;
-    QString TimeOfDispatch;
+    // A waybill dated after the dispatch date chosen is dispatched on its own date: goods leave
+    // on the document's day at the earliest.
+    int32_t DispatchDate = 0;
+    QString DispatchTime;  // "HH:mm:00"
+    QString timeOfDispatch(const iVazWaybill& aWaybill) const;
     std::vector<iVazWaybill> Waybills;
 };
 

@@ -215,7 +215,7 @@ void TaxMaintenance::writeSaft()
     click(form->RunButton());
     shot(form, u"saft-written"_s);
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
-    EXPECT_EQ(form->StatusText(0), u"SAF-T duomenų rinkmena sugeneruota sėkimingai"_s);
+    EXPECT_EQ(form->StatusText(0), u"SAF-T duomenų rinkmena sugeneruota sėkmingai"_s);
     ASSERT_TRUE(QFileInfo::exists(offered)) << form->StatusText(0).toStdString();
     EXPECT_EQ(vxtest::schemaErrors(offered, vx::SaftSchema), QString());
     // By hand: the sale's entry (2410 121,00 against 5000 100,00 and 4492 21,00) and the bank's

@@ -195,6 +195,7 @@ TEST_F(SaftDialog, OpensOnTheFirstOpenYearWithTheDefaultFile)
     EXPECT_EQ(f->niPartNo->text(), QStringLiteral("1"));
     EXPECT_EQ(f->niNoOfParts->text(), QStringLiteral("1"));
     EXPECT_EQ(f->elPath->text(), folder() + QStringLiteral("/SAF-T_MES") + expectedDigits(7) + QStringLiteral(".xml"));
+    EXPECT_EQ(f->lPath->text(), QStringLiteral("Į aplanką"));
     EXPECT_TRUE(f->elPath->isEnabled());
     EXPECT_TRUE(f->RunButton()->isEnabled());
     EXPECT_TRUE(f->rvnStr.isEmpty()) << "no year-end closings";
@@ -294,7 +295,7 @@ TEST_F(SaftDialog, ARunByTheButtonWritesEveryDataTypeInTwentyOneSteps)
     const QString target = f->elPath->text();
     click(f->RunButton());
 
-    EXPECT_EQ(f->StatusText(0), QStringLiteral("SAF-T duomenų rinkmena sugeneruota sėkimingai"));
+    EXPECT_EQ(f->StatusText(0), QStringLiteral("SAF-T duomenų rinkmena sugeneruota sėkmingai"));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Sunaudota RAM - \\d+MB$")).match(f->StatusText(1)).hasMatch())
         << f->StatusText(1).toStdString();
     std::vector<int> shown;
@@ -333,7 +334,7 @@ TEST_F(SaftDialog, TheProposedFolderIsMadeOnTheFirstRun)
     const QString target = f->elPath->text();
     ASSERT_TRUE(target.startsWith(proposed + QLatin1Char('/'))) << target.toStdString();
     click(f->RunButton());
-    EXPECT_EQ(f->StatusText(0), QStringLiteral("SAF-T duomenų rinkmena sugeneruota sėkimingai"));
+    EXPECT_EQ(f->StatusText(0), QStringLiteral("SAF-T duomenų rinkmena sugeneruota sėkmingai"));
     EXPECT_EQ(vxtest::schemaErrors(target, vx::SaftSchema), QString());
 
     const QString elsewhere = folder() + QStringLiteral("/kitur/SAF-T.xml");
@@ -394,7 +395,7 @@ TEST_F(SaftDialog, EachMovementOptionLetsItsMismatchPass)
         QStringLiteral("Gauta sąskaita \"P-1\" prekės \"PR\" kiekis 2 nelygus kiekiui kortelėje 1."),
         QStringLiteral("Išrašyta sąskaita \"S-1\" prekės \"PR\" kiekis 2 nelygus kiekiui kortelėje 1."),
         QStringLiteral("Dokumento \"X-1\" nurodytos prekės \"PR\" judėjime 2024-03-01  nėra duomenų bazėje."),
-        QStringLiteral("SAF-T duomenų rinkmena sugeneruota sėkimingai"),
+        QStringLiteral("SAF-T duomenų rinkmena sugeneruota sėkmingai"),
     };
     // "Gauta <> Kortelėje", then "Išduota <> Kortelėje", then "Nerastas dokumentas" ticked.
     for (int ticked : {-1, 1, 2, 0}) {
@@ -420,7 +421,7 @@ TEST_F(SaftDialog, DividedByTypeOnlyTheChosenTypeAndItsPartNumbers)
     f->elPath->setText(folder() + QStringLiteral("/dalis.txt"));
     f->elPath->setFocus();
     QTest::keyClick(f->elPath, Qt::Key_F10);
-    EXPECT_EQ(f->StatusText(0), QStringLiteral("SAF-T duomenų rinkmena sugeneruota sėkimingai"));
+    EXPECT_EQ(f->StatusText(0), QStringLiteral("SAF-T duomenų rinkmena sugeneruota sėkmingai"));
     EXPECT_EQ(called, (std::set<std::string>{"Suppliers", "Assets", "AssetTransactions"}));
     EXPECT_EQ(folderFiles(), QStringList{QStringLiteral("dalis.xml")});
     QFile file(folder() + QStringLiteral("/dalis.xml"));
@@ -482,7 +483,7 @@ TEST_F(SaftDialog, WithoutAPathTheTreeIsShownAndNothingSaved)
     ASSERT_TRUE(f->elPath->text().isEmpty());
     choose(f->ShowXML, 3);
     click(f->RunButton());
-    EXPECT_EQ(f->StatusText(0), QStringLiteral("SAF-T duomenų rinkmena sugeneruota sėkimingai"));
+    EXPECT_EQ(f->StatusText(0), QStringLiteral("SAF-T duomenų rinkmena sugeneruota sėkmingai"));
     EXPECT_TRUE(shownTree(*f->rztvXML).contains(QStringLiteral("        ContactPerson\n          FirstName = \"Jonas\"\n")))
         << shownTree(*f->rztvXML).toStdString();
     EXPECT_TRUE(folderFiles().isEmpty()) << folderFiles().join(u' ').toStdString();
@@ -684,7 +685,7 @@ TEST_F(SaftDialog, EscDuringTheMissingItemsCheckStopsTheRunWithNothingWritten)
 
     const QString target = f->elPath->text();
     click(f->RunButton());
-    EXPECT_EQ(f->StatusText(0), QStringLiteral("SAF-T duomenų rinkmena sugeneruota sėkimingai"));
+    EXPECT_EQ(f->StatusText(0), QStringLiteral("SAF-T duomenų rinkmena sugeneruota sėkmingai"));
     EXPECT_EQ(folderFiles(), QStringList{QFileInfo(target).fileName()});
     delete f;
 }
@@ -767,7 +768,7 @@ TEST_F(SaftDialog, OutOfMemoryShowsItsHintAndTheDialogGoesOn)
     f->Fail = false;
     QFile::remove(target);
     click(f->RunButton());
-    EXPECT_EQ(f->StatusText(0), QStringLiteral("SAF-T duomenų rinkmena sugeneruota sėkimingai"));
+    EXPECT_EQ(f->StatusText(0), QStringLiteral("SAF-T duomenų rinkmena sugeneruota sėkmingai"));
     EXPECT_TRUE(shownTree(*f->rztvXML).startsWith(QStringLiteral("AuditFile\n  Header\n")));
     EXPECT_EQ(folderFiles(), QStringList{QFileInfo(target).fileName()});
     delete f;
@@ -1059,7 +1060,7 @@ TEST_F(SaftDialog, TheEmptyTreeShowsTheRevenueHintAndThePicture)
     EXPECT_FALSE(inkIn(empty, QRect(0, textArea.top(), 23, textArea.height()), background)) << "the text starts at 24";
     f->Sections = marking();
     click(f->RunButton());
-    ASSERT_EQ(f->StatusText(0), QStringLiteral("SAF-T duomenų rinkmena sugeneruota sėkimingai"));
+    ASSERT_EQ(f->StatusText(0), QStringLiteral("SAF-T duomenų rinkmena sugeneruota sėkmingai"));
     ASSERT_EQ(f->rztvXML->topLevelItemCount(), 1);
     QImage root = shown();
     EXPECT_TRUE(inkIn(root, textArea, background));

@@ -219,7 +219,8 @@ protected:
             b = waybills.chance(0.75);
             status.append(b);
         }
-        r.DispatchDate = QDate(2024, 2, 1);
+        // After the window's waybills, or in its middle, before some of them.
+        r.DispatchDate = waybills.chance(0.5) ? QDate(2024, 2, 1) : QDate(2024, 1, 15);
         r.DispatchTime = QTime(waybills.pick(24), waybills.pick(60));
         const QString path = install.spool() + QStringLiteral("/iVAZ_240131_123.XML");
         const QJsonObject outcome = vxtest::fileOutcome(
@@ -235,7 +236,7 @@ protected:
                                         {"waybill", r.InvcWaybill},
                                         {"noTax", r.InvcNoTax},
                                         {"status", status},
-                                        {"dispatchDate", 20240201},
+                                        {"dispatchDate", DateTime2IntDate(r.DispatchDate)},
                                         {"dispatchTime", r.DispatchTime.toString(QStringLiteral("HH:mm"))}}},
                            {"outcome", outcome}};
     }

@@ -300,8 +300,9 @@ TEST_F(iVazSendFormTest, RunWritesTheFileAndItsTree)
     ASSERT_EQ(f->tvXML->topLevelItemCount(), 1);
     EXPECT_EQ(f->tvXML->topLevelItem(0)->text(0), QStringLiteral("iVAZFile"));
     const QStringList texts = ivazTreeTexts(f->tvXML);
+    // Dispatched today at the time given; the waybill is dated the 10th, so it leaves that day.
     for (const char* caption : {"FileVersion = \"iVAZ1.3.3\"", "LocalTransportDocumentNumber = \"0012\"",
-                                "TimeOfDispatch = \"2024-04-02T07:05:00\"", "IdentityOfTransportUnits = \"ABC123\""})
+                                "TimeOfDispatch = \"2024-04-10T07:05:00\"", "IdentityOfTransportUnits = \"ABC123\""})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(caption))) << caption;
     if (const QByteArray shots = qgetenv("VX_SCREENSHOT_DIR"); !shots.isEmpty()) {
         f->raise();

@@ -120,9 +120,9 @@ protected:
     QStringList spoolFiles() const { return QDir(install.spool()).entryList(QDir::Files | QDir::Hidden); }
 
     // Runs over January into out(), checks the file with xmllint and answers its document.
-    QDomDocument ranFile(int aExpected)
+    QDomDocument ranFile(int aExpected, const iVazRequest& aRequest = january())
     {
-        EXPECT_EQ(runIVaz(ivazFiles(), january(), out(), {}), aExpected);
+        EXPECT_EQ(runIVaz(ivazFiles(), aRequest, out(), {}), aExpected);
         const QString errors = vxtest::schemaErrors(out(), vx::iVazSchema);
         EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
         QFile f(out());
@@ -286,6 +286,22 @@ TEST_F(iVazWriterTest, AProductOrVehicleWithoutItsRequiredTextIsRefusedNamingIt)
         }
         EXPECT_TRUE(spoolFiles().isEmpty()) << qPrintable(spoolFiles().join(' '));
     }
+}
+
+// Goods leave on the waybill's day at the earliest: a dispatch date chosen before a waybill's
+// own date gives way to it, one after it stands.
+TEST_F(iVazWriterTest, AWaybillDatedAfterTheDispatchDateLeavesOnItsOwnDay)
+{
+    addWaybill(waybill("VZ-0012", "SIUNT", "PIRK", {"", "AUTO", "", ""}, 20240110));
+    addLine("VZ-0012", 1, 1, 0, "vnt", "Spinta");
+    addWaybill(waybill("VZ-0013", "SIUNT", "PIRK", {"", "AUTO", "", ""}, 20240120));
+    addLine("VZ-0013", 1, 1, 0, "vnt", "Stalas");
+    iVazRequest r = january();
+    r.DispatchDate = QDate(2024, 1, 15);
+    r.DispatchTime = QTime(9, 45);
+    const QDomDocument doc = ranFile(2, r);
+    EXPECT_EQ(vxtest::elementTexts(doc, QStringLiteral("TimeOfDispatch")),
+              (QStringList{"2024-01-15T09:45:00", "2024-01-20T09:45:00"}));
 }
 
 TEST_F(iVazWriterTest, WithoutAWaybillTheDescriptionAloneIsWritten)

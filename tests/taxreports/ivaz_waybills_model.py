@@ -84,7 +84,6 @@ def expected(case):
         ("SoftwareCompanyName", b["softwareCompany"]), ("SoftwareName", "Vexador"),
         ("SoftwareVersion", b["softwareVersion"]),
         ("CreatorRegistrationNumber", "".join(ch for ch in cards[b["own"]]["register"] if ch.isdigit())[:11])])]
-    dispatch = date_text(req["dispatchDate"]) + "T" + req["dispatchTime"] + ":00"
     documents = []
     invalid = []
     for w in sorted((w for w in b["waybills"] if takes(req, w)), key=lambda w: w["date"]):
@@ -141,7 +140,8 @@ def expected(case):
             ("LocalTransportDocumentNumber", digits_only(number)),
             ("LocalTransportDocumentDate", date_text(w["date"])),
             ("PlaceOfIssueTransportDocument", [("FullAddress", address(consignor))]),
-            ("TimeOfDispatch", dispatch),
+            # Goods cannot leave before the document that carries them is dated.
+            ("TimeOfDispatch", date_text(max(req["dispatchDate"], w["date"])) + "T" + req["dispatchTime"] + ":00"),
             ("Consignor", party(consignor, "Address")),
             ("Consignee", party(buyer, "Address")),
             ("Transporter", transporter),
