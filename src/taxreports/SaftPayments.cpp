@@ -156,31 +156,35 @@ struct PaymentParties {
     code_type Supplier{};
 };
 
+// The payer of money received is the line's customer, the payee of money paid out its
+// supplier, whichever document the money pays; the other side is the company itself.
+PaymentParties paymentPartyOnSide(bool aReceived, const code_type& aParty)
+{
+    return aReceived ? PaymentParties{aParty, {}} : PaymentParties{{}, aParty};
+}
+
 // The line's customer and supplier as the document, the entry's invoice or its partner
-// name them.
+// name them: the document's other party than the company, on the side the money moves.
 PaymentParties paymentFirstChoice(SaftRun& aRun, const gl_trans_header_record_type& aHeader,
                                   const std::optional<mp_trans_header_record_type>& aDocument,
                                   const trans_detail_record_type& aLine)
 {
-    // The payer of money received is a customer, the payee of money paid out a supplier; the
-    // document's other party is the company itself.
-    if (aDocument)
-        return SaftMoneyReceived(*aDocument) ? PaymentParties{aDocument->Payer.Code, {}}
-                                             : PaymentParties{{}, aDocument->Payee.Code};
+    if (aDocument) {
+        const bool received = SaftMoneyReceived(*aDocument);
+        return paymentPartyOnSide(received, received ? aDocument->Payer.Code : aDocument->Payee.Code);
+    }
+    // A cash line's debit is money received, as its indicator is written.
+    const bool received = paymentSide(aLine).Debit;
     const std::int32_t no = aHeader.HeaderNo;
     TVexaBtrieve& invoices = aRun.file(dbINVC);
-    if (findEqual(invoices, keys::INVC::TransNo, &no, sizeof no)) {
-        const invoice_header_record_type& inv = rec<invoice_header_record_type>(invoices);
-        return {inv.Payee.Code, inv.Customer.Code};
-    }
+    if (findEqual(invoices, keys::INVC::TransNo, &no, sizeof no))
+        return paymentPartyOnSide(received, rec<invoice_header_record_type>(invoices).Payee.Code);
     TVexaBtrieve& purchases = aRun.file(dbPCHD);
-    if (findEqual(purchases, keys::PCHD::TransNo, &no, sizeof no)) {
-        const purchase_header_record_type& p = rec<purchase_header_record_type>(purchases);
-        return {p.SoldTo.Code, p.From.Code};
-    }
+    if (findEqual(purchases, keys::PCHD::TransNo, &no, sizeof no))
+        return paymentPartyOnSide(received, rec<purchase_header_record_type>(purchases).From.Code);
     if (Code2String(aHeader.Proprty).trimmed().isEmpty() || !FindSaftPartyCard(aRun, aHeader.Proprty))
         return {};
-    return aLine.Bal.Debit > 0 ? PaymentParties{aHeader.Proprty, {}} : PaymentParties{{}, aHeader.Proprty};
+    return paymentPartyOnSide(received, aHeader.Proprty);
 }
 
 // A customer known only as a supplier, or a supplier known only as a customer, changes

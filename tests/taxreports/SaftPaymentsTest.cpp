@@ -66,6 +66,18 @@ public:
         insert(dbMPTH, mp);
     }
 
+    // A sales invoice of aBuyer (Payee) whose other party (Customer) is aSeller, for entry aEntry.
+    void sale(const char* aCode, const char* aBuyer, const char* aSeller, std::int32_t aDate, std::int32_t aEntry)
+    {
+        invoice_header_record_type inv{};
+        inv.InvCode.setRaw(aCode);
+        inv.Payee.Code.setRaw(aBuyer);
+        inv.Customer.Code.setRaw(aSeller);
+        inv.Date = aDate;
+        inv.TransNo = aEntry;
+        insert(dbINVC, inv);
+    }
+
     QDomElement paymentsOf()
     {
         lastRun = run(SaftChart::Other, {20240101, 20241231}, {20240401, 20240630});
@@ -132,13 +144,7 @@ TEST_F(SaftPaymentBooks, EntriesOfCashLinesAndTheirDocuments)
     parties.addCustomer({.Code = "TIE2"});
     parties.addPurchase({.Code = "P-2", .Supplier = "TIE2", .Date = 20240402});
     const std::int32_t moved = entry(20240411, {{"2710", 8, 0}, {"5000", 0, 8}});
-    invoice_header_record_type march{};
-    march.InvCode.setRaw("S-0");
-    march.Payee.Code.setRaw("TIE2");
-    march.Customer.Code.setRaw("ALFA");
-    march.Date = 20240330;
-    march.TransNo = moved;
-    insert(dbINVC, march);
+    sale("S-0", "TIE2", "ALFA", 20240330, moved);
     // A cash order of the same code as the payment order: each kind is numbered on its own.
     const std::int32_t cash = entry(20240410, {{"6000", 4, 0}, {"2720", 0, 4}});
     order('C', "7", 20240410, cash, "ALFA", "MES");
@@ -172,7 +178,8 @@ TEST_F(SaftPaymentBooks, EntriesOfCashLinesAndTheirDocuments)
         EXPECT_EQ(elementAt(bank, QLatin1String(where)).text(), value) << where;
     // The payee of a payment order is a supplier; the payer, the company itself, is no party.
     EXPECT_EQ(linesOf(bank), QStringList{QStringLiteral("1 2710  TIEK K 30.00")});
-    EXPECT_EQ(linesOf(p.at(moved)), QStringList{QStringLiteral("1 2710 ALFA TIE2 D 8.00")});
+    // The invoice names its buyer alone; the company on its other side is no party.
+    EXPECT_EQ(linesOf(p.at(moved)), QStringList{QStringLiteral("1 2710  TIE2 D 8.00")});
 
     EXPECT_EQ(elementAt(p.at(named), QStringLiteral("PaymentMethod")).text(), QStringLiteral("KPO"));
     // The payer of a cash receipt is a customer.
@@ -195,4 +202,41 @@ TEST_F(SaftPaymentBooks, OneDocumentTiedToTwoEntriesStops)
     EXPECT_EQ(refusal(), QString::fromUtf8("1051 Neteisingas Banko dokumentas \"7\" kartojasi ORŽ įraše ") +
                              QString::number(b) + QStringLiteral(" ir ") + QString::number(a) + u'.');
     EXPECT_TRUE(folderFiles().isEmpty());
+}
+
+// A sale or a purchase paid in cash, with no money document: the invoice's partner is the
+// payer of money received and the payee of money paid out, never the company that is the
+// document's other side (MES, the seller of the sales and the buyer of the purchases, stands
+// in both party lists).
+TEST_F(SaftPaymentBooks, RegressCashSaleOrPurchaseNamesItsPartnerNotTheCompany)
+{
+    parties.addCustomer({.Code = "BETA"});
+    const std::int32_t cashSale = entry(20240412, {{"2720", 12, 0}, {"5000", 0, 12}});
+    sale("S-002", "BETA", "MES", 20240412, cashSale);
+    const std::int32_t saleRefund = entry(20240413, {{"5000", 3, 0}, {"2720", 0, 3}});
+    sale("S-003", "BETA", "MES", 20240413, saleRefund);
+    const std::int32_t cashPurchase = entry(20240414, {{"6000", 9, 0}, {"2710", 0, 9}});
+    parties.addPurchase({.Code = "P-3", .Supplier = "TIEK", .Date = 20240414, .TransNo = cashPurchase, .Buyer = "MES"});
+    const std::int32_t purchaseRefund = entry(20240415, {{"2710", 2, 0}, {"6000", 0, 2}});
+    parties.addPurchase(
+        {.Code = "P-4", .Supplier = "TIEK", .Date = 20240415, .TransNo = purchaseRefund, .Buyer = "MES"});
+
+    // The file is checked against its schema as it is read back.
+    const std::map<std::int32_t, QDomElement> p = byEntry(paymentsOf());
+    const struct {
+        const char* Name;
+        std::int32_t Entry;
+        const char* Line;
+    } cases[] = {
+        {"cash sale: the buyer pays in", cashSale, "1 2720 BETA  D 12.00"},
+        // The buyer paid back is the payee, a customer alone: moved to its list's place.
+        {"sale refunded in cash", saleRefund, "1 2720 BETA  K 3.00"},
+        {"purchase paid in cash: the supplier is paid", cashPurchase, "1 2710  TIEK K 9.00"},
+        {"purchase refunded in cash", purchaseRefund, "1 2710  TIEK D 2.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(p.count(c.Entry));
+        EXPECT_EQ(linesOf(p.at(c.Entry)), QStringList{QString::fromUtf8(c.Line)});
+    }
 }
