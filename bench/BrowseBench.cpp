@@ -10,9 +10,9 @@
 // With --keep the files of each size are built once under <folder>/<records> and opened
 // from there on later runs, so that a profiler run (callgrind) measures the browsing alone.
 #include "BenchMain.h"
-#include "data/Comps.h"
 #include "data/Cust_Dat.h"
 #include "data/GL_Dat.h"
+#include "data/TxBtrieve.h"
 #include "data/Vexa_DB.h"
 #include "data/Vexa_Dat.h"
 #include "data/lBtrErr.h"

@@ -1,7 +1,7 @@
 #include "assets/FAssCardLines.h"
 
-#include "data/Comps.h"
 #include "data/LineRewrite.h"
+#include "data/TxBtrieve.h"
 #include "data/Vexa_Dat.h"
 
 #include <algorithm>

@@ -3,7 +3,6 @@
 #include "assets/FAssDepreciation.h"
 #include "assets/FAssGlProposal.h"
 #include "assets/FAssStoredRows.h"
-#include "data/Comps.h"
 #include "data/DUtils.h"
 #include "data/DcmRound.h"
 #include "data/Dedu_Dat.h"
@@ -13,6 +12,7 @@
 #include "data/Gnrl_Utl.h"
 #include "data/Money.h"
 #include "data/MyErrors.h"
+#include "data/TxBtrieve.h"
 #include "ledger/GlEntry.h"
 #include "ledger/LedgerRun.h"
 

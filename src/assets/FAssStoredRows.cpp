@@ -1,7 +1,7 @@
 #include "assets/FAssStoredRows.h"
 
-#include "data/Comps.h"
 #include "data/SysUtils.h"
+#include "data/TxBtrieve.h"
 
 #include <cstring>
 

@@ -1,12 +1,12 @@
 #include "cashbank/BankImpClassify.h"
 
 #include "data/Acct_Dat.h"
-#include "data/Comps.h"
 #include "data/Cust_Dat.h"
 #include "data/DrCr_Dat.h"
 #include "data/KBL.h"
 #include "data/OnAcc_Dat.h"
 #include "data/SysUtils.h"
+#include "data/TxBtrieve.h"
 #include "data/Vexa_Dat.h"
 
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #include "cashbank/BankImpItems.h"
 
-#include "data/Comps.h"
 #include "data/Cust_Dat.h"
+#include "data/TxBtrieve.h"
 #include "data/Vexa_Dat.h"
 
 #include <memory>

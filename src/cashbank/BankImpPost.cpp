@@ -2,7 +2,7 @@
 
 #include "cashbank/BankImpItems.h"
 #include "data/BkPs_Dat.h"
-#include "data/Comps.h"
+#include "data/TxBtrieve.h"
 #include "data/Cust_Dat.h"
 #include "data/DcmRound.h"
 #include "data/Data_Utl.h"

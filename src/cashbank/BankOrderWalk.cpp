@@ -1,11 +1,11 @@
 #include "cashbank/BankOrderWalk.h"
 
 #include "cashbank/MP_Number.h"
-#include "data/Comps.h"
 #include "data/Data_Utl.h"
 #include "data/DocStatus.h"
 #include "data/MP_Dat.h"
 #include "data/MyErrors.h"
+#include "data/TxBtrieve.h"
 #include "data/Vexa_DB.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "cashbank/MP_Number.h"
 
-#include "data/Comps.h"
 #include "data/Data_Utl.h"
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
 #include "data/MP_Dat.h"
+#include "data/TxBtrieve.h"
 #include "data/Utils.h"
 #include "data/lBtrErr.h"
 

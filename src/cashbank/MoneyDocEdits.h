@@ -3,7 +3,7 @@
 // of an edit, a record found by its code on key 1, and the amount in words of a typed
 // amount. UI thread only (reads the loaded "CURRENCIES").
 #include "data/KBL.h"
-#include "data/Comps.h"
+#include "data/TxBtrieve.h"
 
 #include <QColor>
 #include <QString>

@@ -1,11 +1,11 @@
 #include "data/FixedPoint.h"
 
-#include "data/Comps.h"
 #include "data/DUtils.h"
 #include "data/DcmRound.h"
 #include "data/KBL.h"
 #include "data/Money.h"
 #include "data/MyErrors.h"
+#include "data/TxBtrieve.h"
 
 #include <charconv>
 #include <cstring>

@@ -4,7 +4,7 @@
 // the file's field description and refuses a file of an old or unknown layout (error 1135,
 // the file left open for the caller to close). Without a folder it never reaches the
 // engine, so no file is ever made in the current folder. One object per file and dialog.
-#include "data/Comps.h"
+#include "data/TxBtrieve.h"
 #include "data/Vexa_Dat.h"
 
 #include <QByteArray>

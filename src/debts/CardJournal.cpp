@@ -1,8 +1,8 @@
 #include "debts/CardJournal.h"
 
-#include "data/Comps.h"
 #include "data/GL_Dat.h"
 #include "data/MyErrors.h"
+#include "data/TxBtrieve.h"
 #include "data/VxError.h"
 #include "ledger/GlLink.h"
 #include "shell/MyDlgs.h"

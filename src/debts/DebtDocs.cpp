@@ -1,8 +1,8 @@
 #include "debts/DebtDocs.h"
 
-#include "data/Comps.h"
 #include "data/Inv_Dat.h"
 #include "data/Prch_Dat.h"
+#include "data/TxBtrieve.h"
 #include "data/Utils.h"
 
 #include <cstring>

@@ -1,12 +1,12 @@
 #include "debts/DebtGlProposal.h"
 
-#include "data/Comps.h"
 #include "data/Cust_Dat.h"
 #include "data/Data_Utl.h"
 #include "data/GL_Dat.h"
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
 #include "data/Tran_Dat.h"
+#include "data/TxBtrieve.h"
 #include "debts/DrCrRows.h"
 #include "ledger/CardRecords.h"
 #include "ledger/GlEntry.h"

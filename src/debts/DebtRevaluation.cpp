@@ -1,7 +1,6 @@
 #include "debts/DebtRevaluation.h"
 
 #include "data/Acct_Dat.h"
-#include "data/Comps.h"
 #include "data/DUtils.h"
 #include "data/DcmRound.h"
 #include "data/FixedPoint.h"
@@ -9,6 +8,7 @@
 #include "data/KBL.h"
 #include "data/MyErrors.h"
 #include "data/Rate_Dat.h"
+#include "data/TxBtrieve.h"
 #include "debts/CurrencySums.h"
 #include "debts/DebtRates.h"
 #include "debts/DrCrCard.h"

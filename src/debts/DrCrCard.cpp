@@ -2,10 +2,10 @@
 
 #include "data/ByValue.h"
 #include "data/ChangeStamp.h"
-#include "data/Comps.h"
 #include "data/Data_Utl.h"
 #include "data/DcmRound.h"
 #include "data/KBL.h"
+#include "data/TxBtrieve.h"
 #include "data/VxError.h"
 #include "data/lBtrErr.h"
 #include "debts/DrCrLines.h"

@@ -1,10 +1,10 @@
 #include "debts/OnAccGlProposal.h"
 
-#include "data/Comps.h"
 #include "data/GL_Dat.h"
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
 #include "data/Tran_Dat.h"
+#include "data/TxBtrieve.h"
 #include "ledger/CardRecords.h"
 #include "ledger/GlEntry.h"
 #include "ledger/TranRules.h"

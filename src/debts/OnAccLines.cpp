@@ -1,7 +1,7 @@
 #include "debts/OnAccLines.h"
 
-#include "data/Comps.h"
 #include "data/DcmRound.h"
+#include "data/TxBtrieve.h"
 #include "data/Vexa_Dat.h"
 #include "data/lBtrErr.h"
 

@@ -2,7 +2,7 @@
 
 #include "data/Fld_Dat.h"
 #include "data/KBL.h"
-#include "data/Comps.h"
+#include "data/TxBtrieve.h"
 #include "data/Vexa_DB.h"
 #include "data/lBtrErr.h"
 #include "data/lBtrieve.h"

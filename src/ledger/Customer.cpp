@@ -1,7 +1,6 @@
 #include "ledger/Customer.h"
 
 #include "data/Acct_Dat.h"
-#include "data/Comps.h"
 #include "data/Cust_Dat.h"
 #include "data/Data_Utl.h"
 #include "data/DcmRound.h"
@@ -14,6 +13,7 @@
 #include "data/MyErrors.h"
 #include "data/Prch_Dat.h"
 #include "data/Prod_Dat.h"
+#include "data/TxBtrieve.h"
 #include "data/Utils.h"
 #include "data/Vexa_Dsc.h"
 #include "data/WayB_Dat.h"

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "data/Comps.h"
 #include "data/DUtils.h"
 #include "data/Gnrl_Dat.h"
 #include "data/Gnrl_Utl.h"
 #include "data/KBL.h"
 #include "data/MyErrors.h"
+#include "data/TxBtrieve.h"
 
 namespace vx {
 

@@ -6,8 +6,8 @@
 #include "data/Money.h"
 #include "data/MyErrors.h"
 #include "data/SysUtils.h"
+#include "data/TxBtrieve.h"
 #include "data/Utils.h"
-#include "data/Comps.h"
 #include "data/lBtrieve.h"
 #include "ledger/CardRecords.h"
 

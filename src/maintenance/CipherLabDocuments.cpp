@@ -1,10 +1,10 @@
 #include "maintenance/CipherLabDocuments.h"
 
-#include "data/Comps.h"
 #include "data/FixedPoint.h"
 #include "data/KBL.h"
 #include "data/MyErrors.h"
 #include "data/Prod_Dat.h"
+#include "data/TxBtrieve.h"
 #include "purchases/Prch_Dlg.h"
 #include "stock/CardLines.h"
 

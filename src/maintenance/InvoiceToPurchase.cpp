@@ -1,8 +1,8 @@
 #include "maintenance/InvoiceToPurchase.h"
 
-#include "data/Comps.h"
 #include "data/DocStatus.h"
 #include "data/Prod_Dat.h"
+#include "data/TxBtrieve.h"
 #include "data/Vexa_Dat.h"
 #include "stock/CardLines.h"
 

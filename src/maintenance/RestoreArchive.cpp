@@ -1,7 +1,7 @@
 #include "maintenance/RestoreArchive.h"
 
 #include "data/BtrFiles.h"
-#include "data/Comps.h"
+#include "data/TxBtrieve.h"
 #include "data/DUtils.h"
 #include "data/FolderList.h"
 #include "data/Gnrl_Dat.h"

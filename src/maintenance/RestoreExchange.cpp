@@ -1,10 +1,10 @@
 #include "maintenance/RestoreExchange.h"
 
 #include "data/BtrFiles.h"
-#include "data/Comps.h"
 #include "data/DUtils.h"
 #include "data/Gnrl_Dat.h"
 #include "data/MyErrors.h"
+#include "data/TxBtrieve.h"
 #include "ledger/OpfRegister.h"
 #include "maintenance/RestoreArchive.h"
 #include "platform/files/WholeFile.h"

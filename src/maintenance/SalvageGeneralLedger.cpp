@@ -4,7 +4,6 @@
 #include "maintenance/SalvageStore.h"
 
 #include "data/BtrFiles.h"
-#include "data/Comps.h"
 #include "data/DUtils.h"
 #include "data/Data_Utl.h"
 #include "data/GL_Dat.h"
@@ -13,6 +12,7 @@
 #include "data/KBL.h"
 #include "data/Money.h"
 #include "data/MyErrors.h"
+#include "data/TxBtrieve.h"
 #include "data/Utils.h"
 #include "data/Vexa_DB.h"
 #include "data/lBtrErr.h"

@@ -1,10 +1,10 @@
 #include "maintenance/SalvageHeaderLine.h"
 
 #include "data/BtrFiles.h"
-#include "data/Comps.h"
 #include "data/Data_Utl.h"
 #include "data/KBL.h"
 #include "data/MyErrors.h"
+#include "data/TxBtrieve.h"
 #include "data/Vexa_DB.h"
 #include "data/lBtrErr.h"
 #include "maintenance/SalvageCount.h"

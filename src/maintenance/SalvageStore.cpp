@@ -1,9 +1,9 @@
 #include "maintenance/SalvageStore.h"
 
 #include "data/BtrFiles.h"
-#include "data/Comps.h"
 #include "data/Globals.h"
 #include "data/KBL.h"
+#include "data/TxBtrieve.h"
 #include "data/Vexa_DB.h"
 #include "ledger/OpfRegister.h"
 #include "maintenance/SettingsClosed.h"

@@ -3,8 +3,8 @@
 // re-creation of the data files), and is opened and loaded again however the run ends: by the
 // run itself through reload(), so that a failure to load is the run's own, or else at the end
 // of the scope, while another failure is under way, which is then the one reported.
-#include "data/Comps.h"
 #include "data/Gnrl_Dat.h"
+#include "data/TxBtrieve.h"
 #include "data/VxError.h"
 
 namespace vx {

@@ -1,8 +1,8 @@
 #include "sales/InvNumber.h"
 
-#include "data/Comps.h"
 #include "data/KBL.h"
 #include "data/MyErrors.h"
+#include "data/TxBtrieve.h"
 #include "data/Utils.h"
 #include "data/Vexa_Dat.h"
 

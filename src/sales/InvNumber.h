@@ -4,8 +4,8 @@
 // repetition of it until a number no invoice has, and the proposal of the next free number
 // of every series from the invoice file. The invoice dialog and the recurring-invoice tool
 // share them. UI thread only (they read through the caller's open invoice file).
-#include "data/Comps.h"
 #include "data/Inv_Dat.h"
+#include "data/TxBtrieve.h"
 
 #include <QString>
 #include <QStringList>

@@ -28,7 +28,7 @@
 //     (shell/DialogTransaction.h).
 //   - WMDbChanged: override to refresh more than the base does; call the base.
 //   - SaveLink stores or removes the ledger transaction number in the current record.
-#include "data/Comps.h"
+#include "data/TxBtrieve.h"
 #include "data/Fld_Dat.h"
 #include "data/VxError.h"
 #include "data/Vexa_DB.h"

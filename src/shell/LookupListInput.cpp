@@ -2,7 +2,7 @@
 // user's marks.
 #include "shell/LookupListView.h"
 
-#include "data/Comps.h"
+#include "data/TxBtrieve.h"
 #include "shell/Messages.h"
 
 #include <QApplication>

@@ -1,11 +1,11 @@
 #include "shell/LookupListView.h"
 
-#include "data/Comps.h"
 #include "data/Data_Utl.h"
 #include "data/Inv_Dat.h"
 #include "data/KBL.h"
 #include "data/MP_Dat.h"
 #include "data/Prch_Dat.h"
+#include "data/TxBtrieve.h"
 #include "shell/ButtonImages.h"
 #include "shell/Messages.h"
 

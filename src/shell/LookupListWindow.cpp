@@ -2,8 +2,8 @@
 // scroll bar's estimate and its drags, the edges and a seek by text.
 #include "shell/LookupListView.h"
 
-#include "data/Comps.h"
 #include "data/Data_Utl.h"
+#include "data/TxBtrieve.h"
 
 #include <QHeaderView>
 #include <QScrollBar>

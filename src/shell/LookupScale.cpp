@@ -1,7 +1,7 @@
 #include "shell/LookupScale.h"
 
-#include "data/Comps.h"
 #include "data/Data_Utl.h"
+#include "data/TxBtrieve.h"
 
 #include <algorithm>
 #include <random>

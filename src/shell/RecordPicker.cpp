@@ -1,6 +1,6 @@
 #include "shell/RecordPicker.h"
 
-#include "data/Comps.h"
+#include "data/TxBtrieve.h"
 #include "data/VxError.h"
 #include "data/lBtrErr.h"
 #include "shell/Lookup.h"

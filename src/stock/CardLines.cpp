@@ -1,11 +1,11 @@
 #include "stock/CardLines.h"
 
-#include "data/Comps.h"
 #include "data/DUtils.h"
 #include "data/FixedPoint.h"
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
 #include "data/MyErrors.h"
+#include "data/TxBtrieve.h"
 #include "data/Utils.h"
 #include "data/Vexa_Dat.h"
 #include "data/VxError.h"

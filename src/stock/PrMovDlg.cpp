@@ -2,10 +2,10 @@
 #include "shell/ButtonImages.h"
 
 #include "data/Acct_Dat.h"
-#include "data/Comps.h"
 #include "data/KBL.h"
 #include "data/Prod_Dat.h"
 #include "data/SysUtils.h"
+#include "data/TxBtrieve.h"
 #include "data/Utils.h"
 #include "data/Vexa_Dat.h"
 #include "ledger/Accounts.h"

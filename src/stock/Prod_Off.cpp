@@ -1,6 +1,6 @@
 #include "stock/Prod_Off.h"
 
-#include "data/Comps.h"
+#include "data/TxBtrieve.h"
 #include "data/DUtils.h"
 #include "data/FixedPoint.h"
 #include "data/Gnrl_Dat.h"

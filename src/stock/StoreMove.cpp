@@ -1,6 +1,5 @@
 #include "stock/StoreMove.h"
 
-#include "data/Comps.h"
 #include "data/Dedu_Dat.h"
 #include "data/FixedPoint.h"
 #include "data/Gnrl_Dat.h"
@@ -8,6 +7,7 @@
 #include "data/KBL.h"
 #include "data/MyErrors.h"
 #include "data/TaxMode.h"
+#include "data/TxBtrieve.h"
 #include "data/Utils.h"
 #include "data/Vexa_DB.h"
 #include "data/VxError.h"

@@ -1,11 +1,11 @@
 #include "stock/prod_del.h"
 
-#include "data/Comps.h"
 #include "data/DUtils.h"
 #include "data/FixedPoint.h"
 #include "data/Globals.h"
 #include "data/InvLines.h"
 #include "data/MyErrors.h"
+#include "data/TxBtrieve.h"
 #include "data/Utils.h"
 #include "data/Vexa_DB.h"
 #include "data/VxError.h"

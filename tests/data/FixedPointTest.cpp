@@ -1,12 +1,12 @@
 #include "data/FixedPoint.h"
 
 #include "data/BtrieveTestFiles.h"
-#include "data/Comps.h"
 #include "data/DUtils.h"
 #include "data/DcmRound.h"
 #include "data/KBL.h"
 #include "data/Money.h"
 #include "data/MyErrors.h"
+#include "data/TxBtrieve.h"
 
 #include "support/TempInstall.h"
 

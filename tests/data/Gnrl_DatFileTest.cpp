@@ -1,7 +1,7 @@
 // The settings store over the real record manager.
 #include "data/Gnrl_Dat.h"
 
-#include "data/Comps.h"
+#include "data/TxBtrieve.h"
 #include "data/DUtils.h"
 #include "data/Globals.h"
 #include "data/KBL.h"

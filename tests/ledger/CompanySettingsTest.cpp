@@ -2,7 +2,7 @@
 // loaded records and the file, and what a refused value or a failed write leaves.
 #include "ledger/CompanySettings.h"
 
-#include "data/Comps.h"
+#include "data/TxBtrieve.h"
 #include "data/Dedu_Dat.h"
 #include "data/DUtils.h"
 #include "data/FixedPoint.h"

@@ -8,7 +8,6 @@
 #include "maintenance/SalvageGeneralLedger.h"
 
 #include "data/BtrFiles.h"
-#include "data/Comps.h"
 #include "data/DrCr_Dat.h"
 #include "data/FAss_Dat.h"
 #include "data/GL_Dat.h"
@@ -20,6 +19,7 @@
 #include "data/OnAcc_Dat.h"
 #include "data/Prch_Dat.h"
 #include "data/Prod_Dat.h"
+#include "data/TxBtrieve.h"
 #include "data/Vexa_DB.h"
 #include "data/Vexa_Dat.h"
 #include "data/lBtrieve.h"

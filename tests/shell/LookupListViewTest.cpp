@@ -1,9 +1,9 @@
 // The record browser over a real notes file of the catalogue (key 1: the code), driven
 // offscreen.
-#include "data/Comps.h"
 #include "data/Inv_Dat.h"
 #include "data/KBL.h"
 #include "data/Msg_Dat.h"
+#include "data/TxBtrieve.h"
 #include "data/Vexa_DB.h"
 #include "data/Vexa_Dat.h"
 #include "shell/LookupListView.h"

@@ -1,4 +1,4 @@
-#include "data/Comps.h"
+#include "data/TxBtrieve.h"
 
 #include "data/VxError.h"
 #include "platform/btrieve/btrieve.h"
