@@ -9,7 +9,7 @@
 #include "debts/DrCrRows.h"
 #include "ledger/LedgerRun.h"
 #include "maintenance/OnAccPur.h"
-#include "maintenance/RangeEdits.h"
+#include "maintenance/CleanUpRanges.h"
 #include "shell/Comps.h"
 #include "shell/LookupListView.h"
 #include "shell/DialogRegistry.h"

@@ -1,6 +1,6 @@
 #include "maintenance/OnAccPur.h"
 
-#include "maintenance/RangeEdits.h"
+#include "maintenance/CleanUpRanges.h"
 
 #include "data/DUtils.h"
 #include "data/Data_Utl.h"

@@ -1,4 +1,4 @@
-#include "maintenance/RangeEdits.h"
+#include "maintenance/CleanUpRanges.h"
 
 #include "data/Data_Utl.h"
 #include "shell/Comps.h"
