@@ -17,7 +17,7 @@
 #include "data/KBL.h"
 #include "data/OnAcc_Dat.h"
 #include "data/SysUtils.h"
-#include "ledger/SaftAccounts.h"
+#include "ledger/SaftClassifier.h"
 #include "shell/Run.h"
 #include "taxreports/SaftFile.h"
 #include "taxreports/SaftSetup.h"

@@ -13,7 +13,7 @@
 //      Whether a summary account ('m') is accepted is your own rule.
 // The code and name edits search the chart in a list on their keys. UI thread only.
 #include "ledger/AcctChart.h"
-#include "ledger/SaftAccounts.h"
+#include "ledger/SaftClassifier.h"
 #include "shell/Lookup.h"
 #include "shell/RecordSearch.h"
 

@@ -14,7 +14,7 @@
 #include "data/Vexa_DB.h"
 #include "ledger/LedgerRun.h"
 #include "ledger/RepBal.h"
-#include "ledger/SaftAccounts.h"
+#include "ledger/SaftClassifier.h"
 #include "taxreports/SaftAccounts.h"
 #include "taxreports/SaftDocuments.h"
 #include "taxreports/SaftLedgerWalk.h"

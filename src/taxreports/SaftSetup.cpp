@@ -10,7 +10,7 @@
 #include "data/Vexa_DB.h"
 #include "ledger/LedgerRun.h"
 #include "ledger/RepBal.h"
-#include "ledger/SaftAccounts.h"
+#include "ledger/SaftClassifier.h"
 #include "shell/Run.h"
 #include "taxreports/SaftValues.h"
 

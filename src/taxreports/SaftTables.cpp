@@ -1,6 +1,6 @@
 #include "taxreports/SaftTables.h"
 
-#include "ledger/SaftAccounts.h"
+#include "ledger/SaftClassifier.h"
 
 int SaftAccountPosition(const QString& aCode, char aKind)
 {

@@ -1,6 +1,6 @@
 #pragma once
 // Lookups of the audit file over the built-in SAF-T account list and its group ranges
-// (ledger/SaftAccounts.h): where a classifier code stands in the list and which account type
+// (ledger/SaftClassifier.h): where a classifier code stands in the list and which account type
 // a list position gives. Positions are 1-based; the first of two equal codes wins. UI thread
 // only (the list loads its names on first use).
 #include <QString>

@@ -9,7 +9,7 @@
 #include "data/GnrlLayout.h"
 #include "data/Prod_Dat.h"
 #include "data/SysUtils.h"
-#include "ledger/SaftAccounts.h"
+#include "ledger/SaftClassifier.h"
 #include "support/AssetFiles.h"
 #include "support/CustomerFiles.h"
 #include "support/FileBytes.h"

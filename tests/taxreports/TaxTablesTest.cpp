@@ -2,7 +2,7 @@
 // their rates and the nil-rate codes, the SAF-T account list with its headings, group ranges
 // and account types, the countries and the towns. Order is meaning in each of them.
 #include "ledger/CountryList.h"
-#include "ledger/SaftAccounts.h"
+#include "ledger/SaftClassifier.h"
 #include "ledger/TownList.h"
 #include "ledger/VatCodes.h"
 #include "taxreports/SaftTables.h"

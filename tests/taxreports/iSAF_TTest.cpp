@@ -13,7 +13,7 @@
 #include "data/Prch_Dat.h"
 #include "data/Prod_Dat.h"
 #include "data/lBtrErr.h"
-#include "ledger/SaftAccounts.h"
+#include "ledger/SaftClassifier.h"
 #include "ledger/RepChart.h"
 #include "shell/ActionTable.h"
 #include "shell/Comps.h"

@@ -1,4 +1,4 @@
-#include "ledger/SaftAccounts.h"
+#include "ledger/SaftClassifier.h"
 
 #include "data/MyErrors.h"
 

@@ -1,5 +1,5 @@
 // The SAF-T account list, its group ranges, the combo's items, keys and the save check.
-#include "ledger/SaftAccounts.h"
+#include "ledger/SaftClassifier.h"
 
 #include "data/MyErrors.h"
 #include "ledger/AcctFixture.h"
