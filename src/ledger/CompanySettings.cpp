@@ -1,12 +1,12 @@
 #include "ledger/CompanySettings.h"
 
 #include "data/Dedu_Dat.h"
+#include "data/DocumentVatCodes.h"
 #include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
 #include "data/TaxMode.h"
 #include "data/TxBtrieve.h"
-#include "data/VatCodes.h"
 #include "data/lBtrErr.h"
 
 #include <cstring>

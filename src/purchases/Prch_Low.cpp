@@ -15,7 +15,7 @@
 #include "data/Money.h"
 #include "data/MoneyToCurrency.h"
 #include "data/TaxMode.h"
-#include "data/VatCodes.h"
+#include "data/DocumentVatCodes.h"
 #include "data/Vexa_Dsc.h"
 #include "data/Wage_Utl.h"
 #include "data/WaitCursor.h"

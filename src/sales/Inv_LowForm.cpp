@@ -17,7 +17,7 @@
 #include "data/MyErrors.h"
 #include "data/Passwords.h"
 #include "data/TaxMode.h"
-#include "data/VatCodes.h"
+#include "data/DocumentVatCodes.h"
 #include "data/Vexa_Dsc.h"
 #include "data/Wage_Utl.h"
 #include "data/WaitCursor.h"

@@ -9,7 +9,7 @@
 #include "data/MyErrors.h"
 #include "data/TaxMode.h"
 #include "data/Utils.h"
-#include "data/VatCodes.h"
+#include "data/DocumentVatCodes.h"
 #include "data/Vexa_Dat.h"
 #include "data/lBtrErr.h"
 #include "debts/CardBoxes.h"

@@ -1,4 +1,4 @@
-#include "data/VatCodes.h"
+#include "data/DocumentVatCodes.h"
 
 #include "data/GnrlSettings.h"
 #include "data/KBL.h"
