@@ -329,6 +329,9 @@ std::vector<SalvageRecord> salvageReadable(TxBtrieve& aFile, int32_t aRegistered
                 ++aDamage.Addresses;
         }
     }
+    // A damaged last page answers for every address past the table's end as well: what the
+    // store could not read is never more than the records it holds and did not give.
+    aDamage.Addresses = int32_t(std::min<int64_t>(aDamage.Addresses, std::max<int64_t>(0, int64_t(aRegistered) - int64_t(out.size()))));
     aDamage.Highest = int32_t(std::min<int64_t>(last, std::numeric_limits<int32_t>::max()));
     return out;
 }

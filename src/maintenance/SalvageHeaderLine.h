@@ -54,8 +54,8 @@ struct SalvageHooks {
 
 enum class SalvageEnd { Empty, Declined, Stopped, Swapped };
 
-// The addresses a read by address found damaged (their page unreadable) and the highest one it
-// tried.
+// The records a read by address could not read (their page damaged), never more than the
+// table's registered records it did not read, and the highest address it tried.
 struct SalvageDamage {
     int32_t Addresses = 0;
     int32_t Highest = 0;
@@ -86,7 +86,8 @@ struct SalvageRecord {
 // Every record of aFile the store can still read, in address order: each address up to the
 // highest one that a physical walk from either end reached, and aRegistered more past it (a
 // table whose last page is damaged), read on its own, so that a damaged page costs only its own
-// records where a walk ends there. Addresses that answer a damaged page are counted in aDamage.
+// records where a walk ends there. Addresses that answer a damaged page are counted in aDamage,
+// up to the registered records not read: past the table's end a damaged last page answers too.
 std::vector<SalvageRecord> salvageReadable(TxBtrieve& aFile, int32_t aRegistered, SalvageDamage& aDamage);
 
 // How a salvage's walk over a damaged table goes on after one record or key: to the next, ended

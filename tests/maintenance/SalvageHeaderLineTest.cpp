@@ -362,22 +362,28 @@ TEST_F(SalvageHeaderLine, AFailureAtAnyWriteLeavesTheLiveTablesAsTheyWere)
     }
 }
 
-TEST(SalvageOfADamagedStore, KeepsEveryRecordTheStoreCanReadAndLeavesACompanyThatCanBeSavedAgain)
+// 400 invoices of two lines each, the i-th line's units 7 i + its number.
+void addTwoLineInvoices(vxtest::RunCompany& aCompany)
 {
-    vxtest::RunCompany company;
     for (int i = 0; i < 400; ++i) {
         invoice_header_record_type h{};
         h.InvCode.setRaw("S" + QByteArray::number(10000 + i));
         h.TransNo = i;
-        company.insert(dbINVC, h);
+        aCompany.insert(dbINVC, h);
         for (uint16_t n = 1; n <= 2; ++n) {
             invoice_detail_record_type l{};
             l.InvCode = h.InvCode;
             l.LineNo = n;
             l.Item.Units = 7 * i + n;
-            company.insert(dbINLN, l);
+            aCompany.insert(dbINLN, l);
         }
     }
+}
+
+TEST(SalvageOfADamagedStore, KeepsEveryRecordTheStoreCanReadAndLeavesACompanyThatCanBeSavedAgain)
+{
+    vxtest::RunCompany company;
+    addTwoLineInvoices(company);
     company.closeFiles();
     const vxtest::DamagedTables damaged =
         vxtest::damageLeavesAndRead(CompanyFolder, {QStringLiteral("vexainvc.db"), QStringLiteral("vexainln.db")});
@@ -446,6 +452,36 @@ TEST(SalvageOfADamagedStore, KeepsEveryRecordTheStoreCanReadAndLeavesACompanyTha
     EXPECT_EQ(questions, QStringList{kClean});
     EXPECT_EQ(recordSet(table("vexa", dbINVC)), readableHeaders);
     EXPECT_EQ(recordSet(table("vexa", dbINLN), true), keptLines);
+}
+
+// The lines' last page damaged: every address past the table's end answers that page's damage
+// too, yet only the lines the table holds and the store could not give are reported unread.
+TEST(SalvageOfADamagedStore, RegressADamagedLastPageReportsOnlyTheRecordsItHeld)
+{
+    vxtest::RunCompany company;
+    addTwoLineInvoices(company);
+    company.closeFiles();
+    const vxtest::DamagedTables damaged =
+        vxtest::damageLeavesAndRead(CompanyFolder, {QStringLiteral("vexainln.db")}, vxtest::DamagedLeaves::Last);
+    const std::vector<QByteArray>& readable = damaged.Readable.at(QStringLiteral("vexainln.db"));
+    ASSERT_LT(readable.size(), 800u);
+    ASSERT_GT(readable.size(), 700u);
+    for (const QByteArray& r : readable)
+        ASSERT_NE(reinterpret_cast<const invoice_detail_record_type*>(r.constData())->Item.Units, 7 * 399 + 2)
+            << "the table's last line is on the damaged page";
+
+    vx::SalvageCounts counts;
+    vx::SalvageHooks hooks;
+    hooks.Confirm = [](const QString&) { return true; };
+    ASSERT_EQ(vx::SalvageHeaderLineFiles(CompanyFolder, vx::SalvagePairs().front(), hooks, counts),
+              vx::SalvageEnd::Swapped);
+    EXPECT_EQ(counts.LinesReadable, int(readable.size()));
+    EXPECT_EQ(counts.LineDamage.Addresses, 800 - int(readable.size()));
+    EXPECT_EQ(counts.HeaderDamage.Addresses, 0);
+    const QString report = vx::salvageReport(counts);
+    EXPECT_TRUE(report.contains(QStringLiteral("Pažeistose vietose neperskaityta įrašų: 0, eilučių: %1.")
+                                    .arg(800 - readable.size())))
+        << qPrintable(report);
 }
 
 }  // namespace salvage_test

@@ -1,6 +1,6 @@
 #pragma once
 // Real damage of a folder's store file for the salvage tests: every fourth leaf page of the named
-// tables overwritten, then every record SQLite itself can still read of them, each by its
+// tables overwritten (or only the last one, which holds the table's end), then every record SQLite itself can still read of them, each by its
 // address, so that a test knows what a salvage can keep apart from the program's own reading.
 // The company's settings are closed and loaded again around it. Also what a salvage must leave
 // possible: the company saved in an archive and copied whole.
@@ -26,11 +26,14 @@ struct DamagedTables {
     std::map<QString, std::vector<QByteArray>> Readable;  // by table name ("vexainvc.db")
 };
 
-inline DamagedTables damageLeavesAndRead(const QString& aFolder, const QStringList& aTables)
+enum class DamagedLeaves { EveryFourth, Last };
+
+inline DamagedTables damageLeavesAndRead(const QString& aFolder, const QStringList& aTables,
+                                         DamagedLeaves aWhich = DamagedLeaves::EveryFourth)
 {
     static const char kScript[] = R"(
 import sys, sqlite3
-store, names = sys.argv[1], sys.argv[2:]
+store, which, names = sys.argv[1], sys.argv[2], sys.argv[3:]
 c = sqlite3.connect(store)
 c.execute('PRAGMA wal_checkpoint(TRUNCATE)')
 size = c.execute('PRAGMA page_size').fetchone()[0]
@@ -41,7 +44,7 @@ last = {n: c.execute('SELECT seq FROM sqlite_sequence WHERE name=?', (t,)).fetch
 c.close()
 with open(store, 'r+b') as f:
     for n in names:
-        for page in leaves[n][::4]:
+        for page in (leaves[n][::4] if which == 'every4' else leaves[n][-1:]):
             f.seek((page - 1) * size)
             f.write(bytes([0xA5]) * size)
 c = sqlite3.connect(store)
@@ -59,7 +62,10 @@ for n, t in tables.items():
         SettingsFile->Close();
     vx::btrLetGoOfStore(aFolder);
     const QString out =
-        runPython(QString::fromLatin1(kScript), QStringList{aFolder + QStringLiteral("vexador.sqlite")} + aTables);
+        runPython(QString::fromLatin1(kScript),
+                  QStringList{aFolder + QStringLiteral("vexador.sqlite"),
+                              aWhich == DamagedLeaves::Last ? QStringLiteral("last") : QStringLiteral("every4")} +
+                      aTables);
     LoadGnrlSettings();
     DamagedTables d;
     for (const QString& row : out.split(u'\n', Qt::SkipEmptyParts)) {
