@@ -252,7 +252,14 @@ int32_t CompanyDataDate(const QString& aCompanyFolder)
         for (const TFolderEntry& e : ListFolder(folder, QStringLiteral("*.*")))
             if (e.Ordinary() && !e.Hidden)
                 latest = qMax(latest, e.Date);
-    for (const BtrFileInfo& f : btrListFiles(folder))
+    QList<BtrFileInfo> tables;
+    try {
+        tables = btrListFiles(folder);
+    } catch (const Error&) {
+        // Books past listing have no date to ask about: the restore is what mends them.
+        return latest;
+    }
+    for (const BtrFileInfo& f : tables)
         if (f.changed.isValid())
             latest = qMax(latest, DateTime2IntDate(f.changed.toLocalTime()));
     return latest;

@@ -39,7 +39,8 @@ struct ArchiveRow {
 QList<ArchiveRow> ListArchives(const QString& aFolder, const QString& aMask);
 
 // The latest modification day of the company's data: its tables' last commits and, for a
-// store file's folder, its visible files; 0 when there is none.
+// store file's folder, its visible files (books past listing give their files only); 0 when
+// there is none.
 int32_t CompanyDataDate(const QString& aCompanyFolder);
 // Message 1153 and "Ar jūs įsitikinęs ?" when the data are from a later day than the archive,
 // else empty. aPathText stands for the archive in the message.

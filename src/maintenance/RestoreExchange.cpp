@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <unistd.h>
 
 namespace vx {
@@ -69,20 +70,34 @@ void exchangeStoreFile(const QString& aCompany, const QString& aIncoming)
     RestoreKillPoint("restore-store-in");
 }
 
+// The transaction the exchange joins the company's books in; none when they cannot be reached
+// in one: a schema that holds no books yet, or books whose tables the engine cannot list or open
+// (dropped behind its back).
+std::optional<FolderTransaction> exchangeTransaction(const QString& aCompanyFolder)
+{
+    try {
+        if (!btrListFiles(aCompanyFolder).isEmpty())
+            return std::optional<FolderTransaction>(std::in_place, aCompanyFolder);
+    } catch (const Error&) {
+        // Damaged books are not read: the engine's replacement drops whatever their catalogue names.
+    }
+    return std::nullopt;
+}
+
 void exchangeOnServer(const ExchangeRun& aRun, const QString& aStoreFolder)
 {
-    // A schema that holds no books yet cannot be reached inside a transaction begun without one
-    // of its files: the engine's own replacement fills it in one transaction of its own.
-    if (btrListFiles(aRun.CompanyFolder).isEmpty()) {
+    // Asked before the transaction begins, which reaches no other folder.
+    const bool settings = aRun.Undoable && btrFileExists(aStoreFolder + kExchangedSettings);
+    const bool sharedToo =
+        btrOneServer(aRun.CompanyFolder, aRun.GeneralFolder) && btrFileExists(aStoreFolder + kRatesMarkerTable);
+    std::optional<FolderTransaction> transaction = exchangeTransaction(aRun.CompanyFolder);
+    if (!transaction) {
+        // The engine's own replacement fills the schema in one transaction of its own.
         btrReplaceStore(aRun.CompanyFolder, aStoreFolder);
         RestoreKillPoint("restore-committed");
         exchangeRemove(aStoreFolder + kExchangedStore);
         return;
     }
-    const bool settings = aRun.Undoable && btrFileExists(aStoreFolder + kExchangedSettings);
-    const bool sharedToo =
-        btrOneServer(aRun.CompanyFolder, aRun.GeneralFolder) && btrFileExists(aStoreFolder + kRatesMarkerTable);
-    FolderTransaction transaction(aRun.CompanyFolder);
     try {
         btrReplaceFiles(aRun.CompanyFolder, aStoreFolder);
         // Company and shared folder on one server commit as one: no marker stays between two
@@ -97,11 +112,11 @@ void exchangeOnServer(const ExchangeRun& aRun, const QString& aStoreFolder)
             SettingsFile->Close();
         }
         RestoreKillPoint("restore-commit");
-        transaction.commit();
+        transaction->commit();
     } catch (const Error&) {
         if (SettingsFile)
             SettingsFile->Close();
-        transaction.abort();
+        transaction->abort();
         // The old books stand: the run that decided takes its decision back.
         if (aRun.Undoable)
             QDir(aRun.Work).removeRecursively();

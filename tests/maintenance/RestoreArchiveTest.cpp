@@ -513,6 +513,80 @@ TEST_P(RestoreArchive, AHealthyArchiveRestoresOverAnyDamageOfTheCurrentBooks)
     }
 }
 
+// Books whose tables went behind the record manager's back: the settings table or a ledger table
+// dropped with its catalogue entry left, or all of them (a server folder's schema dropped, a store
+// file removed). The archive's books come back whole, and the company opens as them.
+struct Dropped {
+    const char* name;
+    const char* file;  // the dropped table's file; empty: the whole store
+};
+
+const Dropped kDropped[] = {{"SettingsTable", "vexagnrl.db"}, {"LedgerTable", "vexaacct.db"}, {"Everything", ""}};
+
+std::string serverSchemaOf(const QString& aFolder)
+{
+    for (const QString& line : QString::fromUtf8(readFile(aFolder + QStringLiteral("vexador.server"))).split(u'\n'))
+        if (line.startsWith(QStringLiteral("schema=")))
+            return line.mid(7).trimmed().toStdString();
+    return {};
+}
+
+void dropBehindTheStore(const QString& aFolder, const Dropped& aDrop)
+{
+    vx::freeSettingsFile();
+    TBtrieve().Reset();
+    vx::btrLetGoOfStore(aFolder);
+    const std::string schema = serverSchemaOf(aFolder);
+    if (!schema.empty()) {
+        const vxtest::PgServer& pg = vxtest::PgServer::instance();
+        const std::string quoted = "\"" + schema + "\"";
+        if (aDrop.file[0] == '\0')
+            pg.query("DROP SCHEMA " + quoted + " CASCADE");
+        else
+            pg.query("DROP TABLE " + quoted + ".r" +
+                     pg.query("SELECT id FROM " + quoted + ".vx_catalogue WHERE name='" + aDrop.file + "'"));
+        return;
+    }
+    const QString store = aFolder + QStringLiteral("vexador.sqlite");
+    if (aDrop.file[0] == '\0') {
+        for (const QString& f : {store, store + QStringLiteral("-wal"), store + QStringLiteral("-shm")})
+            QFile::remove(f);
+        return;
+    }
+    ASSERT_EQ(vxtest::runPython(QStringLiteral("import sys, sqlite3\n"
+                                               "c = sqlite3.connect(sys.argv[1])\n"
+                                               "(i,) = c.execute(\"select id from vx_catalogue where name=?\", (sys.argv[2],)).fetchone()\n"
+                                               "c.execute('drop table r%d' % i); c.commit(); c.close()\n"),
+                                {store, QString::fromLatin1(aDrop.file)}),
+              QString());
+}
+
+TEST_P(RestoreArchive, RegressARestoreOverDroppedTablesOrADroppedStoreGivesTheArchivesBooks)
+{
+    for (const Dropped& d : kDropped) {
+        SCOPED_TRACE(d.name);
+        changeEverything();
+        dropBehindTheStore(folder(), d);
+        EXPECT_NO_THROW(vx::NewerDataQuestion(archives(), archive, folder())) << "the restore dialog asks it first";
+        try {
+            vx::RestoreArchive(run(true));
+        } catch (const vx::Error& e) {
+            ADD_FAILURE() << "refused: " << qPrintable(e.message());
+        }
+        EXPECT_EQ(dump(folder()), archivedCompany);
+        EXPECT_EQ(dump(GeneralFolder), archivedShared);
+        EXPECT_EQ(DefaultBackup, archivedBackup);
+        EXPECT_FALSE(vx::RatesRestorePending(folder()));
+        // Opened again as the program opens it: nothing of the damage stands in the way.
+        vx::freeSettingsFile();
+        TBtrieve().Reset();
+        EXPECT_NO_THROW(LoadGnrlSettings());
+        EXPECT_EQ(DefaultBackup, archivedBackup);
+        EXPECT_EQ(dump(folder()), archivedCompany);
+        company->closeFiles();
+    }
+}
+
 // The archive of another company (its settings name it) is asked about, naming both, before
 // anything is replaced; "Ne" leaves the company as it was. The company's own archive is not.
 TEST_P(RestoreArchive, AnotherCompanysArchiveIsAskedAboutNamingBothCompanies)

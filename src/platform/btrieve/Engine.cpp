@@ -2541,7 +2541,8 @@ void dropEntry(Client& c, Connection& conn, const std::string& schema, const Ent
         del.step(CallKind::Delete);
     }
     const std::string table = recordTable(schema, e.id);
-    conn.exec("DROP TABLE " + table, CallKind::Drop, kRecordInUse);
+    // A table dropped behind the engine's back leaves its entry: the entry goes all the same.
+    conn.exec("DROP TABLE IF EXISTS " + table, CallKind::Drop, kRecordInUse);
     c.counts.erase(table);
     ++c.countsGeneration;
     c.created.erase(table);

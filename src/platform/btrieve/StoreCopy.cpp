@@ -408,7 +408,9 @@ private:
         Stmt& s = dst_.conn->prepare("SELECT id FROM " + dst_.schema + ".vx_catalogue");
         while (s.step(CallKind::Read)) ids.push_back(s.int64(0));
         s.reset();
-        for (int64_t id : ids) dst_.conn->exec("DROP TABLE " + dst_.schema + ".r" + std::to_string(id), CallKind::Drop);
+        // A table dropped behind the engine's back leaves its entry, which goes all the same.
+        for (int64_t id : ids)
+            dst_.conn->exec("DROP TABLE IF EXISTS " + dst_.schema + ".r" + std::to_string(id), CallKind::Drop);
         dst_.conn->exec("DELETE FROM " + dst_.schema + ".vx_catalogue", CallKind::Delete);
     }
 
