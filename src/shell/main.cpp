@@ -24,6 +24,8 @@
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
 
+#include <functional>
+
 namespace {
 
 const QString kNotYet = QStringLiteral("Ši funkcija šioje versijoje dar neprieinama.");
@@ -247,6 +249,21 @@ QList<QWidget*> TMainForm::ownedDialogs() const
     return dialogs;
 }
 
+QList<QWidget*> TMainForm::allDialogs() const
+{
+    QList<QWidget*> dialogs;
+    std::function<void(const QObject*)> below = [&](const QObject* owner) {
+        for (QObject* child : owner->children())
+            if (auto* w = qobject_cast<QWidget*>(child)) {
+                if (w->isWindow())
+                    dialogs.append(w);
+                below(w);
+            }
+    };
+    below(this);
+    return dialogs;
+}
+
 QWidget* TMainForm::existingDialog(const QString& className) const
 {
     for (QWidget* w : ownedDialogs())
@@ -349,8 +366,9 @@ bool TMainForm::event(QEvent* event)
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
-    // Asked from the most recently opened back; the first refusal keeps everything open.
-    QList<QWidget*> dialogs = ownedDialogs();
+    // Asked from the most recently opened back, a window opened from another before the
+    // one that opened it; the first refusal keeps everything open.
+    QList<QWidget*> dialogs = allDialogs();
     for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) {
         auto* asked = dynamic_cast<TCloseQuery*>(*it);
         if (!asked || !(*it)->isVisible())
@@ -365,8 +383,12 @@ void TMainForm::closeEvent(QCloseEvent* event)
     // Not the dialog base's close: that would run reject(), which the main window ignores.
     FormClose();
     event->accept();
-    for (QWidget* dialog : ownedDialogs())
+    // Hidden while whole: hiding commits a grid cell still being typed in, which calls back
+    // into the dialog, and a destructor would hide it with its own parts already gone.
+    for (QWidget* dialog : ownedDialogs()) {
+        dialog->hide();
         delete dialog;
+    }
     // The program ends with its main window: no notice or stray window keeps it running.
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != this && w->isVisible())

@@ -61,6 +61,8 @@ private:
     void buildMenus();
     QWidget* existingDialog(const QString& className) const;
     QList<QWidget*> ownedDialogs() const;
+    // Every window below this one, also those another dialog opened, each after its owner.
+    QList<QWidget*> allDialogs() const;
     void openDialog(const TActionEntry& entry);
     int captionHeight() const;
 

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QWindow>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -256,6 +257,26 @@ TEST_F(MainFormTest, ClosingAsksEveryDialogNewestFirstAndARefusalKeepsAllOpen)
     EXPECT_TRUE(form->close());
     EXPECT_EQ(asked, QStringList({"c", "a"}));
     EXPECT_TRUE(form->findChildren<TTestDialog*>().isEmpty());
+    delete form;
+}
+
+// A card a document opened belongs to that document's window: the close asked only the
+// main window's own dialogs and ended the program over the card's edit.
+TEST_F(MainFormTest, RegressClosingAsksADialogAnotherDialogOpenedBeforeItsOpener)
+{
+    QStringList asked;
+    auto* form = new TMainForm;
+    form->show();
+    auto* document = new TTestDialog(form, &asked, true);
+    document->setObjectName(QStringLiteral("document"));
+    auto* card = new TTestDialog(document, &asked, false);
+    card->setObjectName(QStringLiteral("card"));
+    document->show();
+    card->show();
+    EXPECT_FALSE(form->windowHandle()->close());  // as the window manager asks
+    EXPECT_EQ(asked, QStringList({"card"}));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(card->isVisible());
     delete form;
 }
 
