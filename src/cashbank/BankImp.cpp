@@ -33,6 +33,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -61,6 +62,18 @@ constexpr int kFilesPart = 436;
 constexpr int kDesignWidth = 1176;
 constexpr int kFilesMinimum = 300;
 constexpr int kAccountEditWidth = 90;
+
+const QString kFolderValue = QStringLiteral("BankStatementFolder");
+const QString kBankValue = QStringLiteral("BankAccount");
+const QString kOtherValue = QStringLiteral("OtherBankAccount");
+
+// A company's values under a group named by its folder's digest: a folder's text holds
+// separators, which the settings would take for groups.
+QString keptKey(const QString& aSubKey, const QString& aName)
+{
+    const QByteArray company = QCryptographicHash::hash(CompanyFolder.toUtf8(), QCryptographicHash::Sha1).toHex();
+    return aSubKey + QStringLiteral("/Companies/") + QString::fromLatin1(company) + u'/' + aName;
+}
 
 // Undoes the dialog's disabled state on every way out.
 class DisabledScope {
@@ -130,6 +143,19 @@ TBankImportForm::TBankImportForm(QWidget* aOwner)
     } catch (const EVexadorException&) {
         elBankAcct2->clear();
     }
+    // The accounts used last, while the chart still takes them.
+    for (auto [edit, name] : {std::pair{elBankAcct1, kBankValue}, std::pair{elBankAcct2, kOtherValue}}) {
+        const QString kept = KeptValue(name);
+        if (kept.isNull())
+            continue;
+        try {
+            if (!kept.isEmpty())
+                vx::CheckBankImportAccount(*Btr(dbACCT), kept, vx::BankImportAccountRole::Bank);
+            edit->setText(kept);
+        } catch (const EVexadorException&) {
+            // An account gone from the chart since gives way to the default.
+        }
+    }
     // 7. The start message.
     SetStretched(strHORIZONTAL | strVERTICAL);
     PostAfterCreate();
@@ -183,6 +209,10 @@ QWidget* TBankImportForm::buildFilePart(QWidget* aParent)
     elPath->LeftButton()->setProperty("ImageIndex", 0);
     connect(elPath->LeftButton(), &QAction::triggered, this, [this] { sbPathClick(); });
     connect(elPath, &QLineEdit::textChanged, this, [this] { ePathChange(); });
+    connect(elPath, &QLineEdit::editingFinished, this, [this] {
+        if (QFileInfo(elPath->text()).isDir())
+            SetBankStatementFolder(withSlash(elPath->text()));
+    });
     box->addWidget(elPath);
 
     lvFiles = vx::makeFileList(GroupBox2, vx::FileSizeUnit::Kilobytes);
@@ -308,19 +338,28 @@ void TBankImportForm::CreateForm()
 
 // ---- the folder ------------------------------------------------------------------------
 
+QString TBankImportForm::KeptValue(const QString& aName) const
+{
+    return openSettings()->value(keptKey(fSubKey, aName)).toString();
+}
+
+void TBankImportForm::KeepValue(const QString& aName, const QString& aValue)
+{
+    openSettings()->setValue(keptKey(fSubKey, aName), aValue);
+}
+
 QString TBankImportForm::BankStatementFolder() const
 {
-    const QString stored = openSettings()->value(fSubKey + QStringLiteral("/BankStatementFolder")).toString();
+    QString stored = KeptValue(kFolderValue);
+    if (stored.isEmpty())  // kept before it was kept for each company
+        stored = openSettings()->value(fSubKey + QStringLiteral("/BankStatementFolder")).toString();
     if (!stored.isEmpty())
         return withSlash(stored);
     const QString banks = QDir(ProgramRoot).filePath(QStringLiteral("Bankai"));
     return withSlash(QFileInfo(banks).isDir() ? banks : ProgramRoot);
 }
 
-void TBankImportForm::SetBankStatementFolder(const QString& aFolder)
-{
-    openSettings()->setValue(fSubKey + QStringLiteral("/BankStatementFolder"), aFolder);
-}
+void TBankImportForm::SetBankStatementFolder(const QString& aFolder) { KeepValue(kFolderValue, aFolder); }
 
 void TBankImportForm::sbPathClick()
 {
@@ -633,6 +672,8 @@ bool TBankImportForm::elBankAcctExit(TLookupEdit* aEdit)
         ShowError(e.message());
         return false;
     }
+    if (which != vx::BankImportEdit::Expense)
+        KeepValue(which == vx::BankImportEdit::Bank ? kBankValue : kOtherValue, aEdit->text().trimmed());
     Active = nullptr;
     return true;
 }

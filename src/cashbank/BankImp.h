@@ -40,10 +40,13 @@ public:
     explicit TBankImportForm(QWidget* aOwner);
     ~TBankImportForm() override;
 
-    // The folder shown first, per user: the stored one, else "Bankai" under the program's
+    // The folder shown first, kept for each company: the stored one, else "Bankai" under the program's
     // root (the root itself when there is no such folder).
     QString BankStatementFolder() const;
     void SetBankStatementFolder(const QString& aFolder);
+    // The folder and the two bank accounts last used are kept for each company apart.
+    QString KeptValue(const QString& aName) const;
+    void KeepValue(const QString& aName, const QString& aValue);
 
     void CreateForm() override;
     // The folder choice ("Banko išrašų katalogas"); another folder than the current one

@@ -81,13 +81,6 @@ void CheckBankImportEdit(TxBtrieve& aAccounts, const BankImportAccounts& aShown,
     }
 }
 
-void CheckBankImportAccounts(TxBtrieve& aAccounts, const BankImportAccounts& aShown)
-{
-    CheckBankImportEdit(aAccounts, aShown, BankImportEdit::Bank);
-    CheckBankImportEdit(aAccounts, aShown, BankImportEdit::Other);
-    CheckBankImportEdit(aAccounts, aShown, BankImportEdit::Expense);
-}
-
 BankImportNeeds BankImportNeedsOf(const QStringList& aLetters, const BankImportAccounts& aShown)
 {
     BankImportNeeds n;
@@ -124,6 +117,33 @@ BankImportJournals BankImportJournalSettings(const BankImportNeeds& aNeeds, cons
     if (!missing.isEmpty())
         throw EBankImportSettings(missing.join(u'\n'));
     return j;
+}
+
+BankImportJournals CheckBankImportSettings(TxBtrieve& aAccounts, const BankImportNeeds& aNeeds,
+                                           const BankImportAccounts& aShown)
+{
+    // Each edit's fault is collected so that the user mends every setting in one go.
+    QStringList faults;
+    std::exception_ptr only;
+    for (BankImportEdit edit : {BankImportEdit::Bank, BankImportEdit::Other, BankImportEdit::Expense}) {
+        try {
+            CheckBankImportEdit(aAccounts, aShown, edit);
+        } catch (const EVexadorException& e) {
+            faults << e.message();
+            only = std::current_exception();
+        }
+    }
+    try {
+        BankImportJournals journals = BankImportJournalSettings(aNeeds, aShown);
+        if (faults.size() == 1)
+            std::rethrow_exception(only);
+        if (!faults.isEmpty())
+            throw EBankImportSettings(faults.join(u'\n'));
+        return journals;
+    } catch (const EBankImportSettings& e) {
+        faults << e.message();
+        throw EBankImportSettings(faults.join(u'\n'));
+    }
 }
 
 }  // namespace vx

@@ -43,9 +43,6 @@ struct BankImportAccounts {
 enum class BankImportEdit { Bank, Other, Expense };
 void CheckBankImportEdit(TxBtrieve& aAccounts, const BankImportAccounts& aAccountsShown, BankImportEdit aEdit);
 
-// Every account check of the posting, in its order; an empty bank-expense account is left
-// to BankImportJournalSettings, which knows whether the entries need it.
-void CheckBankImportAccounts(TxBtrieve& aAccounts, const BankImportAccounts& aAccountsShown);
 
 // The journals the posting takes from the settings.
 struct BankImportJournals {
@@ -72,5 +69,10 @@ public:
 // The four journals in that order, each read when needed; the needed journals that are
 // empty and an empty bank-expense account the fees need raise EBankImportSettings together.
 BankImportJournals BankImportJournalSettings(const BankImportNeeds& aNeeds, const BankImportAccounts& aAccountsShown);
+
+// The posting's checks of the three account edits and of the journals together: a single
+// faulty edit raises its own error, several faults one EBankImportSettings naming them all.
+BankImportJournals CheckBankImportSettings(TxBtrieve& aAccounts, const BankImportNeeds& aNeeds,
+                                           const BankImportAccounts& aAccountsShown);
 
 }  // namespace vx

@@ -479,13 +479,12 @@ BankPostResult TBankStatementPosting::run(const TBankImportCollection& aItems, c
         customerBy(customers, keys::CUST::Code, QByteArray(String2Code(aRequest.CompanyCode).Chars, sizeof(code_type)));
     if (!company)
         throw EVexadorException(1052, QStringLiteral("Įmonė"), Quoted(aRequest.CompanyCode));
-    CheckBankImportAccounts(*host_.Btr(dbACCT), aRequest.Accounts);
     QStringList letters;
     for (const bank_import_item_class_type* item : aItems)
         if (postableLetter(item->_type) && item->BatchCount == 0)
             letters << item->_type;
     const BankImportJournals journals =
-        BankImportJournalSettings(BankImportNeedsOf(letters, aRequest.Accounts), aRequest.Accounts);
+        CheckBankImportSettings(*host_.Btr(dbACCT), BankImportNeedsOf(letters, aRequest.Accounts), aRequest.Accounts);
 
     // The three forms; a refused password posts nothing.
     Run run(host_, mainWindow_, aRequest);

@@ -152,6 +152,39 @@ TEST_F(BankImpFormTest, SecondAccountPresetOnlyWhenTheChartHasIt)
     EXPECT_EQ(open().elBankAcct2->text(), QStringLiteral("2715"));
 }
 
+// The folder typed and the two bank accounts left are there again when the dialog is opened anew.
+TEST_F(BankImpFormTest, TheFolderAndTheBankAccountsAreKeptForTheCompany)
+{
+    const QString folder = QDir(bank.Dir.path()).filePath(QStringLiteral("israsai"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        TBankImportForm& d = open();
+        d.elPath->setText(folder);
+        Q_EMIT d.elPath->editingFinished();
+        for (auto [edit, code] : {std::pair{d.elBankAcct1, "2790"}, std::pair{d.elBankAcct2, ""}}) {
+            edit->setText(QString::fromLatin1(code));
+            d.elBankAcctEnter(edit);
+            ASSERT_TRUE(d.elBankAcctExit(edit)) << bank.Company.boxes.texts().join(u'|').toStdString();
+        }
+        form.reset();
+    }
+    TBankImportForm& again = open();
+    EXPECT_EQ(again.elPath->text(), folder + u'/');
+    EXPECT_EQ(again.elBankAcct1->text(), QStringLiteral("2790"));
+    EXPECT_EQ(again.elBankAcct2->text(), QString()) << "an account cleared stays cleared";
+    form.reset();
+
+    // A kept account gone from the chart gives way to the company's setting.
+    bank.Company.changeSettings("DEFAULT MP", [](QByteArray& r) {
+        EmptyGnrlRecord("DEFAULT MP", uint16_t(r.size()), r.data());
+        putSettingsCode(r, 38, "2710"); });
+    TBankImportForm& d = open();
+    d.elBankAcct1->setText(QStringLiteral("9999"));
+    d.KeepValue(QStringLiteral("BankAccount"), QStringLiteral("9999"));
+    form.reset();
+    EXPECT_EQ(open().elBankAcct1->text(), QStringLiteral("2710"));
+}
+
 TEST_F(BankImpFormTest, AccountEditChecksOnLeaving)
 {
     struct Case {

@@ -549,6 +549,26 @@ TEST_F(BankImpPostTest, OnlyTheSettingsTheEntriesNeedAreAskedForAndAllAtOnce)
                                    .join(u'\n'));
     }
     EXPECT_EQ(store(), before);
+
+    // Faulty account edits are named in the same message, before the journals.
+    ASSERT_NE(form, nullptr);
+    form->elBankAcct1->clear();
+    form->elBankAcct2->setText(QStringLiteral("9999"));
+    try {
+        run({bipBuyer("10.00", "2024-03-10", "REF-P2"), bipSupplier(), bipFee()}, "c.xml");
+        ADD_FAILURE() << "posted";
+    } catch (const vx::Error& e) {
+        EXPECT_EQ(e.message(), QStringList({
+                                   QStringLiteral("<Banko sąskaita>") + filled,
+                                   QStringLiteral("Sąskaitų plane \"9999\" nėra duomenų bazėje."),
+                                   u'<' + path + QStringLiteral("Skolos -> Tiekėjai -> DB žurnalas>") + filled,
+                                   u'<' + path + QStringLiteral("Skolos -> Pirkėjai -> CR žurnalas>") + filled,
+                                   u'<' + path + QStringLiteral("Mokėjimo nurodymas -> Žurnalas>") + filled,
+                                   QStringLiteral("<Banko sąnaudų sąskaita>") + filled,
+                               })
+                                   .join(u'\n'));
+    }
+    EXPECT_EQ(store(), before);
 }
 
 TEST_F(BankImpPostTest, SameEntriesPostOnceAcrossRunsAndReports)
