@@ -1,5 +1,6 @@
 // Every backup is one its restore takes: the fixture companies (a ledger, its debts and
-// accountable persons, a payroll) with side files that compress 1 000:1 or better, on each kind of
+// accountable persons, a payroll) with side files that compress in the archive as well as
+// Deflate's fastest level, which the backup writes, can (about 180:1 to 229:1), on each kind of
 // store, back up, change and come back to the same records and files. And the company's files
 // and archives are for their owner and group only, whatever the umask.
 #include "maintenance/BackupArchive.h"
@@ -34,14 +35,16 @@ void backup(const QString& aArchive)
                      .GoOn = {}, .WhileWaiting = {}});
 }
 
-// Side files of the data folder as they compress: one letter repeated, zeros, and a text.
+// Side files of the data folder as they compress: one letter repeated, zeros, and a text, each
+// with the ratio its entry reaches in the archive at least (about 224, 229 and 183 to 1).
 const struct {
     const char* name;
     QByteArray bytes;
+    int ratio;
 } kSideFiles[] = {
-    {"PASTABOS.TXT", QByteArray(200000, 'A')},
-    {"nuliai.bin", QByteArray(3 << 20, '\0')},
-    {"Sutartis.txt", QByteArray("Sutartis Nr. 1\n").repeated(20000)},
+    {"PASTABOS.TXT", QByteArray(200000, 'A'), 220},
+    {"nuliai.bin", QByteArray(3 << 20, '\0'), 225},
+    {"Sutartis.txt", QByteArray("Sutartis Nr. 1\n").repeated(20000), 180},
 };
 
 std::string sideFiles()
@@ -84,13 +87,19 @@ TEST_P(BackupRoundTrip, EveryFixtureCompanyComesBackFromItsBackupWithItsFiles)
         const QString archive = ArchiveFolder + QStringLiteral("FIRMA.001");
         backup(archive);
         {
-            // Refused by a rule of how well an entry compresses (100:1 of at least 1 KB).
+            // Each side file's entry would be refused by a rule of how well an entry compresses
+            // (100:1 of at least 1 KB): the restore below has none.
             const vx::zip::ZipReader zip(archive);
-            for (const vx::zip::ZipEntry& e : zip.entries()) {
-                if (e.name == QLatin1String("PASTABOS.TXT")) {
-                    EXPECT_GT(e.size, 100 * qMax<qint64>(e.compressedSize, 1024));
-                }
-            }
+            int found = 0;
+            for (const vx::zip::ZipEntry& e : zip.entries())
+                for (const auto& f : kSideFiles)
+                    if (e.name == QLatin1String(f.name)) {
+                        SCOPED_TRACE(f.name);
+                        ++found;
+                        EXPECT_GE(e.size, qint64(f.ratio) * e.compressedSize);
+                        EXPECT_GT(e.size, 100 * 1024);
+                    }
+            EXPECT_EQ(found, int(std::size(kSideFiles)));
         }
 
         company->addAccount({.Code = "6999", .Name = "Vėlesnė"});

@@ -202,8 +202,8 @@ TEST_F(ReplaceStore, AKilledReplacementLeavesTheOldBooksOrTheNewWhole) {
         if (step) setenv("VEXADOR_BTRIEVE_KILL", step, 1);
         Peer peer;
         unsetenv("VEXADOR_BTRIEVE_KILL");
-        // The walk that read the books lets go of the store a moment after its last step.
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        // This program read and wrote the books: it lets go of the store for the other to take.
+        ASSERT_EQ(vxbtrieve_let_go_store(folder.path().c_str()), 0);
         peer.send("replace " + folder.path() + " " + archive);
         if (afterMs >= 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));

@@ -14,6 +14,7 @@
 #include "support/FixedClock.h"
 #include "support/MessageBoxRecorder.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QPointer>
 #include <QString>
