@@ -10,6 +10,7 @@
 #include "data/MyErrors.h"
 #include "data/SysUtils.h"
 #include "data/Vexa_DB.h"
+#include "platform/files/FolderText.h"
 
 namespace vx {
 
@@ -47,13 +48,6 @@ QString offeredCompanyFolder(const QString& aCode)
     if (name == QLatin1String(".") || name == QLatin1String(".."))
         name.fill(QLatin1Char('_'));
     return withTrailingSeparator(HomeFolder + name);
-}
-
-QString withTrailingSeparator(const QString& aFolder)
-{
-    if (aFolder.isEmpty() || aFolder.endsWith(QLatin1Char('/')))
-        return aFolder;
-    return aFolder + QLatin1Char('/');
 }
 
 void createCompanyFolder(const open_file_record_type& aRecord)

@@ -43,8 +43,6 @@ struct OpfEdit {
     int32_t Date = 0;
 };
 
-// The folder text as stored: with a trailing separator unless it is empty.
-QString withTrailingSeparator(const QString& aFolder);
 // The folder a new entry is offered: a folder of its own under the program root, named
 // by its code (characters a folder name cannot hold become '_').
 QString offeredCompanyFolder(const QString& aCode);

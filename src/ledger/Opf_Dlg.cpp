@@ -20,6 +20,7 @@
 #include "data/SystemClock.h"
 #include "ledger/CompanySwitch.h"
 #include "ledger/OpfRegister.h"
+#include "platform/files/FolderText.h"
 #include "shell/ActionTable.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"

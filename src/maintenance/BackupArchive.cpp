@@ -1,6 +1,5 @@
 #include "maintenance/BackupArchive.h"
 
-#include "ledger/OpfRegister.h"
 #include "maintenance/FolderFiles.h"
 #include "maintenance/RestoreArchive.h"
 #include "maintenance/RestoreExchange.h"
@@ -15,6 +14,7 @@
 #include "data/MyErrors.h"
 #include "data/lBtrErr.h"
 #include "data/lBtrieve.h"
+#include "platform/files/FolderText.h"
 #include "platform/zip/ZipArchive.h"
 
 #include <QDir>

@@ -6,8 +6,8 @@
 #include "data/Vexa_DB.h"
 #include "data/lBtrErr.h"
 #include "data/lBtrieve.h"
-#include "ledger/OpfRegister.h"
 #include "maintenance/SettingsClosed.h"
+#include "platform/files/FolderText.h"
 #include "shell/Run.h"
 
 #include <QBuffer>

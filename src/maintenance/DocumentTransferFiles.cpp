@@ -10,7 +10,7 @@
 #include "data/Prch_Dat.h"
 #include "data/ReadSnapshot.h"
 #include "data/Vexa_Dsc.h"
-#include "ledger/OpfRegister.h"
+#include "platform/files/FolderText.h"
 #include "shell/FileList.h"
 
 #include <QDir>

@@ -2,9 +2,9 @@
 
 #include "data/Globals.h"
 #include "ledger/LedgerRunForm.h"
-#include "ledger/OpfRegister.h"
 #include "maintenance/FileImpRun.h"
 #include "maintenance/ImportFileList.h"
+#include "platform/files/FolderText.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/ExceptionReport.h"

@@ -9,10 +9,10 @@
 #include "data/KBL.h"
 #include "data/MyErrors.h"
 #include "data/lBtrieve.h"
-#include "ledger/OpfRegister.h"
 #include "maintenance/RestoreExchange.h"
 #include "maintenance/SettingsClosed.h"
 #include "maintenance/StoreSettle.h"
+#include "platform/files/FolderText.h"
 #include "platform/zip/ZipArchive.h"
 
 #include <QDir>

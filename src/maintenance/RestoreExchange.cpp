@@ -5,8 +5,8 @@
 #include "data/Gnrl_Dat.h"
 #include "data/MyErrors.h"
 #include "data/TxBtrieve.h"
-#include "ledger/OpfRegister.h"
 #include "maintenance/RestoreArchive.h"
+#include "platform/files/FolderText.h"
 #include "platform/files/WholeFile.h"
 
 #include <QDir>

@@ -5,9 +5,9 @@
 #include "data/KBL.h"
 #include "data/TxBtrieve.h"
 #include "data/Vexa_DB.h"
-#include "ledger/OpfRegister.h"
 #include "maintenance/SettingsClosed.h"
 #include "maintenance/StoreSettle.h"
+#include "platform/files/FolderText.h"
 
 #include <QFileInfo>
 

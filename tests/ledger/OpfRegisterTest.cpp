@@ -6,6 +6,7 @@
 #include "data/MyErrors.h"
 #include "data/SysUtils.h"
 #include "data/Vexa_DB.h"
+#include "platform/files/FolderText.h"
 #include "support/CompanyFolders.h"
 #include "support/QtPrint.h"
 #include "support/TempInstall.h"
