@@ -4,7 +4,7 @@ namespace vx {
 
 QString withTrailingSeparator(const QString& aFolder)
 {
-    if (aFolder.endsWith(QLatin1Char('/')))
+    if (aFolder.isEmpty() || aFolder.endsWith(QLatin1Char('/')))
         return aFolder;
     return aFolder + QLatin1Char('/');
 }
