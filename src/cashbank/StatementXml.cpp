@@ -6,6 +6,7 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 
+#include "cashbank/XmlStreamFault.h"
 #include "data/LtPlural.h"
 
 namespace vx::statement {
@@ -180,11 +181,14 @@ std::unique_ptr<Element> loadBytes(const QByteArray& aXml, const QString& aName,
             break;
         }
     }
-    if (xml.hasError())
-        throw EXmlFileError(QStringLiteral("XML interpretatoriaus klaida:\n%1: %2 (eilutė %3, stulpelis %4)")
-                                      .arg(aName, xml.errorString())
-                                      .arg(xml.lineNumber())
-                                      .arg(xml.columnNumber()));
+    if (xml.hasError()) {
+        QString fault = lithuanianStreamFault(xml);
+        fault.chop(1);  // its full stop goes after the place
+        throw EXmlFileError(QStringLiteral("XML interpretatoriaus klaida:\n%1: %2 (eilutė %3, stulpelis %4).")
+                                .arg(aName, fault)
+                                .arg(xml.lineNumber())
+                                .arg(xml.columnNumber()));
+    }
     if (!root)
         refuse(aName, QStringLiteral("failas tuščias."));
     return root;
@@ -201,13 +205,13 @@ std::unique_ptr<Element> loadFile(const QString& aPath, const XmlFileRules& aRul
     const QString name = QFileInfo(aPath).fileName();
     QFile file(aPath);
     if (!file.open(QIODevice::ReadOnly))
-        refuse(name, QStringLiteral("failo nepavyko atverti (%1).").arg(file.errorString()));
+        refuse(name, fileOpenFault(aPath));
     // Refused before anything is read into memory.
     if (const QString fault = oversizeFault(file.size(), aRules.Limit); !fault.isEmpty())
         refuse(name, fault);
     const QByteArray bytes = file.read(aRules.Limit + 1);
     if (file.error() != QFileDevice::NoError)
-        refuse(name, QStringLiteral("failo nepavyko perskaityti (%1).").arg(file.errorString()));
+        refuse(name, fileReadFault());
     return loadBytes(bytes, name, aRules, aProgress);
 }
 

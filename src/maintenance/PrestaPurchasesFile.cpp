@@ -1,6 +1,7 @@
 #include "maintenance/PrestaPurchasesFile.h"
 
 #include "cashbank/StatementXml.h"
+#include "cashbank/XmlStreamFault.h"
 #include "data/LtPlural.h"
 #include "maintenance/ImportSource.h"
 #include "maintenance/XmlTagWidth.h"
@@ -100,7 +101,7 @@ PrestaPurchases readPrestaPurchases(const QByteArray& aXml, const QString& aName
         throw EPrestaXmlError(QStringLiteral("XML interpretatoriaus klaida:\n%1, eilutė %2: %3")
                                   .arg(aName)
                                   .arg(xml.lineNumber())
-                                  .arg(xml.errorString()));
+                                  .arg(vx::lithuanianStreamFault(xml)));
     return out;
 }
 

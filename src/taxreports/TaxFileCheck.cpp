@@ -1,5 +1,6 @@
 #include "taxreports/TaxFileCheck.h"
 
+#include "cashbank/XmlStreamFault.h"
 #include "platform/files/WholeFile.h"
 #include "taxreports/TaxCheckFeed.h"
 #include "taxreports/XmlFaultWords.h"
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <cerrno>
 #include <chrono>
@@ -239,6 +241,12 @@ std::optional<TaxSchemaFault> validateRead(xmlSchema* aSchema, const std::functi
     FaultCatch fault;
     xmlSchemaSetValidStructuredErrors(valid.get(), FaultCatch::handler, &fault);
     CheckRead read{aRead, {}};
+    // The parser under the validation tells of a file that is no well-formed XML through the
+    // thread's handler, not the validation's.
+    const xmlStructuredErrorFunc threadHandler = xmlStructuredError;
+    void* const threadContext = xmlStructuredErrorContext;
+    xmlSetStructuredErrorFunc(&fault, FaultCatch::handler);
+    const auto restore = qScopeGuard([&] { xmlSetStructuredErrorFunc(threadContext, threadHandler); });
     // The validation takes the buffer over and frees it.
     xmlParserInputBufferPtr input =
         xmlParserInputBufferCreateIO(CheckRead::call, CheckRead::close, &read, XML_CHAR_ENCODING_NONE);
@@ -250,7 +258,7 @@ std::optional<TaxSchemaFault> validateRead(xmlSchema* aSchema, const std::functi
     if (rc == 0)
         return std::nullopt;
     if (!fault.first)
-        fault.first = TaxSchemaFault{0, QString(), QStringLiteral("rinkmenos nepavyko perskaityti (klaida %1)").arg(rc), {}};
+        fault.first = TaxSchemaFault{0, QString(), fileReadFault(), {}};
     return fault.first;
 }
 
@@ -372,7 +380,7 @@ std::optional<TaxSchemaFault> taxFileSchemaFault(const QString& aPath, const QSt
     xmlSchema* const schema = compiledSchema(aSchema);
     QFile file(aPath);
     if (!file.open(QIODevice::ReadOnly))
-        return TaxSchemaFault{0, QString(), QStringLiteral("rinkmenos nepavyko atverti (%1)").arg(file.errorString()), {}};
+        return TaxSchemaFault{0, QString(), fileOpenFault(aPath), {}};
     const qint64 size = file.size();
     std::optional<TaxSchemaFault> fault = validateRead(
         schema,

@@ -1,9 +1,7 @@
 #include "taxreports/XmlFaultWords.h"
 
 #include <QRegularExpression>
-#include <QXmlStreamReader>
 
-#include <array>
 #include <utility>
 
 namespace vx {
@@ -33,7 +31,7 @@ struct Words {
 
 QString captured(const QRegularExpressionMatch& m, int n) { return m.captured(n); }
 
-const std::array<Words, 19> kWords{{
+const Words kWords[] = {
     {R"(^This element is not expected\. Expected is one of \((.*)\)\.?$)",
      [](const QRegularExpressionMatch& m) { return QStringLiteral("čia neturi būti; laukta vieno iš: %1.").arg(nameList(m.captured(1))); }},
     {R"(^This element is not expected\. Expected is \((.*)\)\.?$)",
@@ -94,10 +92,30 @@ const std::array<Words, 19> kWords{{
      [](const QRegularExpressionMatch& m) { return QStringLiteral("atributas „%1“ negalimas.").arg(captured(m, 1)); }},
     {R"(^The attribute '(.*)' is required but missing\.?$)",
      [](const QRegularExpressionMatch& m) { return QStringLiteral("trūksta atributo „%1“.").arg(captured(m, 1)); }},
-}};
+    {R"(^Element content is not allowed, because the (?:content type is a simple type definition|type definition is simple)\.?$)",
+     [](const QRegularExpressionMatch&) { return QStringLiteral("gali turėti tik tekstą, ne elementus."); }},
+    {R"(^(?:Element|Character) content is not allowed, because the content type is empty\.?$)",
+     [](const QRegularExpressionMatch&) { return QStringLiteral("turi būti tuščias."); }},
+    {R"(^The element is not 'nillable'\.?$)",
+     [](const QRegularExpressionMatch&) { return QStringLiteral("negali būti pažymėtas tuščiu (nil)."); }},
+    {R"(^The element cannot be 'nilled'.*$)",
+     [](const QRegularExpressionMatch&) { return QStringLiteral("negali būti pažymėtas tuščiu (nil)."); }},
+    {R"(^The value '(.*)' does not match the fixed value constraint '(.*)'\.?$)",
+     [](const QRegularExpressionMatch& m) {
+         return QStringLiteral("reikšmė „%1“ turi būti „%2“.").arg(captured(m, 1), captured(m, 2));
+     }},
+    {R"(^Duplicate key-sequence \[(.*)\] in (?:unique|key) identity-constraint '(.*)'\.?$)",
+     [](const QRegularExpressionMatch& m) { return QStringLiteral("reikšmė %1 kartojasi.").arg(captured(m, 1)); }},
+    {R"(^No match found for key-sequence \[(.*)\] of keyref '(.*)'\.?$)",
+     [](const QRegularExpressionMatch& m) {
+         return QStringLiteral("reikšmė %1 neatitinka nė vieno rakto.").arg(captured(m, 1));
+     }},
+    {R"(^No matching global element declaration available, but demanded by the strict wildcard\.?$)",
+     [](const QRegularExpressionMatch&) { return QStringLiteral("schemoje neaprašytas elementas."); }},
+};
 
 // What the parser says of a file that is no well-formed XML.
-const std::array<std::pair<const char*, const char*>, 14> kParserWords{{
+const std::pair<const char*, const char*> kParserWords[] = {
     {R"(^Document is empty)", "failas tuščias."},
     {R"(^Start tag expected)", "failo pradžioje nėra XML elemento."},
     {R"(^Premature end of data)", "failas nutrūksta: neužbaigtas elementas."},
@@ -113,7 +131,26 @@ const std::array<std::pair<const char*, const char*>, 14> kParserWords{{
     {R"(^attributes construct error)", "netinkamai užrašyti atributai."},
     {R"(^Attribute .* redefined)", "atributas nurodytas du kartus."},
     {R"(^(?:internal error|Internal error))", "vidinė XML skaitymo klaida."},
-}};
+    {R"(^Comment not terminated)", "neužbaigtas komentaras."},
+    {R"(^Comment must not contain '--')", "komentare negali būti „--“."},
+    {R"(^CData section not finished)", "neužbaigta CDATA sekcija."},
+    {R"(^(?:CharRef: invalid|xmlParseCharRef: invalid|PCDATA invalid Char value))", "netinkama nuoroda į ženklą."},
+    {R"(^Specification mandates value for attribute)", "atributui nenurodyta reikšmė."},
+    {R"(^Unescaped '<' not allowed in attributes values)", "atributo reikšmėje negali būti „<“."},
+    {R"(^(?:String not closed|String not started))", "neužbaigta kabutėse rašoma reikšmė."},
+    {R"(^(?:XML declaration allowed only at the start|parsing XML declaration|Blank needed here))",
+     "netaisyklinga XML deklaracija."},
+    {R"(^(?:Unsupported encoding|Document labelled UTF-16 but has UTF-8 content|Unknown encoding))", "nežinoma koduotė."},
+    {R"(^Detected an entity reference loop)", "esybė nurodo pati save."},
+    {R"(^Excessive depth in document)", "elementai įdėti per giliai."},
+    {R"(^Namespace prefix .* is not defined)", "nežinomas vardų srities prefiksas."},
+    {R"(^(?:xmlns: |xmlns:.*: ))", "netinkamas vardų srities aprašas."},
+    {R"(^Failed to parse QName)", "netinkamas elemento vardas."},
+    {R"(^(?:End tag : expected '>'|expected '>'))", "neužbaigta elemento žymė."},
+    {R"(^(?:Memory allocation failed|Huge input lookup|xmlSAX2Characters: huge text node))",
+     "failas per didelis perskaityti."},
+    {R"(^(?:ParsePI|xmlParsePI|PI declaration))", "netinkamas apdorojimo nurodymas."},
+};
 
 }  // namespace
 
@@ -135,44 +172,13 @@ QString lithuanianXmlFault(const QString& aLibxmlText)
             if (m.hasMatch())
                 return what + QStringLiteral(": ") + w.Lithuanian(m);
         }
-        return what + QStringLiteral(" neatitinka schemos (") + rest + QLatin1Char(')');
+        // A complaint of a kind not known here: the element and the line still say where.
+        return what + QStringLiteral(" neatitinka schemos.");
     }
     for (const auto& [english, lithuanian] : kParserWords)
         if (QRegularExpression(QString::fromUtf8(english)).match(text).hasMatch())
             return QString::fromUtf8(lithuanian);
-    return QStringLiteral("XML klaida (") + text + QLatin1Char(')');
-}
-
-QString lithuanianStreamFault(const QXmlStreamReader& aXml)
-{
-    switch (aXml.error()) {
-    case QXmlStreamReader::PrematureEndOfDocumentError:
-        return QStringLiteral("failas nutrūksta: neužbaigtas elementas.");
-    case QXmlStreamReader::UnexpectedElementError:
-        return QStringLiteral("netikėtas elementas „%1“.").arg(aXml.name());
-    case QXmlStreamReader::NotWellFormedError:
-    default:
-        break;
-    }
-    const QString english = aXml.errorString();
-    static const std::array<std::pair<const char*, const char*>, 12> kStreamWords{{
-        {"Start tag expected", "laukta elemento pradžios žymės."},
-        {"Opening and ending tag mismatch", "elemento pabaigos žymė neatitinka jo pradžios."},
-        {"Extra content at end of document", "po šakninio elemento pabaigos yra daugiau turinio."},
-        {"Encountered incorrectly encoded content", "tekstas ne UTF-8 koduotės."},
-        {"Invalid XML character", "neleistinas XML ženklas."},
-        {"Invalid XML name", "netinkamas XML vardas."},
-        {"Expected", "netaisyklinga XML sintaksė."},
-        {"Unexpected", "netaisyklinga XML sintaksė."},
-        {"Attribute redefined", "atributas nurodytas du kartus."},
-        {"Namespace prefix", "nežinomas vardų srities prefiksas."},
-        {"Illegal namespace declaration", "netinkamas vardų srities aprašas."},
-        {"Invalid entity value", "netinkama esybės reikšmė."},
-    }};
-    for (const auto& [start, lithuanian] : kStreamWords)
-        if (english.startsWith(QLatin1String(start)))
-            return QString::fromUtf8(lithuanian);
-    return QStringLiteral("netaisyklingas XML (") + english + QLatin1Char(')');
+    return QStringLiteral("failas nėra taisyklingas XML.");
 }
 
 }  // namespace vx

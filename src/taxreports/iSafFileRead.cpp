@@ -2,8 +2,8 @@
 
 #include "cashbank/StatementAmount.h"
 #include "cashbank/StatementXml.h"
+#include "cashbank/XmlStreamFault.h"
 #include "taxreports/TaxFileCheck.h"
-#include "taxreports/XmlFaultWords.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -17,10 +17,13 @@
 
 namespace {
 
+// A fault of the file as a whole (its size, its opening) has no line to name.
 [[noreturn]] void refuseISafFile(const QString& aName, qint64 aLine, const QString& aFault)
 {
-    throw EiSafFileError(QStringLiteral("XML interpretatoriaus klaida:\r\n%1 (eilutė %2): %3").arg(aName).arg(aLine).arg(aFault));
+    const QString place = aLine > 0 ? QStringLiteral("%1 (eilutė %2)").arg(aName).arg(aLine) : aName;
+    throw EiSafFileError(QStringLiteral("XML interpretatoriaus klaida:\r\n%1: %2").arg(place, aFault));
 }
+constexpr qint64 kWholeFile = 0;
 
 // "123.45" or "-7" as money, read exactly from its digits; false for anything else.
 bool isafMoney(const QString& aText, int64_t& aMoney)
@@ -239,14 +242,14 @@ iSafFileContent readISafFile(const QString& aPath, qint64 aLimit, const iSafRead
     const QString name = QFileInfo(aPath).fileName();
     QFile file(aPath);
     if (!file.open(QIODevice::ReadOnly))
-        refuseISafFile(name, 0, QStringLiteral("failo nepavyko atverti (%1).").arg(file.errorString()));
+        refuseISafFile(name, kWholeFile, vx::fileOpenFault(aPath));
     // Refused before anything is read into memory.
     if (const QString fault = vx::statement::oversizeFault(file.size(), aLimit); !fault.isEmpty())
-        refuseISafFile(name, 0, fault);
+        refuseISafFile(name, kWholeFile, fault);
     // Streamed from the file: the text is never held whole.
     iSafFileContent content = readISafStream(file, name, aProgress);
     if (file.error() != QFileDevice::NoError)
-        refuseISafFile(name, 0, QStringLiteral("failo nepavyko perskaityti (%1).").arg(file.errorString()));
+        refuseISafFile(name, kWholeFile, vx::fileReadFault());
     return content;
 }
 

@@ -355,9 +355,10 @@ TEST_F(BankImpFormTest, ARefusedFileShowsItsMessageOnceAndNoTree)
 {
     TBankImportForm& d = open();
     const std::pair<QString, QString> files[] = {
-        // Not XML: the parser's reason behind the one prefix.
+        // Not XML: the parser's reason, in Lithuanian, behind the one prefix.
         {QStringLiteral("<Document><a></Document>"),
-         QStringLiteral("XML interpretatoriaus klaida:\nblogas.xml: Opening and ending tag mismatch. (eilutė 1, stulpelis 24)")},
+         QStringLiteral("XML interpretatoriaus klaida:\nblogas.xml: elemento pabaigos žymė neatitinka jo pradžios "
+                        "(eilutė 1, stulpelis 24).")},
         // XML of another kind: the reader's own words.
         {QStringLiteral("<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:pain.001.001.03\"/>"),
          QStringLiteral("Banko išrašas blogas.xml: nežinoma XML vardų sritis „urn:iso:std:iso:20022:tech:xsd:pain.001.001.03“.")},

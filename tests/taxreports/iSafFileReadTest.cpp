@@ -8,8 +8,12 @@
 #include "taxreports/iSafFixture.h"
 
 #include "cashbank/XmlTree.h"
+#include "shell/ToolkitTranslations.h"
+#include "taxreports/XmlFaultWords.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTranslator>
 #include <QSettings>
 #include <QTreeWidget>
 #include <QRandomGenerator>
@@ -194,6 +198,77 @@ TEST_F(iSafFileReadTest, TheTreeTakesTheReadersLimitAndTheCallersWords)
     ASSERT_EQ(tree.topLevelItemCount(), 1);
     EXPECT_EQ(tree.topLevelItem(0)->text(0), QStringLiteral("iSAFFile"));
     settings.remove(kiSafReadLimitSetting);
+}
+
+// Every refusal of the readers is in Lithuanian and names the file, and the line where the
+// fault has one: never the parser's or the system's English, never a line 0 for a fault of the
+// whole file (its size, its opening).
+TEST_F(iSafFileReadTest, RegressEveryRefusalIsLithuanianNamingTheFileAndTheLine)
+{
+    const QByteArray valid = writtenFile();
+    const QString dir = QFileInfo(path()).absolutePath();
+    const QString file = QFileInfo(path()).fileName();
+    const QString missing = dir + QStringLiteral("/nera.xml");
+    const QString folder = dir + QStringLiteral("/aplankas.xml");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto put = [&](const char* aName, const QByteArray& aXml) {
+        const QString at = dir + u'/' + QLatin1String(aName);
+        QFile f(at);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(aXml);
+        return at;
+    };
+    const QString mismatch = put("blogas.xml", "<iSAFFile>\n<Header></iSAFFile>");
+    // The root of the schema, then a comment that never ends.
+    const QString comment = put("komentaras.xml", valid.left(valid.indexOf("<Header")) + "\n<!-- neuzbaigtas");
+    const int commentLine = int(valid.left(valid.indexOf("<Header")).count('\n')) + 2;
+    const vx::statement::XmlFileRules tree = taxFileXmlRules(QStringLiteral("i.SAF rinkmena"));
+    const QString lead = QStringLiteral("XML interpretatoriaus klaida:\r\n");
+    const struct {
+        const char* Name;
+        std::function<void()> Read;
+        QString Message;
+    } cases[] = {
+        {"a file over the limit", [&] { readISafFile(path(), valid.size() - 1); },
+         lead + file + QStringLiteral(": failas didesnis nei %1 B.").arg(valid.size() - 1)},
+        {"a file that is not there", [&] { readISafFile(missing); }, lead + QStringLiteral("nera.xml: failas nerastas.")},
+        {"a folder", [&] { readISafFile(folder); }, lead + QStringLiteral("aplankas.xml: tai aplankas, o ne failas.")},
+        {"the schema check of a file that is not there", [&] { checkISafSchema(missing); },
+         lead + QStringLiteral("nera.xml: failas nerastas.")},
+        {"the schema check of a comment left open", [&] { checkISafSchema(comment); },
+         lead + QStringLiteral("komentaras.xml (eilutė %1): neužbaigtas komentaras.").arg(commentLine)},
+        {"the tree of a broken file", [&] { vx::statement::loadFile(mismatch, tree); },
+         QStringLiteral("XML interpretatoriaus klaida:\nblogas.xml: elemento pabaigos žymė neatitinka jo pradžios "
+                        "(eilutė 2, stulpelis 19).")},
+        {"the tree of a file that is not there", [&] { vx::statement::loadFile(missing, tree); },
+         QStringLiteral("i.SAF rinkmena nera.xml: failas nerastas.")},
+        // The program reads with the toolkit's Lithuanian catalogue loaded: its words are known too.
+        {"the reader under the toolkit's catalogue",
+         [&] {
+             QTranslator* translator = vx::installToolkitTranslations();
+             ASSERT_NE(translator, nullptr);
+             const auto unload = qScopeGuard([translator] {
+                 QCoreApplication::removeTranslator(translator);
+                 delete translator;
+             });
+             readISafFile(mismatch);
+         },
+         lead + QStringLiteral("blogas.xml (eilutė 2): elemento pabaigos žymė neatitinka jo pradžios.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        try {
+            c.Read();
+            ADD_FAILURE() << "read";
+        } catch (const vx::Error& e) {
+            EXPECT_EQ(e.message().toStdString(), c.Message.toStdString());
+        }
+    }
+    // Complaints of kinds not known here: a Lithuanian reason of their kind, not the English.
+    EXPECT_EQ(vx::lithuanianXmlFault(QStringLiteral("Element '{urn:x}Amount': A complaint of a later version.")),
+              QStringLiteral("elementas „Amount“ neatitinka schemos."));
+    EXPECT_EQ(vx::lithuanianXmlFault(QStringLiteral("Something the parser says one day")),
+              QStringLiteral("failas nėra taisyklingas XML."));
 }
 
 TEST_F(iSafFileReadTest, RandomMutationsEndInAFileOrARefusal)
