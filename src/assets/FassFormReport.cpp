@@ -260,9 +260,9 @@ private:
         case phTotalLastNo: return QString::number(count_);
         case phLineName: return card_.ItemName.text();
         case phLineCode: return card_.Code.text();
-        case phPurchaseDate: return IntDate2Str(card_.PrchDate);
-        case phStartDate: return IntDate2Str(card_.StartDate);
-        case phEndDate: return IntDate2Str(card_.EndDate);
+        case phPurchaseDate: return IntDate2Str4(card_.PrchDate);
+        case phStartDate: return IntDate2Str4(card_.StartDate);
+        case phEndDate: return IntDate2Str4(card_.EndDate);
         case phStartValue: return moneyNumber(card_.StartValue);
         case phReValue: return moneyNumber(card_.Revaluation);
         case phValue: return moneyNumber(baseValue(card_));

@@ -85,7 +85,7 @@ std::pair<QString, QString> samPeriodTags(std::int32_t aFrom, std::int32_t aTo)
                                            QStringLiteral("IV-ą")};
         return {QString::number(year), quarters[(month - 1) / 3]};
     }
-    return {IntDate2Str(aFrom), IntDate2Str(aTo)};
+    return {IntDate2Str4(aFrom), IntDate2Str4(aTo)};
 }
 
 void fillSamWorkbook(TemplateWorkbook& aBook, const SamWorkbookValues& aValues, const std::vector<SamListed>& aPersons,

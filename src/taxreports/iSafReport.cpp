@@ -66,7 +66,7 @@ int fillISafReport(TReportGrids& aGrids, const TiSafPrchRows& aPurchases, const 
             g->setRowCount(1);
     }
     const auto separator = [&](TStringGrid& aGrid) {
-        QStringList row{QString(), dashes(8), dashes(13), dashes(11), dashes(40)};
+        QStringList row{QString(), dashes(10), dashes(13), dashes(11), dashes(40)};
         for (size_t i = 0; i < pairs.size(); ++i)
             row << dashes(10) << dashes(11);
         aGrid.appendRow(row);
@@ -85,7 +85,7 @@ int fillISafReport(TReportGrids& aGrids, const TiSafPrchRows& aPurchases, const 
     aGrids.Used[0] = aGrids.Used[1] = aGrids.Used[2] = aGrids.Used[3] = true;
 
     const auto document = [&](const iSAFExcel_record& r) {
-        QStringList row{QString(), IntDate2Str(r.Date), r.InvNo, r.VATReg, r.Name};
+        QStringList row{QString(), IntDate2Str4(r.Date), r.InvNo, r.VATReg, r.Name};
         const int64_t sign = r.Returned ? -1 : 1;
         for (int k : pairs)
             for (int64_t amount : r.VAT[size_t(k)])

@@ -317,8 +317,8 @@ TEST_F(FAssCardList, RegressAListTemplateOnTheCardHasTheCardsFigures)
     f->Button(bbiEXCEL_FORM)->click();
     ASSERT_EQ(opened, QStringList{TempXlsFileName()});
     const QString dump = vxtest::dumpSheet(vx::TemplateWorkbook(TempXlsFileName()));
-    // Bought 24.01.10, 2400,00; three months of 100,00 up to the working date's March.
-    for (const char* row : {"A=1 B=IT-1 C=Turtas IT-1 D=24.01.10 E=1,0 F=#2400{#,##0.00} G=#300{#,##0.00} "
+    // Bought 2024.01.10, 2400,00; three months of 100,00 up to the working date's March.
+    for (const char* row : {"A=1 B=IT-1 C=Turtas IT-1 D=2024.01.10 E=1,0 F=#2400{#,##0.00} G=#300{#,##0.00} "
                             "H=#2100{#,##0.00}",
                             "C=LIKUTINĖ VERTĖ IŠ VISO H=#2100{#,##0.00}", "A=Iš viso turto vienetų C=vienas",
                             "C=2024.03.31"})
@@ -333,7 +333,7 @@ TEST_F(FAssCardList, RegressTheCardsListPdfShowsItsFiguresAndWholeLabels)
     f->Button(bbiPDF)->click();
     ASSERT_EQ(opened.size(), 1);
     const QString shown = vxtest::pdfText(opened[0]);
-    for (const char* t : {"Turtas IT-1\\s+24\\.01\\.10\\s+1,0\\s+2[ .\u00a0]?400,00\\s+300,00\\s+2[ .\u00a0]?100,00",
+    for (const char* t : {"Turtas IT-1\\s+2024\\.01\\.10\\s+1,0\\s+2[ .\u00a0]?400,00\\s+300,00\\s+2[ .\u00a0]?100,00",
                           "Iš viso turto vienetų\\s+vienas", "Sąskaita\\s+120\\s"})
         EXPECT_TRUE(shown.contains(QRegularExpression(QString::fromUtf8(t)))) << t << "\n" << shown.toStdString();
     EXPECT_TRUE(vxtest::renderPdfPage(opened[0], 1, QStringLiteral(QT_TESTCASE_BUILDDIR "/../fixed-asset-card-list.png")));

@@ -277,7 +277,7 @@ TEST_F(FAssForm, TheShippedInventoryTemplateFillsEverySection)
     EXPECT_TRUE(dump.startsWith(QStringLiteral("1: A=UAB Turtas F=Įmonės kodas G=300000001\n"))) << dump.toStdString();
     EXPECT_TRUE(dump.contains(QStringLiteral("A=2024 m. kovo mėn. 31 d."))) << dump.toStdString();
     EXPECT_TRUE(dump.contains(QStringLiteral(": C=2024.03.31\n"))) << "the label goes with the placeholder";
-    EXPECT_TRUE(dump.contains(QStringLiteral("A=1 B=A C=Turtas A D=24.01.01 E=1,0 F=#1000{#,##0.00} G=#30{#,##0.00} "
+    EXPECT_TRUE(dump.contains(QStringLiteral("A=1 B=A C=Turtas A D=2024.01.01 E=1,0 F=#1000{#,##0.00} G=#30{#,##0.00} "
                                              "H=#970{#,##0.00}")))
         << dump.toStdString();
     // A label wider than its column spans two, so that the value beside it never cuts it.

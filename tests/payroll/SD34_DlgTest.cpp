@@ -281,8 +281,8 @@ TEST_F(SD34Workbook, TwoMonthsGiveTheTwoDatesAndNamesAsKept)
     QTest::keyClicks(f->niDraudejui, QStringLiteral("2,5"));
     QTest::mouseClick(f->Button(bbiEXCEL), Qt::LeftButton);
     const QMap<QString, QString> c = cells();
-    EXPECT_EQ(c.value(QStringLiteral("C7")), IntDate2Str(20240401));
-    EXPECT_EQ(c.value(QStringLiteral("E7")), IntDate2Str(20240531));
+    EXPECT_EQ(c.value(QStringLiteral("C7")), QStringLiteral("2024.04.01"));
+    EXPECT_EQ(c.value(QStringLiteral("E7")), QStringLiteral("2024.05.31"));
     // Two dates read as a range, not as a year and a quarter.
     EXPECT_EQ(c.value(QStringLiteral("D7")), QStringLiteral("–"));
     EXPECT_EQ(c.value(QStringLiteral("F7")), QString());

@@ -136,7 +136,7 @@ void PayrollAssets::printAssetTemplates()
 {
     const QString inventory = u"FA_inventorizacija.xlsx"_s;
     const auto expectInventory = [](const QString& aText) {
-        expectMatches(aText, {"IT-1\\s+Staklės\\s+26\\.11\\.01\\s+1,0\\s+3[ .\u00a0]?600,00\\s+150,00\\s+3[ .\u00a0]?450,00",
+        expectMatches(aText, {"IT-1\\s+Staklės\\s+2026\\.11\\.01\\s+1,0\\s+3[ .\u00a0]?600,00\\s+150,00\\s+3[ .\u00a0]?450,00",
                               "Įmonės kodas\\s+300000000", "Iš viso turto vienetų\\s+vienas", "Sąskaita\\s+1220\\s"});
     };
     auto* report = openFromRibbon<TReportFAByForm>(u"Ataskaitos"_s, u"Ilgalaikio turto"_s, u"Pagal formą"_s);
