@@ -12,6 +12,7 @@
 #include "ledger/LedgerCodePick.h"
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
+#include "platform/files/FolderText.h"
 #include "shell/ActionTable.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
@@ -1030,7 +1031,7 @@ void TCompanyForm::ts302_sbPathClick()
     path->setFocus();
     if (chosen.isEmpty() || chosen == folder)
         return;
-    path->setText(chosen + (chosen.endsWith(u'/') ? QString() : QStringLiteral("/")) + file);
+    path->setText(vx::withTrailingSeparator(chosen) + file);
     path->setModified(true);
     Changed();
 }

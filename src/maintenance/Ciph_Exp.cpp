@@ -8,6 +8,7 @@
 #include "data/Globals.h"
 #include "data/MyErrors.h"
 #include "data/Vexa_DB.h"
+#include "platform/files/FolderText.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/FileList.h"
@@ -127,7 +128,7 @@ TCipherLabExportForm::TCipherLabExportForm(QWidget* aOwner)
     ends(elFrStore, elToStore, keys::PDHD::StoreProdCodeCtrlAcct, 3);
     ends(elFrName, elToName, keys::PDHD::Name, 4);
 
-    elPath->setText(vx::cipherFolderText(ProgramRoot));
+    elPath->setText(vx::withTrailingSeparator(ProgramRoot));
     eFile->setText(QStringLiteral("Likuciai"));
     eProdName->setText(QStringLiteral(".TXT"));
     ePathChange();
@@ -211,8 +212,8 @@ void TCipherLabExportForm::sbPathClick()
     if (inProgress)
         return;
     const QString chosen = SelectFolder(QStringLiteral("Eksporto katalogas"), elPath->text());
-    if (!chosen.isEmpty() && vx::cipherFolderText(chosen) != elPath->text())
-        elPath->setText(vx::cipherFolderText(chosen));
+    if (!chosen.isEmpty() && vx::withTrailingSeparator(chosen) != elPath->text())
+        elPath->setText(vx::withTrailingSeparator(chosen));
 }
 
 void TCipherLabExportForm::lOwerwriteClick() { rbOverwrite->setChecked(true); }

@@ -14,6 +14,7 @@
 #include "data/Vexa_DB.h"
 #include "ledger/GlLink.h"
 #include "maintenance/FilledForm.h"
+#include "platform/files/FolderText.h"
 #include "purchases/Prch_Dlg.h"
 #include "sales/Inv_Dlg.h"
 #include "shell/Comps.h"
@@ -182,7 +183,7 @@ TCipherLabImportForm::TCipherLabImportForm(QWidget* aOwner)
     }
     ProgressStop();
 
-    ePath->setText(vx::cipherFolderText(ProgramRoot));
+    ePath->setText(vx::withTrailingSeparator(ProgramRoot));
     eFile->setText(QStringLiteral("TERM*"));
     eDatName->setText(QStringLiteral(".DAT"));
     prodList = std::make_unique<TCipherCollection>(count);
@@ -223,8 +224,8 @@ void TCipherLabImportForm::sbPathClick()
     if (inProgress)
         return;
     const QString chosen = SelectFolder(QStringLiteral("Importo katalogas"), ePath->text());
-    if (!chosen.isEmpty() && vx::cipherFolderText(chosen) != ePath->text())
-        ePath->setText(vx::cipherFolderText(chosen));
+    if (!chosen.isEmpty() && vx::withTrailingSeparator(chosen) != ePath->text())
+        ePath->setText(vx::withTrailingSeparator(chosen));
 }
 
 void TCipherLabImportForm::lvFilesClick()

@@ -106,13 +106,6 @@ CipherTerminalData parseCipherTerminal(const QString& aName, const QByteArray& a
     return data;
 }
 
-QString cipherFolderText(QString aFolder)
-{
-    if (!aFolder.isEmpty() && !aFolder.endsWith(u'/'))
-        aFolder += u'/';
-    return aFolder;
-}
-
 CipherTerminalData readCipherTerminalFile(const QString& aPath)
 {
     ImportSource source(aPath);

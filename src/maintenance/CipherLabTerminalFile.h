@@ -51,8 +51,6 @@ CipherRow splitCipherLine(const QString& aLine);
 QChar cipherKind(const CipherRow& aRow);
 // The file's bytes checked and read; aName names the file in a refusal.
 CipherTerminalData parseCipherTerminal(const QString& aName, const QByteArray& aBytes);
-// A folder text as the two terminal dialogs keep it: ending with "/" unless empty.
-QString cipherFolderText(QString aFolder);
 // The file read from disk; 2 "Failas XXXXXXXX nerastas." style errors of the input-output number,
 // a file over kCipherMaxFileBytes refused before it is read.
 CipherTerminalData readCipherTerminalFile(const QString& aPath);

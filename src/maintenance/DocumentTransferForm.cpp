@@ -9,6 +9,7 @@
 #include "data/Vexa_DB.h"
 #include "maintenance/CleanUpRanges.h"
 #include "maintenance/OverwriteChoice.h"
+#include "platform/files/FolderText.h"
 #include "purchases/DocBrowserRows.h"
 #include "shell/Comps.h"
 #include "shell/ExceptionReport.h"
@@ -43,13 +44,6 @@ constexpr int kPartnerLength = 10;
 // The document lists' column widths are parts of the dialog's width in 440ths.
 constexpr int kWidthBase = 440;
 constexpr int kDateWeight = 65, kNumberWeight = 110, kPartnerWeight = 80, kContentWeight = 200;
-
-QString withSlash(QString aFolder)
-{
-    if (!aFolder.isEmpty() && !aFolder.endsWith(u'/'))
-        aFolder += u'/';
-    return aFolder;
-}
 
 int32_t transferHeaderDate(TransferKind aKind, const void* aHeader)
 {
@@ -102,7 +96,7 @@ TDocumentTransferForm::TDocumentTransferForm(QWidget* aOwner, const DocumentTran
         if (QToolButton* button = Button(b))
             button->setEnabled(false);
 
-    elPath->setText(tfm::withSlash(ProgramRoot));
+    elPath->setText(withTrailingSeparator(ProgramRoot));
     eFile->setText(QStringLiteral("merge"));
     const QStringList endings = transferEndings(kind_);
     eHdName->setText(endings[tpHeader]);
@@ -321,8 +315,8 @@ void TDocumentTransferForm::sbPathClick()
         const Aside aside(this);
         chosen = SelectFolder(spec_.FolderTitle, elPath->text());
     }
-    if (!chosen.isEmpty() && tfm::withSlash(chosen) != elPath->text())
-        elPath->setText(tfm::withSlash(chosen));
+    if (!chosen.isEmpty() && withTrailingSeparator(chosen) != elPath->text())
+        elPath->setText(withTrailingSeparator(chosen));
 }
 
 void TDocumentTransferForm::lvFilesClick()

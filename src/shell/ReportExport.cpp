@@ -1,6 +1,7 @@
 #include "shell/ReportExport.h"
 
 #include "data/Utils.h"
+#include "platform/files/FolderText.h"
 #include "platform/files/WholeFile.h"
 #include "shell/ReportPainter.h"
 
@@ -82,9 +83,7 @@ QString SqueezeReportLine(const QString& line, const QString& mask)
 
 QString ReportExportFileName(const QString& caption, const QString& spoolFolder)
 {
-    QString folder = spoolFolder;
-    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
+    const QString folder = vx::withTrailingSeparator(spoolFolder);
     // The caption names one file of the spool folder: a separator in it would make folders
     // (or climb out with ".."), a control character a name the file system refuses.
     QString name = caption;
