@@ -126,7 +126,7 @@ int main(int argc, char** argv)
     worksheet_merge_range(ws, 21, 0, 21, 1, "Suma žodžiais:", nullptr);
     worksheet_merge_range(ws, 21, 2, 21, 6, "@WORDS", f.words);
     worksheet_merge_range(ws, 23, 0, 23, 1, "Sąskaitą išrašė:", nullptr);
-    worksheet_write_string(ws, 23, 2, "@MANAGER", nullptr);
+    worksheet_write_string(ws, 23, 2, "@KEEPER", nullptr);
     worksheet_merge_range(ws, 24, 0, 24, 1, "Prekės priėmė:", nullptr);
 
     worksheet_set_paper(ws, 9);  // A4

@@ -4,6 +4,7 @@
 #include "data/Acct_Dat.h"
 #include "data/DUtils.h"
 #include "data/DcmRound.h"
+#include "data/GnrlSettings.h"
 #include "data/Gnrl_Dat.h"
 #include "data/GnrlLayout.h"
 #include "data/KBL.h"
@@ -71,7 +72,7 @@ ActValues actValues(const fixed_assets_header_record_type& aCard, TVexaBtrieve& 
     v.AccountName = aCard.ControlAccount.text();
     if (findEqual(aAccounts, keys::ACCT::Code, aCard.ControlAccount.Chars, sizeof aCard.ControlAccount.Chars))
         v.AccountName = rec<account_record_type>(aAccounts).Name.text();
-    v.Manager = splitManager(settingText(DefaultManager, gnrl::ManagerAt, gnrl::ManagerNameMax));
+    v.Manager = splitManager(managerName(gnrl::ManagerAt).trimmed());
     std::memcpy(&v.OrderDate, DefaultFA2.constData() + gnrl::FaOrderDateAt, sizeof v.OrderDate);
     v.OrderNo = settingText(DefaultFA2, gnrl::FaOrderNoAt, kOrderNoMax);
     for (int i = 0; i < 3; ++i) {

@@ -4,6 +4,7 @@
 #include "cashbank/MoneyDocEdits.h"
 #include "data/DUtils.h"
 #include "data/Globals.h"
+#include "data/GnrlSettings.h"
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
 #include "data/Money.h"
@@ -230,8 +231,8 @@ QString CashOrderFill::receiptValue(const QString& aName)
     if (aName == u"DESCRIPTIONEW1") return description(0);
     if (aName == u"DESCRIPTIONEW2") return description(1);
     if (aName == u"DESCRIPTIONEW3") return description(2);
-    if (aName == u"COMPANY.MANAGER") return staffName(DefaultManager, gnrl::ManagerAt, gnrl::ManagerNameMax);
-    if (aName == u"COMPANY.ACCOUNTANT") return staffName(DefaultManager, gnrl::ChiefAccountantAt, gnrl::ManagerNameMax);
+    if (aName == u"COMPANY.MANAGER") return managerName(gnrl::ManagerAt).trimmed();
+    if (aName == u"COMPANY.ACCOUNTANT") return managerName(gnrl::ChiefAccountantAt).trimmed();
     if (aName == u"COMPANY.CASHIER") return staffName(DefaultManager, gnrl::ManagerCashierAt, gnrl::ManagerNameMax);
     auto vat = [this](std::optional<PrintParty>& aParty, const code_type& aCode) {
         if (!aParty)

@@ -36,6 +36,9 @@ constexpr int ChiefAccountantAt = 82;
 constexpr int ManagerCashierAt = 146;
 constexpr int InvoiceIssuerAt = 210;        // "Sąskaitą išrašė"
 constexpr int ManagerNameMax = 63;
+// What a company's first two names hold until someone's names are typed: roles, no names.
+constexpr char ManagerRoleText[] = "Direktorius";
+constexpr char ChiefAccountantRoleText[] = "Vyr. buhalteris";
 
 // "DEFAULT PICTURES"
 constexpr int PhonePictureAt = 18;          // string[31]

@@ -39,7 +39,16 @@ bool methodChangeAllowed() { return (byteAt(DefaultProduct, gnrl::ProductFlagsAt
 
 uint8_t drCrMode() { return byteAt(DefaultCrMode, gnrl::DrCrModeAt); }
 
-QString managerName(int aAt) { return Kbl2String(countedTextAt(DefaultManager, aAt, gnrl::ManagerNameMax)); }
+QString managerName(const QByteArray& aRecord, int aAt)
+{
+    const QString name = Kbl2String(countedTextAt(aRecord, aAt, gnrl::ManagerNameMax));
+    const char* role = aAt == gnrl::ManagerAt           ? gnrl::ManagerRoleText
+                       : aAt == gnrl::ChiefAccountantAt ? gnrl::ChiefAccountantRoleText
+                                                        : nullptr;
+    return role && name.trimmed() == QLatin1String(role) ? QString() : name;
+}
+
+QString managerName(int aAt) { return managerName(DefaultManager, aAt); }
 
 QString companySettingPath(const QString& aPage, const QString& aCaption)
 {

@@ -34,8 +34,11 @@ bool methodChangeAllowed();
 
 // "DEFAULT CR MODE": 0 one card, 1 a card per document kind, 2 mixed.
 uint8_t drCrMode();
-// A name of "DEFAULT MANAGER" (ManagerAt, ChiefAccountantAt, ManagerCashierAt, InvoiceIssuerAt).
+// A name of "DEFAULT MANAGER" (ManagerAt, ChiefAccountantAt, ManagerCashierAt, InvoiceIssuerAt),
+// of the loaded settings or of a record in hand; empty while the slot still holds its built-in
+// role text ("Direktorius"): a role with no name prints no name.
 QString managerName(int aAt);
+QString managerName(const QByteArray& aRecord, int aAt);
 
 // The five social-insurance groups of "DEFAULT WAGES2" as the loaded settings hold them, upper
 // case; an empty one names no group.

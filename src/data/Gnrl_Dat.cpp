@@ -222,8 +222,8 @@ QByteArray defaultPurchase()
 QByteArray defaultManager(const GnrlReader& aRead)
 {
     QByteArray r = newRecord("DEFAULT MANAGER", 274);
-    setText(r, ManagerAt, "Direktorius");
-    setText(r, ChiefAccountantAt, "Vyr. buhalteris");
+    setText(r, ManagerAt, ManagerRoleText);
+    setText(r, ChiefAccountantAt, ChiefAccountantRoleText);
     const std::optional<StoredGnrl> invoice = aRead("DEFAULT INVOICE");
     if (!invoice)
         return r;

@@ -7,6 +7,7 @@
 #include "data/DUtils.h"
 #include "data/Data_Utl.h"
 #include "data/Globals.h"
+#include "data/GnrlSettings.h"
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
 #include "data/Pers_Dat.h"
@@ -102,9 +103,8 @@ vx::AdvanceReportValues TOnAccForm::reportValues(int32_t aFrom, int32_t aTo) con
     v.Today = TodayIntDate();
     v.Person = CurOaHd().Name.text().trimmed();
     v.CtrlAcct = CurOaHd().ControlAcct.text().trimmed();
-    v.Manager = Kbl2String(vx::countedTextAt(DefaultManager, vx::gnrl::ManagerAt, vx::gnrl::ManagerNameMax)).trimmed();
-    v.Accountant =
-        Kbl2String(vx::countedTextAt(DefaultManager, vx::gnrl::ChiefAccountantAt, vx::gnrl::ManagerNameMax)).trimmed();
+    v.Manager = vx::managerName(vx::gnrl::ManagerAt).trimmed();
+    v.Accountant = vx::managerName(vx::gnrl::ChiefAccountantAt).trimmed();
 
     if (TVexaBtrieve* pers = Btr(dbPERS);
         pers && vx::findByCode(*pers, keys::PERS::PersonCode, CurOaHd().PersonCode.raw())) {

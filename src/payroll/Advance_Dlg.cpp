@@ -2,6 +2,7 @@
 
 #include "data/DUtils.h"
 #include "data/GL_Dat.h"
+#include "data/GnrlSettings.h"
 #include "data/Gnrl_Dat.h"
 #include "data/Gnrl_Utl.h"
 #include "data/KBL.h"
@@ -260,8 +261,8 @@ void TAdvanceForm::F2Click(QObject* aSender)
     QByteArray managers;
     GetGnrl("DEFAULT MANAGER", 274, managers);
     const vx::AdvanceSheetPrint sheet{lines, header().PeriodDate, signature,
-                                      Kbl2String(vx::countedTextAt(managers, 18, 63)),
-                                      Kbl2String(vx::countedTextAt(managers, 82, 63))};
+                                      vx::managerName(managers, vx::gnrl::ManagerAt),
+                                      vx::managerName(managers, vx::gnrl::ChiefAccountantAt)};
     GroupBox1->setEnabled(false);
     const auto enable = qScopeGuard([this] { GroupBox1->setEnabled(true); });
     vx::ReportRun run(*this, 1035, QStringLiteral("Išmokėtas avansas ") + vx::sheetPeriodText(header().PeriodDate));

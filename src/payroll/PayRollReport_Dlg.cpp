@@ -1,5 +1,6 @@
 #include "payroll/PayRollReport_Dlg.h"
 
+#include "data/GnrlSettings.h"
 #include "data/Gnrl_Dat.h"
 #include "data/GnrlLayout.h"
 #include "data/KBL.h"
@@ -47,7 +48,7 @@ vx::PayReportRequest TPayRollReportForm::Request() const
     r.Columns = vx::PaySheetColumns::loaded();
     QByteArray managers;
     GetGnrl("DEFAULT MANAGER", 274, managers);
-    r.FinanceManager = Kbl2String(vx::countedTextAt(managers, vx::gnrl::ChiefAccountantAt, vx::gnrl::ManagerNameMax));
+    r.FinanceManager = vx::managerName(managers, vx::gnrl::ChiefAccountantAt);
     return r;
 }
 

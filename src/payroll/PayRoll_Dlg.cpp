@@ -3,6 +3,7 @@
 #include "data/DUtils.h"
 #include "data/Dedu_Dat.h"
 #include "data/GL_Dat.h"
+#include "data/GnrlSettings.h"
 #include "data/Gnrl_Dat.h"
 #include "data/Gnrl_Utl.h"
 #include "data/KBL.h"
@@ -410,8 +411,8 @@ vx::PaySheetPrint TPayRollForm::printOf(const vx::PaySheetColumns& aColumns,
     sheet.ExtraRow = vx::byteAt(DefaultWages, vx::gnrl::WagesPrintFlagsAt) & vx::gnrl::WagesExtraRowBit;
     QByteArray managers;
     GetGnrl("DEFAULT MANAGER", 274, managers);
-    sheet.Manager = Kbl2String(vx::countedTextAt(managers, 18, 63));
-    sheet.FinanceManager = Kbl2String(vx::countedTextAt(managers, 82, 63));
+    sheet.Manager = vx::managerName(managers, vx::gnrl::ManagerAt);
+    sheet.FinanceManager = vx::managerName(managers, vx::gnrl::ChiefAccountantAt);
     return sheet;
 }
 

@@ -3,6 +3,7 @@
 #include "data/Cust_Dat.h"
 #include "data/Data_Utl.h"
 #include "data/DcmRound.h"
+#include "data/GnrlSettings.h"
 #include "data/Gnrl_Dat.h"
 #include "data/GnrlLayout.h"
 #include "data/KBL.h"
@@ -290,8 +291,8 @@ SamEFormHead loadedSamEFormHead(TVexaBtrieve& aCustomers)
     const QString line2 =
         Kbl2String(countedTextAt(CompanyInfo, CompanyAddressAt + CompanyAddressLineSize, CompanyAddressLineMax));
     h.Address = line2.isEmpty() ? line1 : line1 + QStringLiteral(", ") + line2;
-    h.Manager = Kbl2String(countedTextAt(DefaultManager, ManagerAt, ManagerNameMax));
-    h.FinanceManager = Kbl2String(countedTextAt(DefaultManager, ChiefAccountantAt, ManagerNameMax));
+    h.Manager = managerName(ManagerAt);
+    h.FinanceManager = managerName(ChiefAccountantAt);
     code_type own{};
     own.setRaw(DefaultInvoice.mid(InvoiceCompanyAt, CodeSize).split('\0').value(0));
     h.NoOwnCompany = own.isEmpty();

@@ -6,6 +6,7 @@
 #include "data/Data_Utl.h"
 #include "data/FixedPoint.h"
 #include "data/Globals.h"
+#include "data/GnrlSettings.h"
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
 #include "data/Money.h"
@@ -77,8 +78,8 @@ StockTemplateCompany stockTemplateCompany(TVexaBtrieve* aCustomers)
     c.Fax = phoneText(gnrl::CompanyFaxAt);
     if (aCustomers && !registerOf(*aCustomers, DefaultPurchase, c.Register))
         registerOf(*aCustomers, DefaultInvoice, c.Register);
-    c.Manager = settingText(DefaultManager, gnrl::ManagerAt, gnrl::ManagerNameMax);
-    c.Accountant = settingText(DefaultManager, gnrl::ChiefAccountantAt, gnrl::ManagerNameMax);
+    c.Manager = managerName(gnrl::ManagerAt).trimmed();
+    c.Accountant = managerName(gnrl::ChiefAccountantAt).trimmed();
     GetCurrencyWords(homeCurrencyCode(), Currencies, c.UnitWord, c.CentWord);
     c.UnitWord = c.UnitWord.trimmed();
     c.CentWord = c.CentWord.trimmed();

@@ -6,6 +6,7 @@
 #include "data/Gnrl_Dat.h"
 #include "data/Gnrl_Utl.h"
 #include "data/GnrlSettings.h"
+#include "data/KBL.h"
 #include "data/MyErrors.h"
 #include "data/OnAcc_Dat.h"
 #include "data/SysUtils.h"
@@ -129,7 +130,9 @@ OwnCompany ownCompany(SaftRun& aRun)
     if (c.Registration.isEmpty())
         c.Gaps.emplace_back(1087, QStringLiteral("Kliento ") + c.Code + QStringLiteral(" įmonės kodas"));
     try {
-        c.Manager = SaftFinanceManagerName(vx::managerName(gnrl::ChiefAccountantAt), c.Code);
+        // The file takes the stored text as it stands, the built-in role text too.
+        c.Manager = SaftFinanceManagerName(
+            Kbl2String(vx::countedTextAt(DefaultManager, gnrl::ChiefAccountantAt, gnrl::ManagerNameMax)), c.Code);
     } catch (const EVexadorException& e) {
         c.Gaps.push_back(e);
     }

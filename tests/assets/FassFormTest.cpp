@@ -6,6 +6,9 @@
 
 #include "assets/FAssCardFixture.h"
 #include "data/Globals.h"
+#include "data/Gnrl_Dat.h"
+#include "data/GnrlLayout.h"
+#include "data/KBL.h"
 #include "data/MyErrors.h"
 #include "data/SysUtils.h"
 #include "platform/workbook/PdfExport.h"
@@ -22,6 +25,7 @@
 #include <QButtonGroup>
 #include <QFile>
 #include <QLineEdit>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -135,6 +139,42 @@ TEST_F(FAssByForm, VykdytiOpensTheFilledWorkbookAndClearsTheChoice)
     EXPECT_EQ(boxes.texts(), QStringList{EVexadorException(1097).message()});
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_FALSE(QFile::exists(TempXlsFileName()));
+}
+
+// The shipped inventory signs with the company's managers; a role left as the built-in one
+// names nobody, beside its own label.
+TEST_F(FAssByForm, TheInventoryNamesTheManagersAndNoRole)
+{
+    const struct {
+        const char* name;
+        const char* manager;
+        const char* accountant;
+        const char* signedManager;
+        const char* signedAccountant;
+    } cases[] = {
+        {"names typed", "Jonas Jonaitis", "Ona Onaitė", "Jonas Jonaitis", "Ona Onaitė"},
+        {"the built-in roles", "Direktorius", "Vyr. buhalteris", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vx::setCountedTextAt(DefaultManager, vx::gnrl::ManagerAt, vx::gnrl::ManagerNameMax,
+                             String2Kbl(QString::fromUtf8(c.manager)));
+        vx::setCountedTextAt(DefaultManager, vx::gnrl::ChiefAccountantAt, vx::gnrl::ManagerNameMax,
+                             String2Kbl(QString::fromUtf8(c.accountant)));
+        opened.clear();
+        choose(QStringLiteral("FA_inventorizacija.xlsx"));
+        form->RunButton()->click();
+        ASSERT_EQ(opened.size(), 1);
+        const vx::TemplateWorkbook book(opened[0]);
+        QMap<QString, QString> signatures;
+        for (int r = 1; r <= book.rowCount(); ++r)
+            if (const QString label = book.cellText(r, 1);
+                label == QStringLiteral("Vadovas") || label == QStringLiteral("Vyr. buhalteris"))
+                signatures[label] = book.cellText(r, 3);
+        EXPECT_EQ(signatures.value(QStringLiteral("Vadovas"), QStringLiteral("(no row)")), QString::fromUtf8(c.signedManager));
+        EXPECT_EQ(signatures.value(QStringLiteral("Vyr. buhalteris"), QStringLiteral("(no row)")),
+                  QString::fromUtf8(c.signedAccountant));
+    }
 }
 
 TEST_F(FAssByForm, ThePdfIsTheUsersOwnWithNarrowedMarginsAndTheFilledTexts)

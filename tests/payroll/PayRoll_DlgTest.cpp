@@ -8,6 +8,8 @@
 #include "data/DUtils.h"
 #include "data/Gnrl_Utl.h"
 #include "data/Gnrl_Dat.h"
+#include "data/GnrlLayout.h"
+#include "data/KBL.h"
 #include "ledger/LedgerRun.h"
 #include "data/Money.h"
 #include "data/TaxMode.h"
@@ -442,6 +444,42 @@ TEST_F(PaySheetForm, PrintOfTheSheet)
             named = named || viewer->sgNewPage.Cells(c, r) == QStringLiteral("DARBO UŽMOKESČIO ŽINIARAŠTIS Nr. 2024.06");
     EXPECT_TRUE(named);
     EXPECT_TRUE(f->GroupBox1->isEnabled());
+}
+
+// The sheet's signature row names the company's managers; a role left as the built-in one
+// ("Direktorius", "Vyr. buhalteris") is nobody's name and leaves only the line.
+TEST_F(PaySheetForm, PrintOfTheSheetNamesTheManagersAndNoRole)
+{
+    const struct {
+        const char* name;
+        const char* manager;
+        const char* accountant;
+    } cases[] = {
+        {"names typed", "Jonas Jonaitis", "Ona Onaitė"},
+        {"the built-in roles", "Direktorius", "Vyr. buhalteris"},
+    };
+    TPayRollForm* f = savedJune();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray managers = DefaultManager;
+        vx::setCountedTextAt(managers, vx::gnrl::ManagerAt, vx::gnrl::ManagerNameMax, String2Kbl(QString::fromUtf8(c.manager)));
+        vx::setCountedTextAt(managers, vx::gnrl::ChiefAccountantAt, vx::gnrl::ManagerNameMax,
+                             String2Kbl(QString::fromUtf8(c.accountant)));
+        PutGnrl(managers);
+        f->F2Click();
+        TReportForm* viewer = vxtest::newestForm<TReportForm>(main_);
+        ASSERT_NE(viewer, nullptr);
+        QStringList signatures;
+        for (int r = 0; r < viewer->sgReportLines.RowCount(); ++r)
+            for (int col = 1; col < viewer->sgReportLines.ColCount(); ++col)
+                if (viewer->sgReportLines.Cells(col, r).endsWith(QStringLiteral(" _____________")))
+                    signatures << viewer->sgReportLines.Cells(col, r);
+        const bool roles = QByteArray(c.manager) == "Direktorius";
+        const QString line = QStringLiteral(" _____________");
+        EXPECT_EQ(signatures, (roles ? QStringList{line, line}
+                                     : QStringList{QString::fromUtf8(c.manager) + line, QString::fromUtf8(c.accountant) + line}));
+        viewer->close();
+    }
 }
 
 // The choice of print-outs: the last two not offered, each print-out run

@@ -5,6 +5,9 @@
 #include "InvValuesFixture.h"
 
 #include "data/Globals.h"
+#include "data/Gnrl_Dat.h"
+#include "data/GnrlLayout.h"
+#include "data/KBL.h"
 #include "platform/workbook/PdfExport.h"
 #include "shell/Comps.h"
 #include "shell/ShippedTemplates.h"
@@ -98,6 +101,33 @@ TEST_F(ShippedInvoiceTemplate, LabelsKeepTheirCellsBesideTheValues)
     EXPECT_GT(rowOf(book, 1, QStringLiteral("'Prekės priėmė:")), 0);
     const int manager = rowOf(book, 1, QStringLiteral("'Sąskaitą išrašė:"));
     ASSERT_GT(manager, 0);
+}
+
+TEST_F(ShippedInvoiceTemplate, TheIssuerRowNamesWhoIssuedItAndARoleNamesNoOne)
+{
+    const struct {
+        const char* name;
+        const char* manager;
+        const char* issuer;
+        const char* printed;  // the cell beside "Sąskaitą išrašė:"
+    } cases[] = {
+        {"the issuer's own name, not the manager's", "Jonas Jonaitis", "Ona Onaitė", "'Ona Onaitė"},
+        {"no issuer typed: nobody is named", "Jonas Jonaitis", "", ""},
+        {"the manager still the built-in role", "Direktorius", "", ""},
+    };
+    TInvcPrtForm* f = twoRates();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vx::setCountedTextAt(DefaultManager, vx::gnrl::ManagerAt, vx::gnrl::ManagerNameMax,
+                             String2Kbl(QString::fromUtf8(c.manager)));
+        vx::setCountedTextAt(DefaultManager, vx::gnrl::InvoiceIssuerAt, vx::gnrl::ManagerNameMax,
+                             String2Kbl(QString::fromUtf8(c.issuer)));
+        const QString book = printWorkbook(f, shipped());
+        const int issuer = rowOf(book, 1, QStringLiteral("'Sąskaitą išrašė:"));
+        ASSERT_GT(issuer, 0) << qPrintable(vxtest::dumpWorkbook(book));
+        EXPECT_EQ(cell(book, issuer, 3), QString::fromUtf8(c.printed)) << qPrintable(vxtest::dumpWorkbook(book));
+        EXPECT_FALSE(vxtest::dumpWorkbook(book).contains(QStringLiteral("Direktorius")));
+    }
 }
 
 TEST_F(ShippedInvoiceTemplate, EachVatRateHasARowWithItsTaxableValue)

@@ -560,8 +560,8 @@ TEST_F(ProdPrtTemplateDialog, PrintWritesTheUsersWorkbookByTheShippedTemplateAnd
 14: C=VERTĖ IŠ VISO E=#24{#,##0.###} G=#17.8{#,##0.00}
 15[30]: A=Žodžiais: B=Septyniolika eurų 80 centų
 16:
-17: A=Vadovas C=Direktorius
-18: A=Vyr. buhalteris C=Vyr. buhalteris
+17: A=Vadovas
+18: A=Vyr. buhalteris
 breaks:
 )")) << dump.toStdString();
 }
