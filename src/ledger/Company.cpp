@@ -318,9 +318,9 @@ QWidget* TCompanyForm::buildPage(CompanyPage p)
         const QString caption = f.Caption ? text(f.Caption) : QString();
         if (isChoice(f) || isCheck(f)) {
             form->addRow(control);
-        } else if (!f.Caption && captioned && captioned->Type == f.Type) {
-            // A second part of the same kind (fax after telephone, the code's prefix) shares
-            // the caption of the first, which names both: it stands beside it on its row.
+        } else if ((!f.Caption || f.Beside) && captioned && captioned->Type == f.Type) {
+            // A second part of the same kind (fax after telephone, the code's prefix) stands
+            // beside the first on its row, under the first's caption or with its own between.
             int row = -1;
             QFormLayout::ItemRole role{};
             form->getWidgetPosition(captionedControl, &row, &role);
@@ -329,6 +329,11 @@ QWidget* TCompanyForm::buildPage(CompanyPage p)
             delete single;
             auto* pair = new QHBoxLayout;
             pair->addWidget(captionedControl);
+            if (f.Caption) {
+                auto* label = new QLabel(caption, form->parentWidget());
+                label->setBuddy(control);
+                pair->addWidget(label);
+            }
             pair->addWidget(control);
             form->setLayout(row, QFormLayout::FieldRole, pair);
         } else {

@@ -64,8 +64,8 @@ constexpr Field kName[] = {
     // it), then its prefix of up to 3, whose field ends where the marker of byte 228 begins.
     {.Control = "ts0_eID1", .Record = Rec::Company, .At = gnrl::CompanyInsurerCodeAt, .Type = Kind::Fixed, .Length = 8, .Caption = "Draudėjo kodas",
      .Hint = "Draudėjo kodas, kurį suteikė socialinio draudimo įstaiga"},
-    {.Control = "ts0_eID2", .Record = Rec::Company, .At = gnrl::CompanyInsurerCode2At, .Type = Kind::Fixed, .Length = 4,
-     .Hint = "Draudėjo kodo priešdėlis; ataskaitose rašomas prieš kodą su brūkšneliu"},
+    {.Control = "ts0_eID2", .Record = Rec::Company, .At = gnrl::CompanyInsurerCode2At, .Type = Kind::Fixed, .Length = 4, .Caption = "Priešdėlis",
+     .Hint = "Draudėjo kodo priešdėlis; ataskaitose rašomas prieš kodą su brūkšneliu", .Beside = true},
 };
 
 constexpr Field kManagers[] = {

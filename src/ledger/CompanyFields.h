@@ -75,6 +75,7 @@ struct Field {
     int16_t CopyAt = -1;
     const char* Caption = nullptr;  // the label on screen; names the field in error messages
     const char* Hint = nullptr;     // what the field holds, as its tooltip says
+    bool Beside = false;  // a second part on the row of the field before it, its caption between them
 };
 
 // The pages and sub-pages in the order of the form (the upper tab control, then the

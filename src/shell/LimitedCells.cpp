@@ -29,9 +29,12 @@ QWidget* LimitedCells::createEditor(QWidget* aParent, const QStyleOptionViewItem
     edit->setMaxLength(limit.MaxLength);
     edit->setToolTip(hint(limit));
     connect(edit, &QLineEdit::inputRejected, edit, [edit] {
-        if (edit->text().size() >= edit->maxLength())
-            QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())),
-                               TLookupForm::LengthLimitNotice(edit->maxLength()), edit);
+        if (edit->text().size() < edit->maxLength())
+            return;
+        QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())),
+                           TLookupForm::LengthLimitNotice(edit->maxLength()), edit);
+        if (auto* form = qobject_cast<TLookupForm*>(edit->window()))
+            form->SayTurnedAway(edit);
     });
     if (limit.Upper)
         connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& aText) {

@@ -6,6 +6,7 @@
 #include "shell/Comps.h"
 #include "shell/DialogTransaction.h"
 #include "shell/ExceptionReport.h"
+#include "shell/FieldLimit.h"
 #include "shell/LookupInternal.h"
 #include "shell/MessageHook.h"
 #include "shell/Messages.h"
@@ -19,6 +20,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
 #include <QStatusBar>
@@ -122,12 +124,28 @@ void TLookupForm::ControlsBuilt()
             continue;
         const QString limit = LengthLimitNotice(edit->maxLength());
         edit->setToolTip(edit->toolTip().isEmpty() ? limit : edit->toolTip() + QLatin1Char('\n') + limit);
-        connect(edit, &QLineEdit::inputRejected, edit, [edit] {
-            if (edit->text().size() >= edit->maxLength())
-                QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), LengthLimitNotice(edit->maxLength()),
-                                   edit);
+        connect(edit, &QLineEdit::inputRejected, this, [this, edit] {
+            if (edit->text().size() < edit->maxLength())
+                return;
+            QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), LengthLimitNotice(edit->maxLength()), edit);
+            SayTurnedAway(edit);
         });
     }
+}
+
+void TLookupForm::SayTurnedAway(QLineEdit* aEdit)
+{
+    // Said where it stays in sight; the form's own note comes back once the field is left.
+    const QString said = vx::turnedAwayNote(aEdit);
+    if (Note() == said)
+        return;
+    const QString before = Note();
+    ShowNote(said);
+    QPointer<TLookupForm> self(this);
+    connect(aEdit, &QLineEdit::editingFinished, this, [self, said, before] {
+        if (self && self->Note() == said)
+            self->ShowNote(before);
+    }, Qt::SingleShotConnection);
 }
 
 QString TLookupForm::LengthLimitNotice(int aMax)

@@ -51,6 +51,7 @@
 
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QProgressBar;
 class QStatusBar;
 class QToolButton;
@@ -122,6 +123,9 @@ public:
     void ControlsBuilt();
     // What a field of at most aMax characters tells: its limit, and that more is not taken.
     static QString LengthLimitNotice(int aMax);
+    // An edit of the form turned a typed character away at its limit: the status line says
+    // so, naming the field, until the field is left.
+    void SayTurnedAway(QLineEdit* aEdit);
 
     // The image index and hint of each button.
     static int ButtonImage(TsbName b);
@@ -269,6 +273,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     // A filled field entered by Tab, click or shortcut gets its text selected.
     void selectOnEntry(QObject* watched, Qt::FocusReason reason);
+    bool refusesPaste(QObject* watched, QEvent* e);
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;

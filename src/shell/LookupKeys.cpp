@@ -2,11 +2,16 @@
 
 #include "shell/Calc.h"
 #include "shell/Comps.h"
+#include "shell/FieldLimit.h"
 #include "shell/LookupListView.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
@@ -147,11 +152,16 @@ bool TLookupForm::eventFilter(QObject* watched, QEvent* e)
         selectOnEntry(watched, static_cast<QFocusEvent*>(e)->reason());
         return false;
     }
+    if (e->type() == QEvent::ContextMenu || e->type() == QEvent::MouseButtonRelease)
+        return refusesPaste(watched, e);
     if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
         return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || w->window() != this)
         return false;
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->matches(QKeySequence::Paste) &&
+        !vx::pasteFits(qobject_cast<QLineEdit*>(w), QClipboard::Clipboard))
+        return true;
     // A key travels from the focused control up its parents; the form looks at it once,
     // before the control does.
     QWidget* first = focusWidget() ? focusWidget() : this;
@@ -164,6 +174,35 @@ bool TLookupForm::eventFilter(QObject* watched, QEvent* e)
         return false;
     }
     return FormKeyDown(key);
+}
+
+bool TLookupForm::refusesPaste(QObject* watched, QEvent* e)
+{
+    // A paste that would not fit is refused whole, by the menu and the middle button too:
+    // the edit itself would keep what fits and drop the rest without a word.
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (!edit || edit->window() != this || edit->isReadOnly() || edit->maxLength() >= 32767)
+        return false;
+    if (e->type() == QEvent::MouseButtonRelease) {
+        if (static_cast<QMouseEvent*>(e)->button() != Qt::MiddleButton ||
+            !QGuiApplication::clipboard()->supportsSelection())
+            return false;
+        return !vx::pasteFits(edit, QClipboard::Selection);
+    }
+    if (edit->contextMenuPolicy() != Qt::DefaultContextMenu)
+        return false;
+    QMenu* menu = edit->createStandardContextMenu();
+    for (QAction* action : menu->actions())
+        if (action->text().endsWith(QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText))) {
+            QObject::disconnect(action, &QAction::triggered, edit, nullptr);
+            connect(action, &QAction::triggered, edit, [edit] {
+                if (vx::pasteFits(edit, QClipboard::Clipboard))
+                    edit->paste();
+            });
+        }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(static_cast<QContextMenuEvent*>(e)->globalPos());
+    return true;
 }
 
 void TLookupForm::selectOnEntry(QObject* watched, Qt::FocusReason reason)

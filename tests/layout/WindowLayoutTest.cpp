@@ -9,6 +9,9 @@
 #include "data/Gnrl_Dat.h"
 #include "data/Inv_Dat.h"
 #include "data/MyErrors.h"
+#include "data/Data_Utl.h"
+#include "data/Vexa_DB.h"
+#include "data/Vexa_Dsc.h"
 #include "ledger/Accounts.h"
 #include "ledger/TGL_Dlg.h"
 #include "sales/InvcEdi.h"
@@ -482,6 +485,88 @@ TEST_F(WindowLayout, EveryWindowTheActionsOpen)
     ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
     list.write(unanswered.join(u'\n').toUtf8() + '\n');
     EXPECT_TRUE(unanswered.isEmpty()) << unanswered.join(u'\n').toStdString();
+}
+
+// The edits a form fills from its files' records, each with the stored field it shows: every
+// text item of every open file is given a text of the item's whole width that names the
+// file and the item ("Z0312WWW…"), the form shows its record, and an edit that shows such a
+// text is bound to that item.
+struct BoundEdit {
+    QLineEdit* Edit;
+    QString Item;  // the file's code and the item's caption
+    int Width;     // characters the item holds
+};
+
+QList<BoundEdit> boundEdits(TLookupForm& aForm)
+{
+    struct Filled {
+        QString Item;
+        int Width;
+    };
+    QHash<QString, Filled> filled;
+    for (int d = dbNONE + 1; d < db_type_count; ++d) {
+        TVexaBtrieve* file = aForm.Btr(db_type(d));
+        if (!file || !file->DDDPtr || !file->Data())
+            continue;
+        for (int k = 1; k <= data_items_max; ++k) {
+            const data_item_type item = file->DDDPtr->Items[k - 1];
+            if (item.Type != ditTEXT && item.Type != ditZTEXT && item.Type != ditCOUNTED)
+                continue;
+            const int width = ItemWidth(*file, std::uint8_t(k));
+            if (width < 6)
+                continue;
+            const QString tag = QStringLiteral("Z%1%2").arg(d, 2, 10, QLatin1Char('0')).arg(k, 2, 10, QLatin1Char('0'));
+            String2Data(tag.leftJustified(width, QLatin1Char('W')), *file, std::uint8_t(k), file->Data());
+            const QByteArray name(reinterpret_cast<const char*>(item.Name + 1), item.Name[0]);
+            filled.insert(tag, {QString::fromLatin1(DbFileCode[d]) + QLatin1Char('.') + QString::fromLatin1(name), width});
+        }
+    }
+    try {
+        aForm.SetData();
+    } catch (const vx::Error&) {
+        return {};  // a record the form refuses to show binds nothing that can be seen
+    }
+    QList<BoundEdit> bound;
+    for (QLineEdit* edit : aForm.findChildren<QLineEdit*>()) {
+        const QString shown = edit->text().trimmed().toUpper();
+        if (edit->isReadOnly() || shown.size() < 5 || !shown.startsWith(QLatin1Char('Z')))
+            continue;
+        if (auto it = filled.constFind(shown.left(5)); it != filled.cend())
+            bound.append({edit, it->Item, it->Width});
+    }
+    return bound;
+}
+
+// "Vadybininkas" went in as "VADYBININK", "7654321" as "765": an edit took more than its
+// field holds and the rest was dropped on the save without a word.
+TEST_F(WindowLayout, EveryEditOfAStoredTextTakesNoMoreThanItsFieldHolds)
+{
+    watchOtherWindows();
+    QStringList faults, checked;
+    std::set<QString> seen;
+    for (const TActionEntry& entry : MainActionTable()) {
+        if (!RegisteredDialog(entry.opens) || !seen.insert(entry.opens).second)
+            continue;
+        examined = nullptr;
+        QPointer<QWidget> window = open(entry);
+        examined = window;
+        auto* form = dynamic_cast<TLookupForm*>(window.data());
+        if (!form)
+            continue;
+        for (const BoundEdit& b : boundEdits(*form)) {
+            checked << entry.opens + QLatin1Char('.') + b.Edit->objectName();
+            if (b.Edit->maxLength() > b.Width)
+                faults << QStringLiteral("%1: %2 takes %3 characters, %4 holds %5")
+                              .arg(entry.opens, b.Edit->objectName())
+                              .arg(b.Edit->maxLength())
+                              .arg(b.Item)
+                              .arg(b.Width);
+        }
+        form->ChangesPending = false;
+        delete window.data();
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    EXPECT_GE(checked.size(), 40);  // the check reached the forms' edits
 }
 
 // What a person sees change after a press: widgets shown or gone, other windows, a message,

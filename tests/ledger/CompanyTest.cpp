@@ -36,6 +36,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -220,6 +221,53 @@ TEST_F(CompanyFormTest, VykdytiChangesMemoryOnlyAndSaveWritesAndTellsTheOthers)
     ASSERT_EQ(other->received.size(), 1);
     EXPECT_EQ(std::get<0>(other->received[0]), WM_DBCHANGED);
     EXPECT_EQ(std::get<1>(other->received[0]), 42);
+    delete form;
+}
+
+// The insurer code's prefix stood unlabelled beside the code: "7654321" typed there went in
+// as "765". It is named on screen, turns the rest away naming itself, and a paste of the
+// whole code there is refused; the code typed where it belongs is saved and read back.
+TEST_F(CompanyFormTest, RegressTheInsurerCodesPrefixIsNamedAndTakesNoCodeInSilence)
+{
+    TCompanyForm* form = open();
+    selectPage(form, cpName);
+    auto* insurer = control<QLineEdit>(form, cpName, "ts0_eID1");
+    auto* prefix = control<QLineEdit>(form, cpName, "ts0_eID2");
+    QLabel* label = nullptr;
+    for (QLabel* l : form->findChildren<QLabel*>())
+        if (l->buddy() == prefix)
+            label = l;
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), QStringLiteral("Priešdėlis"));
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_LT(label->geometry().right(), prefix->geometry().left());
+    EXPECT_GT(label->geometry().left(), insurer->geometry().right());
+
+    QApplication::setActiveWindow(form);
+    prefix->setFocus();
+    QTest::keyClicks(prefix, QStringLiteral("7654321"));
+    EXPECT_EQ(prefix->text(), QStringLiteral("765"));
+    EXPECT_EQ(form->Note(), QStringLiteral("Laukas „Priešdėlis“ talpina iki 3 ženklų; kas netelpa, neįrašoma."));
+    prefix->clear();
+    QGuiApplication::clipboard()->setText(QStringLiteral("7654321"));
+    QTest::keyClick(prefix, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral(
+                                 "Laukas „Priešdėlis“ talpina iki 3 ženklų, o su įklijuojamu tekstu jame būtų 7 ženklai: "
+                                 "tekstas neįklijuotas.")});
+    EXPECT_EQ(prefix->text(), QString());
+
+    insurer->setFocus();
+    insurer->selectAll();
+    QTest::keyClick(insurer, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(insurer->text(), QStringLiteral("7654321"));
+    form->Button(bbiSAVE)->click();
+    EXPECT_FALSE(form->ChangesPending) << boxes.texts().join(u'|').toStdString();
+    delete form;
+
+    LoadGnrlSettings();
+    form = open();
+    EXPECT_EQ(control<QLineEdit>(form, cpName, "ts0_eID1")->text(), QStringLiteral("7654321"));
+    EXPECT_EQ(control<QLineEdit>(form, cpName, "ts0_eID2")->text(), QString());
     delete form;
 }
 
@@ -608,7 +656,8 @@ TEST_F(CompanyFormTest, ALongTelephoneKeepsItsDigitsWhenTheNameIsSaved)
     delete form;
 }
 
-// The fax and the code's prefix share the caption that names both with the field before them.
+// The fax shares the caption that names both with the telephone before it; the insurer code's
+// prefix has its own between the two.
 TEST_F(CompanyFormTest, EveryFieldOfTheNamePageReadsItsCaption)
 {
     TCompanyForm* form = open();
@@ -617,7 +666,7 @@ TEST_F(CompanyFormTest, EveryFieldOfTheNamePageReadsItsCaption)
     const std::pair<const char*, QString> expected[] = {
         {"ts0_eName", QStringLiteral("Pavadinimas")},     {"ts0_ePhone", QStringLiteral("Tel./Faks.")},
         {"ts0_eFax", QStringLiteral("Tel./Faks.")},       {"ts0_eCountry", QStringLiteral("Šalis")},
-        {"ts0_eID1", QStringLiteral("Draudėjo kodas")}, {"ts0_eID2", QStringLiteral("Draudėjo kodas")},
+        {"ts0_eID1", QStringLiteral("Draudėjo kodas")}, {"ts0_eID2", QStringLiteral("Priešdėlis")},
     };
     for (const auto& [name, caption] : expected)
         EXPECT_EQ(vx::test::captionBeside(control<QLineEdit>(form, cpName, name)), caption) << name;

@@ -11,6 +11,7 @@
 #include "data/MyErrors.h"
 #include "data/lBtrErr.h"
 #include "shell/Comps.h"
+#include "shell/FieldLimit.h"
 #include "shell/LookupListView.h"
 #include "shell/mmDropDownPanel.h"
 #include "shell/MessageHook.h"
@@ -20,6 +21,11 @@
 #include "support/TempInstall.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFormLayout>
+#include <QMenu>
+#include <QStatusBar>
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
@@ -769,6 +775,88 @@ TEST_F(LookupTest, AFilledFieldEnteredByClickOrTabIsTypedOver)
     QApplication::processEvents();
     QTest::keyClicks(d.kept, QStringLiteral("B"));
     EXPECT_EQ(d.kept->text(), QStringLiteral("AB"));
+}
+
+// "Vadybininkas" typed into a field of ten went in as "Vadybinink", and a pasted
+// "Vyr. vadybininkas" as "Vyr. vadyb", with the limit only in a passing hint: the status
+// line names the field as it turns characters away, and a paste that would not fit is
+// refused whole by the keys, the menu and the middle button, naming the field.
+TEST_F(LookupTest, RegressAFieldTurningCharactersAwayNamesItselfAndRefusesAPasteThatDoesNotFit)
+{
+    struct TPostDialog : TLookupForm {
+        TPostDialog() : TLookupForm(nullptr, QStringLiteral("TestPost"), kLookupButtons)
+        {
+            auto* fields = new QWidget(this);
+            fields->setGeometry(0, 0, 300, 80);
+            auto* form = new QFormLayout(fields);
+            post = new QLineEdit;
+            post->setMaxLength(10);
+            form->addRow(QStringLiteral("Pareigos"), post);
+            notes = new QLineEdit;
+            form->addRow(QStringLiteral("Pastabos"), notes);
+            ControlsBuilt();
+        }
+        QLineEdit* post;
+        QLineEdit* notes;
+    } d;
+    d.resize(400, 200);
+    d.show();
+    d.ShowNote(QStringLiteral("Pirma pastaba"));
+    QApplication::setActiveWindow(&d);
+    d.post->setFocus();
+    QTest::keyClicks(d.post, QStringLiteral("Vadybininkas"));
+    EXPECT_EQ(d.post->text(), QStringLiteral("Vadybinink"));
+    const QString note = QStringLiteral("Laukas „Pareigos“ talpina iki 10 ženklų; kas netelpa, neįrašoma.");
+    EXPECT_EQ(d.Note(), note);
+    EXPECT_TRUE(d.StatusBar1->isVisible());
+    d.notes->setFocus();  // the field left: the form's own note is back
+    EXPECT_EQ(d.Note(), QStringLiteral("Pirma pastaba"));
+
+    const QString refused = QStringLiteral(
+        "Laukas „Pareigos“ talpina iki 10 ženklų, o su įklijuojamu tekstu jame būtų 17 ženklų: tekstas neįklijuotas.");
+    d.post->setFocus();
+    d.post->clear();
+    QGuiApplication::clipboard()->setText(QStringLiteral("Vyr. vadybininkas"));
+    QTest::keyClick(d.post, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(boxes_.texts(), QStringList{refused});
+    EXPECT_EQ(d.post->text(), QString());
+
+    boxes_.clear();
+    QContextMenuEvent menuAsked(QContextMenuEvent::Mouse, QPoint(2, 2), d.post->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(d.post, &menuAsked);
+    QMenu* menu = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible())
+            menu = m;
+    ASSERT_TRUE(menu);
+    QAction* paste = nullptr;
+    for (QAction* a : menu->actions())  // the item with the paste keys beside it
+        if (a->text().endsWith(QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText)))
+            paste = a;
+    ASSERT_TRUE(paste);
+    paste->trigger();
+    menu->close();
+    EXPECT_EQ(boxes_.texts(), QStringList{refused});
+    EXPECT_EQ(d.post->text(), QString());
+
+    if (QGuiApplication::clipboard()->supportsSelection()) {
+        boxes_.clear();
+        QGuiApplication::clipboard()->setText(QStringLiteral("Vyr. vadybininkas"), QClipboard::Selection);
+        QTest::mouseClick(d.post, Qt::MiddleButton);
+        EXPECT_EQ(boxes_.texts(), QStringList{refused});
+        EXPECT_EQ(d.post->text(), QString());
+    }
+
+    // What fits is pasted as it stands, in place of the selection, and says nothing.
+    boxes_.clear();
+    d.post->setText(QStringLiteral("Vyr. X"));
+    d.post->setSelection(5, 1);
+    QGuiApplication::clipboard()->setText(QStringLiteral("vadyb"));
+    QTest::keyClick(d.post, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(boxes_.texts().isEmpty());
+    EXPECT_EQ(d.post->text(), QStringLiteral("Vyr. vadyb"));
+    EXPECT_EQ(vx::fieldCaption(d.post), QStringLiteral("Pareigos"));
+    d.ChangesPending = false;
 }
 
 // A field shorter than what may be typed shows its limit, and tells it when it turns
