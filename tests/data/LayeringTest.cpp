@@ -1,12 +1,15 @@
 // The folders of src/ are layers: a file may include its own folder and the folders below
 // it, never one above. The check reads every quoted #include of a tree, so that an upward
-// include fails the suite with its file and line.
+// include fails the suite with its file and line. And one name is one file: no two files of
+// the tree share a name, and an include names its file by its path from the tree's root, so
+// that neither a search by file name nor an include can land in the wrong folder.
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -96,6 +99,48 @@ IncludeReport checkIncludes(const fs::path& root)
     return report;
 }
 
+// Build files that CMake itself names, one a folder.
+bool folderOwnName(const fs::path& aFile) { return aFile.filename() == "CMakeLists.txt"; }
+
+// Every file name that more than one file of the tree carries, with their places, and every
+// quoted include that is not a path from the root (a bare name, one beside the file, a "../").
+std::vector<std::string> checkOneNameOneFile(const fs::path& root)
+{
+    std::map<std::string, std::vector<std::string>> places;
+    std::vector<std::string> findings;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const fs::path& path = entry.path();
+        if (!entry.is_regular_file() || folderOwnName(path))
+            continue;
+        const fs::path rel = path.lexically_relative(root);
+        places[path.filename().string()].push_back(rel.string());
+        if (path.extension() != ".h" && path.extension() != ".cpp")
+            continue;
+        std::ifstream in(path);
+        std::string line;
+        for (int number = 1; std::getline(in, line); ++number) {
+            const std::string name = quotedInclude(line);
+            if (name.empty())
+                continue;
+            const fs::path named = fs::path(name).lexically_normal();
+            if (named.string() != name || !fs::is_regular_file(root / named))
+                findings.push_back(rel.string() + ":" + std::to_string(number) + ": \"" + name +
+                                   "\" is not a path from src/");
+        }
+    }
+    for (auto& [name, files] : places) {
+        if (files.size() < 2)
+            continue;
+        std::sort(files.begin(), files.end());
+        std::string line = name + " names " + std::to_string(files.size()) + " files:";
+        for (const std::string& f : files)
+            line += " " + f;
+        findings.push_back(line);
+    }
+    std::sort(findings.begin(), findings.end());
+    return findings;
+}
+
 std::string joined(const std::vector<std::string>& lines)
 {
     std::string out;
@@ -149,4 +194,47 @@ TEST(Layering, CheckNamesEveryUpwardIncludeWithFileAndLine)
         "shell/Form.h:3: \"../../outside.h\" leaves src/",
     };
     EXPECT_EQ(report.findings, expected) << joined(report.findings);
+}
+
+TEST(Layering, EveryFileOfSrcHasANameOfItsOwnAndIsIncludedByItsPath)
+{
+    const fs::path root = fs::path(VX_SOURCE_ROOT) / "src";
+    ASSERT_TRUE(fs::is_directory(root / "data")) << root;
+    const std::vector<std::string> findings = checkOneNameOneFile(root);
+    EXPECT_TRUE(findings.empty()) << joined(findings);
+}
+
+// The check itself, over a small tree: a name that two or three files carry is named with every
+// place, whatever the file's kind; an include beside the file, up and over, or by a name only
+// the file's own folder holds is named with its file and line. A build file of each folder, an
+// include by its path and a system include pass.
+TEST(Layering, CheckNamesEverySharedFileNameAndEveryIncludeNotByItsPath)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const fs::path root = fs::path(dir.path().toStdString());
+    const auto write = [&](const std::string& rel, const std::string& text) {
+        fs::create_directories((root / rel).parent_path());
+        std::ofstream(root / rel) << text;
+    };
+    write("data/Comps.h", "#pragma once\n#include \"data/Money.h\"\n#include <QString>\n");
+    write("data/Comps.cpp", "#include \"data/Comps.h\"\n#include \"Money.h\"\n");
+    write("data/Money.h", "#pragma once\n");
+    write("data/CMakeLists.txt", "\n");
+    write("shell/Comps.h", "#pragma once\n#include \"../data/Money.h\"\n");
+    write("shell/Names.qrc", "\n");
+    write("ledger/Names.qrc", "\n");
+    write("ledger/Comps.h", "#pragma once\n#include \"./Comps.h\"\n#include \"ledger/Gone.h\"\n");
+    write("ledger/CMakeLists.txt", "\n");
+
+    const std::vector<std::string> expected{
+        "Comps.h names 3 files: data/Comps.h ledger/Comps.h shell/Comps.h",
+        "Names.qrc names 2 files: ledger/Names.qrc shell/Names.qrc",
+        "data/Comps.cpp:2: \"Money.h\" is not a path from src/",
+        "ledger/Comps.h:2: \"./Comps.h\" is not a path from src/",
+        "ledger/Comps.h:3: \"ledger/Gone.h\" is not a path from src/",
+        "shell/Comps.h:2: \"../data/Money.h\" is not a path from src/",
+    };
+    const std::vector<std::string> findings = checkOneNameOneFile(root);
+    EXPECT_EQ(findings, expected) << joined(findings);
 }

@@ -31,7 +31,7 @@
 //      across processes; a turn not passed on within 50 ms is skipped, so the queue never
 //      makes a writer wait longer than the lock itself would. On a server, a writer holds
 //      a lock of each schema it writes, taken in one order, as a store file's write lock.
-#include "btrieve.h"
+#include "platform/btrieve/btrieve.h"
 
 #include <sys/stat.h>
 

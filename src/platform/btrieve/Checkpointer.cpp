@@ -1,8 +1,8 @@
 // Writing a store's log back into the store, on a thread of its own. A commit is durable once
 // its log is synced; copying the log into the store (the checkpoint) is the costliest part of
 // a long run's commit and nobody needs to wait for it, so a commit only asks for it here.
-#include "BtrInternal.h"
-#include "SqliteStore.h"
+#include "platform/btrieve/BtrInternal.h"
+#include "platform/btrieve/SqliteStore.h"
 
 #include <condition_variable>
 #include <mutex>

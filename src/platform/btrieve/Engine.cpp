@@ -1,10 +1,10 @@
 // The record manager's operations over the store: clients, open files (positions),
 // reads along keys and in physical order, writes, transactions. One lock serialises
 // every call, so a file opened on one thread may be used from another.
-#include "btrieve.h"
+#include "platform/btrieve/btrieve.h"
 
-#include "BtrInternal.h"
-#include "SqliteStore.h"
+#include "platform/btrieve/BtrInternal.h"
+#include "platform/btrieve/SqliteStore.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

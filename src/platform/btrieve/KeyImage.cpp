@@ -1,5 +1,5 @@
 // File specifications from create buffers, and the one encoder of key byte images.
-#include "BtrInternal.h"
+#include "platform/btrieve/BtrInternal.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,8 +3,8 @@
 // only when it is whole and holds the engine's own objects and nothing else, so that nothing
 // in it (a trigger, a view, a damaged page, a record of a wrong length) can act or be read
 // as the books.
-#include "BtrInternal.h"
-#include "SqliteStore.h"
+#include "platform/btrieve/BtrInternal.h"
+#include "platform/btrieve/SqliteStore.h"
 
 #include <sqlite3.h>
 

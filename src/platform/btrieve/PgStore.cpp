@@ -5,7 +5,7 @@
 // statement's preparation go in one exchange with the statement that follows them, as do the
 // writes whose outcome the engine knows (an update in a transaction that holds off every other
 // writer), and a read snapshot's end is sent without waiting for its answer.
-#include "BtrInternal.h"
+#include "platform/btrieve/BtrInternal.h"
 
 #include <libpq-fe.h>
 #include <poll.h>

@@ -2,7 +2,7 @@
 // cursors, its records and its registers' buffers as it runs and frees them all when it ends,
 // about ten blocks a write; SQLite here is built without its own pool of small blocks, so each
 // of them went to the C library and back, about a tenth of a posting's work.
-#include "SqliteStore.h"
+#include "platform/btrieve/SqliteStore.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The SQLite store: one database file per folder, attached to the client's connection of
 // private memory under its own schema name.
-#include "BtrInternal.h"
-#include "SqliteStore.h"
+#include "platform/btrieve/BtrInternal.h"
+#include "platform/btrieve/SqliteStore.h"
 
 #include <fcntl.h>
 #include <unistd.h>

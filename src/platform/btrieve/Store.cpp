@@ -1,6 +1,6 @@
 // What both stores share: the statement cache of a connection, the busy wait, and the test
 // shims that inject failures and count writes.
-#include "BtrInternal.h"
+#include "platform/btrieve/BtrInternal.h"
 
 #include <algorithm>
 #include <atomic>

@@ -4,8 +4,8 @@
 // is wrong is found here, from the raw bytes, while the files are still untouched. Only the
 // header, the log's header and the chain of free pages are read: a full check of every page
 // belongs to the maintenance tools.
-#include "BtrInternal.h"
-#include "SqliteStore.h"
+#include "platform/btrieve/BtrInternal.h"
+#include "platform/btrieve/SqliteStore.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

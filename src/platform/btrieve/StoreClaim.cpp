@@ -4,7 +4,7 @@
 // A store file's claim is a lock of its folder's "vexador.LOC" (never archived); a server
 // schema's is a session-level advisory lock, held by a session of its own so that the process's
 // clients, each on its own connection, share the one claim.
-#include "BtrInternal.h"
+#include "platform/btrieve/BtrInternal.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

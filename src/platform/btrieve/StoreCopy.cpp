@@ -3,7 +3,7 @@
 // images as they were (records may hold addresses of others). The source is read from one
 // snapshot; the target is written in one transaction that commits only once every table holds
 // the source's number of records, so a failed copy leaves the target as it was.
-#include "BtrInternal.h"
+#include "platform/btrieve/BtrInternal.h"
 
 #include <sys/stat.h>
 

@@ -2,7 +2,7 @@
 // shared file beside the store. SQLite's own lock is what keeps writes apart; the queue
 // only decides who asks for it next, so that a writer that has just committed cannot take
 // the lock again before those already waiting for it.
-#include "BtrInternal.h"
+#include "platform/btrieve/BtrInternal.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
