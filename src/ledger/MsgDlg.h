@@ -35,6 +35,17 @@ QString noteBeforeText(const QString& aText, const QString& aNote);
 
 }  // namespace vx
 
+class TMsgForm;
+
+namespace vx {
+
+// The notes window in front, started on a new note: the one open among aMainForm's windows,
+// else one opened as the main window's notes action opens it. For a picker that has no note
+// to offer.
+TMsgForm* openNotesForNewNote(QWidget* aMainForm);
+
+}  // namespace vx
+
 // TMsgForm: the notes window ("Užrašai") over vexaMSG as its main file. A changed code is
 // saved by delete and insert; deleting a note leaves the codes others hold as they are.
 class TMsgForm : public TLookupForm {

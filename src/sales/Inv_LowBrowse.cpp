@@ -297,6 +297,12 @@ void TInvcFormLow::sbMessageClick(QObject* Sender)
     TVexaBtrieve* notes = TLookupForm::Btr(dbMSG);
     if (!edit || !notes || anyLookupOpen())
         return;
+    if (notes->RecordCount() == 0) {
+        // An empty list offers nothing: the notes window opens on a new note instead.
+        ShowNote(QStringLiteral("Užrašų dar nėra: įveskite naują lange „Užrašai“ ir vėl spauskite šį mygtuką."));
+        vx::openNotesForNewNote(parentWidget());
+        return;
+    }
     msgEdit_ = edit;
     msgModified_ = false;
     edit->setFocus();

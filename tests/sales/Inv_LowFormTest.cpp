@@ -12,6 +12,8 @@
 #include "data/Msg_Dat.h"
 #include "data/Passwords.h"
 #include "data/Prod_Dat.h"
+#include "ledger/MsgDlg.h"
+#include "support/LookupText.h"
 #include "shell/AccessGate.h"
 #include "shell/ActionTable.h"
 #include "shell/DialogRegistry.h"
@@ -599,6 +601,43 @@ TEST_F(InvoiceForm, RegressTheWaybillsNoteCodesSayWhatTheyHoldAndShowTheirNote)
     if (f->AddFolded())
         f->sbAddClick();
     f->gbAdd->grab().save(QStringLiteral(QT_TESTCASE_BUILDDIR "/../invoice-waybill-notes.png"));
+}
+
+// With no note yet the notes button opens the notes window on a new note; the note saved
+// there is listed by the same button and its pick fills the field.
+TEST_F(InvoiceForm, AWaybillNoteIsAddedFromTheNotesButtonWhenThereIsNone)
+{
+    const int32_t at = addInvoice({.Code = "A-1"}, {{"", 1, 500}});
+    TInvcForm* f = showing(at);
+    f->resize(1000, 700);
+    f->show();
+    f->EditStart();
+    ASSERT_EQ(f->ldMode, ldEDIT);
+    if (f->AddFolded())
+        f->sbAddClick();
+    f->elAdd[0]->RightButton()->trigger();
+    EXPECT_FALSE(f->MessageLookupOpen()) << "no empty list";
+    EXPECT_TRUE(f->Note().startsWith(QStringLiteral("Užrašų dar nėra"))) << f->Note().toStdString();
+    TMsgForm* notes = main_.findChild<TMsgForm*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(notes, nullptr);
+    EXPECT_TRUE(notes->isVisible());
+    EXPECT_EQ(notes->ldMode, ldADD);
+    QTest::keyClicks(notes->eLookupCode, QStringLiteral("AUTO1"));
+    notes->mDescription->setFocus();
+    QTest::keyClicks(notes->mDescription, QStringLiteral("ABC123 Volvo FH"));
+    ASSERT_TRUE(notes->ClickNavButton(bbiSAVE));
+    EXPECT_EQ(notes->ldMode, ldLOOKUP);
+    delete notes;
+
+    f->elAdd[0]->RightButton()->trigger();
+    ASSERT_TRUE(f->MessageLookupOpen());
+    ASSERT_NE(f->LookupFromMsg, nullptr);
+    EXPECT_EQ(vxtest::lookupColumn(f->LookupFromMsg, 0), QStringList{QStringLiteral("AUTO1")});
+    f->LookupFromMsg->selectRow(0);
+    f->LookupFromMsgDblClick();
+    EXPECT_EQ(f->elAdd[0]->text(), QStringLiteral("AUTO1"));
+    f->elAdd[1]->setFocus();
+    EXPECT_EQ(f->sAddNote[0]->text(), QStringLiteral("ABC123 Volvo FH"));
 }
 
 TEST_F(InvoiceForm, AWaybillNoteCodeBeingTypedIsLookedUpOnceTheFieldIsLeft)
