@@ -15,6 +15,7 @@
 #include "data/lBtrErr.h"
 #include "data/lBtrieve.h"
 #include "platform/files/FolderText.h"
+#include "platform/files/WriterLock.h"
 #include "platform/zip/ZipArchive.h"
 
 #include <QDir>
@@ -52,28 +53,29 @@ void takeSnapshot(const QString& aCompany, const QString& aGeneral, const QStrin
     settleStoreFile(aTarget);
 }
 
-// The process whose number a match's first group holds has ended.
+// The process of this computer whose number a match's first group holds has ended.
 bool writerGone(const QRegularExpressionMatch& aName)
 {
     const pid_t writer = aName.hasMatch() ? pid_t(aName.captured(1).toLongLong()) : 0;
     return writer > 0 && ::kill(writer, 0) != 0 && errno == ESRCH;
 }
 
-// What a backup killed while it wrote left beside its archives: the archive under the name of
-// its writer's process (WholeFile.h), which is gone.
+// What a backup killed while it wrote left beside its archives: the archive under its temporary
+// name (WholeFile.h), whose writer no longer holds its lock. The archive folder may be shared by
+// several computers: the number in the name is another computer's process as often as not.
 void removeAbandonedArchives(const QString& aArchive)
 {
     const QFileInfo archive(aArchive);
     const QString stem = archive.fileName().left(archive.fileName().lastIndexOf(u'.'));
-    const QRegularExpression abandoned(QStringLiteral("^%1\\.\\d{3}\\.(\\d+)\\.tmp$").arg(QRegularExpression::escape(stem)));
-    QDir folder = archive.dir();
+    const QRegularExpression abandoned(QStringLiteral("^%1\\.\\d{3}\\.\\d+\\.tmp$").arg(QRegularExpression::escape(stem)));
+    const QDir folder = archive.dir();
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
-        if (writerGone(abandoned.match(name)))
-            folder.remove(name);
+        if (abandoned.match(name).hasMatch())
+            removeAbandoned(folder.filePath(name));
 }
 
-// The snapshot is made in a folder of the temporary files named after the backup's process, so
-// that the next backup knows one that a killed backup left there, and removes it.
+// The snapshot is made in a folder of this computer's temporary files named after the backup's
+// process, so that the next backup knows one that a killed backup left there, and removes it.
 const QString kWorkPrefix = QStringLiteral("vexador-backup.");
 
 QString workTemplate()

@@ -128,14 +128,19 @@ std::optional<zip::ZipReader> openArchive(const QString& aArchive)
     }
 }
 
-void extractEntry(const zip::ZipReader& aZip, int aIndex, const QString& aArchive, const QString& aTarget)
+// A write fault names the archive and the company's folder: the work folder it was written into
+// means nothing to the user.
+void extractEntry(const zip::ZipReader& aZip, int aIndex, const QString& aArchive, const QString& aTarget,
+                  const QString& aCompanyFolder)
 {
     try {
         aZip.extract(aIndex, aTarget);
     } catch (const zip::EZipError& e) {
-        if (e.fault() == zip::ZipFault::Write)
-            throw;
-        refuse(aArchive, e.what());
+        if (e.fault() != zip::ZipFault::Write)
+            refuse(aArchive, e.what());
+        throw ERestoreFailed(QStringLiteral("Nepavyko išskleisti archyvo %1 į įmonės katalogą %2: %3. Niekas nepakeista.")
+                                    .arg(QDir::toNativeSeparators(aArchive), QDir::toNativeSeparators(aCompanyFolder),
+                                         e.reason()));
     }
 }
 
@@ -298,6 +303,9 @@ RestoreResult RestoreArchive(const RestoreRun& aRun)
 {
     const QString folder = vx::withTrailingSeparator(aRun.CompanyFolder);
     const QString general = vx::withTrailingSeparator(aRun.GeneralFolder);
+    // The open company's name as loaded: its books may be past reading.
+    const QString open = companyNameOf(CompanyInfo);
+    const RestoreLock running(folder, aRun.Archive, open);
     FinishInterruptedExchange(folder, general);
     const std::optional<zip::ZipReader> zip = openArchive(aRun.Archive);
     const QList<zip::ZipEntry> entries = checkedEntries(*zip, aRun.Archive, folder);
@@ -306,16 +314,16 @@ RestoreResult RestoreArchive(const RestoreRun& aRun)
     const QString store = work.storeFolder();
     for (int i = 0; i < entries.size(); ++i)
         if (entries.at(i).name == kArchivedStore)
-            extractEntry(*zip, i, aRun.Archive, store + kArchivedStore);
+            extractEntry(*zip, i, aRun.Archive, store + kArchivedStore, folder);
     if (!btrVerifyStore(store + kArchivedStore))
         refuse(aRun.Archive, QStringLiteral("jo duomenų bazė netinkama."));
     for (int i = 0; i < entries.size(); ++i)
         if (entries.at(i).name != kArchivedStore)
-            extractEntry(*zip, i, aRun.Archive, work.filesFolder() + entries.at(i).name);
+            extractEntry(*zip, i, aRun.Archive, work.filesFolder() + entries.at(i).name, folder);
+    RestoreKillPoint("restore-extracted");
 
     RestoreResult result;
-    // The open company's name as loaded: its books may be past reading.
-    const QString open = companyNameOf(CompanyInfo), archived = archivedCompanyName(store);
+    const QString archived = archivedCompanyName(store);
     if (!open.isEmpty() && !archived.isEmpty() && open.compare(archived, Qt::CaseInsensitive) != 0) {
         const QString question = QStringLiteral("Archyve %1 yra įmonės „%2“ duomenys, o atidaryta įmonė „%3“. "
                                                 "Ar tikrai pakeisti įmonės „%3“ duomenis įmonės „%2“ duomenimis?")

@@ -52,6 +52,13 @@ public:
     using Error::Error;
 };
 
+// The archive could not be unpacked beside the company (its disk, its folder): named by the
+// archive and the company's folder. Nothing was changed.
+class ERestoreFailed : public Error {
+public:
+    using Error::Error;
+};
+
 // The free bytes of the disk that holds aFolder, -1 when unknown; empty: the disk's own. Tests
 // stand in a smaller disk.
 using FreeSpaceProbe = std::function<qint64(const QString& aFolder)>;

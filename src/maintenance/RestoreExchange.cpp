@@ -8,11 +8,16 @@
 #include "maintenance/RestoreArchive.h"
 #include "platform/files/FolderText.h"
 #include "platform/files/WholeFile.h"
+#include "platform/files/WriterLock.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <map>
+#include <memory>
+#include <utility>
 
 #include <cerrno>
 #include <csignal>
@@ -126,32 +131,108 @@ void exchangeOnServer(const ExchangeRun& aRun, const QString& aStoreFolder)
     exchangeRemove(aStoreFolder + kExchangedStore);
 }
 
+const QString kRestoreLockFile = QStringLiteral("restore.LOC");
+
+// The restore locks this program holds, by company folder, with their nesting.
+struct HeldRestoreLock {
+    std::unique_ptr<WriterLock> lock;
+    int depth = 0;
+};
+
+std::map<QString, HeldRestoreLock>& heldRestoreLocks()
+{
+    static std::map<QString, HeldRestoreLock> held;
+    return held;
+}
+
+// Whose run holds the lock, as its holder wrote it: the archive, then the company.
+QString runningRestoreMessage(const QString& aFolder, const QString& aLockFile)
+{
+    QFile file(aLockFile);
+    const QStringList lines = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.read(4096)).split(u'\n') : QStringList();
+    const QString folder = QDir::toNativeSeparators(aFolder);
+    const QString wait = QStringLiteral(" Palaukite, kol ji baigs, ir bandykite dar kartą.");
+    if (lines.size() < 2 || lines.at(0).isEmpty())
+        return QStringLiteral("Įmonės kataloge %1 duomenis dabar keičia kita programa (atkuria iš archyvo arba taiso).")
+                   .arg(folder) + wait;
+    return QStringLiteral("Įmonė „%1“ (katalogas %2) dabar atkuriama iš archyvo %3 kitoje programoje.")
+               .arg(lines.at(1).isEmpty() ? folder : lines.at(1), folder, QDir::toNativeSeparators(lines.at(0))) +
+           wait;
+}
+
+std::function<void(const char*)>& restoreStepHook()
+{
+    static std::function<void(const char*)> hook;
+    return hook;
+}
+
 }  // namespace
+
+RestoreLock::RestoreLock(const QString& aCompanyFolder, const QString& aArchive, const QString& aCompany)
+    : folder_(QDir(aCompanyFolder).absolutePath())
+{
+    auto& held = heldRestoreLocks();
+    if (auto it = held.find(folder_); it != held.end()) {
+        ++it->second.depth;
+        held_ = true;
+        return;
+    }
+    const QString file = withTrailingSeparator(folder_) + kRestoreLockFile;
+    auto lock = std::make_unique<WriterLock>();
+    if (!lock->take(file, true)) {
+        if (lock->opened())
+            throw ERestoreRunning(runningRestoreMessage(folder_, file));
+        return;
+    }
+    // What the programs that meet the lock are told; a finisher names no run.
+    const QByteArray who = aArchive.isEmpty() ? QByteArray() : (aArchive + u'\n' + aCompany + u'\n').toUtf8();
+    // Only words for a message: one not written leaves the others a message without the names.
+    if (::ftruncate(lock->fd(), 0) == 0 && !who.isEmpty() &&
+        ::pwrite(lock->fd(), who.constData(), size_t(who.size()), 0) != ssize_t(who.size()))
+        (void)::ftruncate(lock->fd(), 0);
+    held.emplace(folder_, HeldRestoreLock{std::move(lock), 1});
+    held_ = true;
+}
+
+RestoreLock::~RestoreLock()
+{
+    auto& held = heldRestoreLocks();
+    if (auto it = held.find(folder_); held_ && it != held.end() && --it->second.depth == 0) {
+        // The folder as the run found it: the lock file goes with the lock.
+        it->second.lock->releaseAndRemove(withTrailingSeparator(folder_) + kRestoreLockFile);
+        held.erase(it);
+    }
+}
 
 QString KeptStoreName() { return kKeptStoreFile; }
 
 QString RatesMarkerName() { return kRatesMarkerTable; }
 
+void SetRestoreStepHook(std::function<void(const char* aStep)> aHook) { restoreStepHook() = std::move(aHook); }
+
 void RestoreKillPoint(const char* aStep)
 {
+    if (restoreStepHook())
+        restoreStepHook()(aStep);
     const char* wanted = std::getenv("VEXADOR_BTRIEVE_KILL");
     if (wanted && std::strcmp(wanted, aStep) == 0)
         ::raise(SIGKILL);
 }
 
-RestoreWork::RestoreWork(const QString& aCompanyFolder)
+RestoreWork::RestoreWork(const QString& aCompanyFolder) : lock_(aCompanyFolder)
 {
     // Inside the data folder, hidden, so that nothing is written elsewhere and every move is a
-    // rename within one file system.
+    // rename within one file system. A failure names the company's folder, not the work folder.
+    const QString folder = QDir::toNativeSeparators(aCompanyFolder);
     QTemporaryDir work(withTrailingSeparator(aCompanyFolder) + QStringLiteral(".restore-XXXXXX"));
     if (!work.isValid())
-        throw EVexadorException(105, work.path());
+        throw EVexadorException(105, folder);
     work.setAutoRemove(false);
     path_ = work.path() + u'/';
     for (const QString& sub : {storeFolder(), filesFolder()})
         if (!QDir().mkpath(sub)) {
             QDir(path_).removeRecursively();
-            throw EVexadorException(105, sub);
+            throw EVexadorException(105, folder);
         }
 }
 
@@ -169,7 +250,7 @@ void RestoreWork::decide()
 {
     int error = 0;
     if (!writeWholeFile(path_ + kDecidedMark, QByteArrayLiteral("1\n"), &error))
-        throw EVexadorException(105, path_ + kDecidedMark);
+        throw EVexadorException(105, QDir::toNativeSeparators(QDir(path_ + QStringLiteral("..")).absolutePath()));
     decided_ = true;
 }
 
@@ -199,6 +280,7 @@ void CompleteExchange(const ExchangeRun& aRun)
 void FinishInterruptedExchange(const QString& aCompanyFolder, const QString& aGeneralFolder)
 {
     const QString folder = withTrailingSeparator(aCompanyFolder);
+    const RestoreLock writersGone(folder);
     const QStringList works =
         QDir(folder).entryList({QStringLiteral(".restore-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString& name : works) {
@@ -217,6 +299,7 @@ void FinishInterruptedExchange(const QString& aCompanyFolder, const QString& aGe
 
 void FinishInterruptedRestore(const QString& aCompanyFolder, const QString& aGeneralFolder)
 {
+    const RestoreLock writersGone(aCompanyFolder);
     FinishInterruptedExchange(aCompanyFolder, aGeneralFolder);
     if (RatesRestorePending(aCompanyFolder))
         FinishRatesRestore(aCompanyFolder, aGeneralFolder);

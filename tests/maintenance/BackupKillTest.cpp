@@ -10,6 +10,7 @@
 #include "data/lBtrieve.h"
 #include "maintenance/RestoreArchive.h"
 #include "maintenance/StoreSetups.h"
+#include "platform/files/WriterLock.h"
 #include "support/FileBytes.h"
 #include "support/KillRun.h"
 #include "support/RunCompany.h"
@@ -130,6 +131,34 @@ TEST_P(BackupKill, AKilledBackupChangesNothingAndTheNextLeavesOnlyArchives)
     }
     vxtest::killAtSeededMoments<Books>("BackupKill.Child", GetParam(), 171, 6,
                                        [](Books& books) { books.expectWhole(); });
+}
+
+// A backup in progress on another computer that shares the archive folder: its archive under the
+// temporary name of a process number this computer cannot run, its lock held. A backup here leaves
+// it alone, and removes a leftover of that computer's whose lock no one holds.
+TEST_P(BackupKill, RegressAnotherComputersBackupInProgressIsLeftAloneAndItsLeftoverRemoved)
+{
+    Books books(GetParam());
+    vxtest::openCompanyAfterKill();
+    const QString archives = archiveFolder(CompanyFolder);
+    const QString process = QString::fromLatin1(vxtest::readFileBytes(QStringLiteral("/proc/sys/kernel/pid_max"))).trimmed();
+    ASSERT_FALSE(process.isEmpty());
+    const QString writing = archives + QStringLiteral("FIRMA.002.%1.tmp").arg(process);
+    const QString left = archives + QStringLiteral("FIRMA.001.%1.tmp").arg(process);
+    ASSERT_TRUE(vxtest::writeFileBytes(writing, "kito kompiuterio archyvas"));
+    ASSERT_TRUE(vxtest::writeFileBytes(left, "nutrauktas"));
+    vx::WriterLock otherComputer;
+    ASSERT_TRUE(otherComputer.take(writing, false));
+    {
+        OwnTemp temp;
+        vx::WriteBackup({.Archive = vx::NextBackupName(archives, CompanyFolder), .CompanyFolder = CompanyFolder,
+                         .GeneralFolder = GeneralFolder, .GoOn = {}, .WhileWaiting = {}});
+    }
+    EXPECT_EQ(vxtest::readFileBytes(writing), "kito kompiuterio archyvas") << "a backup in progress removed";
+    EXPECT_FALSE(QFileInfo::exists(left)) << "a leftover whose writer is gone stays";
+    EXPECT_NO_THROW(vx::VerifyArchive(archives + QStringLiteral("FIRMA.001")));
+    vx::freeSettingsFile();
+    TBtrieve().Reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, BackupKill, vxtest::storeSetups(), vxtest::storeSetupName);

@@ -387,6 +387,12 @@ TEST_P(RestoreArchive, ADiskFullWhileUnpackingLeavesEverythingAsItWas)
         vx::RestoreArchive({.Archive = big, .CompanyFolder = folder(), .GeneralFolder = GeneralFolder, .Rates = true});
     } catch (const vx::EArchiveRefused& e) {
         ADD_FAILURE() << "a fit archive refused: " << qPrintable(e.message());
+    } catch (const vx::Error& e) {
+        failed = true;
+        // Told by the user's archive and company, not by the work folder it was unpacked into.
+        EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(big))) << qPrintable(e.message());
+        EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(folder()))) << qPrintable(e.message());
+        EXPECT_FALSE(e.message().contains(QStringLiteral(".restore-"))) << qPrintable(e.message());
     } catch (const std::exception&) {
         failed = true;
     }

@@ -8,13 +8,17 @@
 
 #include "data/BtrFiles.h"
 #include "data/Globals.h"
+#include "data/GnrlLayout.h"
 #include "data/Gnrl_Dat.h"
+#include "data/KBL.h"
 #include "data/Rate_Dat.h"
 #include "data/lBtrieve.h"
 #include "maintenance/BackupArchive.h"
+#include "maintenance/RestoreExchange.h"
 #include "maintenance/StoreSetups.h"
 #include "support/FileBytes.h"
 #include "support/KillRun.h"
+#include "support/PeerProgram.h"
 #include "support/RunCompany.h"
 #include "support/StoreDump.h"
 
@@ -24,7 +28,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iostream>
 #include <span>
+#include <string>
 
 namespace restore_kill_test {
 
@@ -39,6 +46,25 @@ TEST(DISABLED_RestoreKill, Child)
     vxtest::KillChild::say("begin");
     vx::RestoreArchive({.Archive = archiveOf(CompanyFolder), .CompanyFolder = CompanyFolder,
                         .GeneralFolder = GeneralFolder, .Rates = true});
+    vxtest::KillChild::say("end");
+}
+
+// The child's restore held once the archive is unpacked into its work folder, nothing decided,
+// until the parent sends a line.
+TEST(DISABLED_RestoreKill, HeldChild)
+{
+    vxtest::KillChild child;
+    vx::SetRestoreStepHook([](const char* aStep) {
+        if (std::strcmp(aStep, "restore-extracted") != 0)
+            return;
+        vxtest::KillChild::say("held");
+        std::string go;
+        std::getline(std::cin, go);
+    });
+    vxtest::KillChild::say("begin");
+    vx::RestoreArchive({.Archive = archiveOf(CompanyFolder), .CompanyFolder = CompanyFolder,
+                        .GeneralFolder = GeneralFolder, .Rates = true});
+    vx::SetRestoreStepHook({});
     vxtest::KillChild::say("end");
 }
 
@@ -165,6 +191,38 @@ TEST_P(RestoreKill, AKilledRestoreLeavesTheOldFolderOrTheArchivesWholeOnceTheCom
 
     vxtest::killAtSeededMoments<Books>("RestoreKill.Child", stores, 142, 6,
                                        [](Books& books) { EXPECT_TRUE(books.expectWhole()); });
+}
+
+// A second program opens the company while the first restores it: it is told that the company is
+// being restored, naming the archive and the company, never the first one's work folder, which it
+// leaves alone; the restore then completes and the company opens as the archive's books.
+TEST_P(RestoreKill, RegressASecondProgramOpeningDuringARestoreIsToldAndTheRestoreCompletes)
+{
+    Books books(GetParam());
+    const QString company =
+        Kbl2String(vx::countedTextAt(CompanyInfo, vx::gnrl::CompanyNameAt, vx::gnrl::CompanyNameMax)).trimmed();
+    ASSERT_FALSE(company.isEmpty());
+    const auto workFolders = [] {
+        return QDir(CompanyFolder).entryList({QStringLiteral(".restore-*")}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    const std::unique_ptr<vxtest::PeerProgram> child = vxtest::startChild("RestoreKill.HeldChild", books.root());
+    child->until("held");
+    const QStringList running = workFolders();
+    ASSERT_EQ(running.size(), 1);
+    try {
+        vxtest::openCompanyAfterKill();
+        ADD_FAILURE() << "opened during the restore";
+    } catch (const vx::ERestoreRunning& e) {
+        EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(archiveOf(CompanyFolder)))) << qPrintable(e.message());
+        EXPECT_TRUE(e.message().contains(QStringLiteral("„%1“").arg(company))) << qPrintable(e.message());
+        EXPECT_FALSE(e.message().contains(QStringLiteral(".restore-"))) << qPrintable(e.message());
+    }
+    EXPECT_EQ(workFolders(), running) << "the running restore's work folder touched";
+    // The store let go, as a program that was refused keeps nothing of the company open.
+    vxtest::letGoOfCompany();
+    child->send("go");
+    child->until("end");
+    EXPECT_TRUE(books.expectWhole()) << "the restore did not complete";
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, RestoreKill, vxtest::storeSetups(), vxtest::storeSetupName);

@@ -82,16 +82,29 @@ void KillChild::holdWhenAsked()
         std::this_thread::sleep_for(std::chrono::seconds(1));
 }
 
+namespace {
+
+std::vector<std::string> childArguments(const std::string& aChildTest)
+{
+    return {"--gtest_brief=1", "--gtest_also_run_disabled_tests", "--gtest_filter=DISABLED_" + aChildTest};
+}
+
+}  // namespace
+
+std::unique_ptr<PeerProgram> startChild(const std::string& aChildTest, const QString& aRoot)
+{
+    return std::make_unique<PeerProgram>(std::string(), childArguments(aChildTest),
+                                         std::vector<std::string>{std::string(kRootVariable) + "=" + aRoot.toStdString()});
+}
+
 KillTrial runAndKill(const std::string& aChildTest, const QString& aRoot, const KillPoint& aPoint)
 {
-    const std::vector<std::string> args = {"--gtest_brief=1", "--gtest_also_run_disabled_tests",
-                                           "--gtest_filter=DISABLED_" + aChildTest};
     const bool server = onServer(aRoot);
     const int sessions = server ? serverSessions() : 0;
     std::vector<std::string> env = {std::string(kRootVariable) + "=" + aRoot.toStdString()};
     if (aPoint.Held)
         env.push_back(std::string(kHoldVariable) + "=1");
-    PeerProgram child({}, args, env);
+    PeerProgram child({}, childArguments(aChildTest), env);
     KillTrial trial;
     child.until("begin");
     const auto began = std::chrono::steady_clock::now();
@@ -199,7 +212,7 @@ std::vector<int32_t> recordPositions(db_type aDb)
 
 void killAtReplaceStep(const std::string& aChildTest, const QString& aRoot, const ReplaceStep& aStep)
 {
-    PeerProgram child({}, {"--gtest_brief=1", "--gtest_also_run_disabled_tests", "--gtest_filter=DISABLED_" + aChildTest},
+    PeerProgram child({}, childArguments(aChildTest),
                       {std::string(kRootVariable) + "=" + aRoot.toStdString(),
                        std::string("VEXADOR_BTRIEVE_KILL=") + aStep.Name});
     child.until("begin");

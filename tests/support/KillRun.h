@@ -78,6 +78,13 @@ struct KillPoint {
 // it is gone, and on a server until the server has ended its session.
 KillTrial runAndKill(const std::string& aChildTest, const QString& aRoot, const KillPoint& aPoint);
 
+class PeerProgram;
+
+// The disabled test aChildTest run as runAndKill runs it, on the installation at aRoot, left
+// running for the caller to talk to (a child held at a pause hook waits for a line); killed when
+// the object goes.
+std::unique_ptr<PeerProgram> startChild(const std::string& aChildTest, const QString& aRoot);
+
 // The steps of the store's replacement at which the engine's kill hook ends the program
 // (vxbtrieve_replace_store), in order, and whether the new books are committed at each.
 struct ReplaceStep {

@@ -22,14 +22,31 @@ WholeFile::~WholeFile()
         file_->close();
         QFile::remove(temp_);
     }
+    lock_.release();
 }
 
 bool WholeFile::open()
 {
-    file_ = open_ ? open_(temp_) : std::make_unique<QFile>(temp_);
-    errno = 0;
-    if (file_->open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return true;
+    // Twice: a remover of leftovers may take the name between the make and the lock.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        file_ = open_ ? open_(temp_) : std::make_unique<QFile>(temp_);
+        errno = 0;
+        if (!file_->open(QIODevice::WriteOnly | QIODevice::Truncate))
+            break;
+        if (file_->handle() < 0)
+            return true;  // a device of a test's own, no file to lock
+        if (!lock_.take(file_->handle())) {
+            // Another writer's file of that name: it stays theirs.
+            file_.reset();
+            error_ = EBUSY;
+            return false;
+        }
+        // The device's own name: a test's opener may write elsewhere.
+        if (lock_.names(file_->fileName()))
+            return true;
+        lock_.release();
+        file_.reset();
+    }
     error_ = errno;
     file_.reset();
     QFile::remove(temp_);
@@ -44,6 +61,7 @@ bool WholeFile::fail()
     file_->close();
     QFile::remove(temp_);
     file_.reset();
+    lock_.release();
     return false;
 }
 
@@ -60,6 +78,7 @@ bool WholeFile::commit()
         return fail();
     }
     committed_ = true;
+    lock_.release();
     return true;
 }
 

@@ -3,7 +3,10 @@
 // which is flushed to the disk and then takes the target's name in one rename; a WholeFile left
 // without a successful commit (a failure, an exception, a stop) removes its temporary file, so
 // an older file of that name stays as it was. Every writer of a file that the user or another
-// program reads goes through it. Not shared between threads.
+// program reads goes through it. Its writer holds the temporary file's lock (WriterLock.h) until
+// it has its name or is gone, so a leftover is known by its lock. Not shared between threads.
+#include "platform/files/WriterLock.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
@@ -45,6 +48,7 @@ private:
     QString temp_;
     Opener open_;
     std::unique_ptr<QFile> file_;
+    WriterLock lock_;
     bool committed_ = false;
     bool renameFailed_ = false;
     int error_ = 0;

@@ -63,6 +63,7 @@ QString writeReason(int aErrno)
     case EROFS: return QStringLiteral("nėra teisės rašyti į aplanką");
     case ENOENT:
     case ENOTDIR: return QStringLiteral("nėra tokio aplanko");
+    case EBUSY: return QStringLiteral("tokiu vardu dabar rašo kita programa");
     default: return aErrno ? QString::fromLocal8Bit(std::strerror(aErrno)) : QStringLiteral("rašymo klaida");
     }
 }
@@ -254,16 +255,19 @@ void ZipReader::extract(int aIndex, const QString& aTarget) const
 {
     WholeFile out(aTarget);
     const ZipEntry& entry = entries_.at(aIndex);
-    if (!out.open())
-        throw EZipError(ZipFault::Write, aTarget, entry.name, kWriteFailed.arg(aTarget, writeReason(out.error())));
+    if (!out.open()) {
+        const QString reason = writeReason(out.error());
+        throw EZipError(ZipFault::Write, aTarget, entry.name, kWriteFailed.arg(aTarget, reason), reason);
+    }
     out.device().setPermissions(kOwnerAndGroup);
     bool written = true;
     readEntry(archive_->zip, path_, aIndex, entry, entry.size, [&](const char* data, qint64 n) {
         written = written && out.device().write(data, n) == n;
     });
-    if (!written || !out.commit())
-        throw EZipError(ZipFault::Write, aTarget, entry.name,
-                        kWriteFailed.arg(aTarget, writeReason(out.error() ? out.error() : errno)));
+    if (!written || !out.commit()) {
+        const QString reason = writeReason(out.error() ? out.error() : errno);
+        throw EZipError(ZipFault::Write, aTarget, entry.name, kWriteFailed.arg(aTarget, reason), reason);
+    }
 }
 
 // ---- writing ------------------------------------------------------------------------

@@ -25,18 +25,22 @@ enum class ZipFault { CannotOpen, NotZip, Outside, Link, Encrypted, TooLarge, Da
 
 class EZipError : public Error {
 public:
-    EZipError(ZipFault aFault, const QString& aFile, const QString& aEntry, const QString& aMessage)
-        : Error(aMessage), fault_(aFault), file_(aFile), entry_(aEntry)
+    EZipError(ZipFault aFault, const QString& aFile, const QString& aEntry, const QString& aMessage,
+              const QString& aReason = {})
+        : Error(aMessage), fault_(aFault), file_(aFile), entry_(aEntry), reason_(aReason)
     {
     }
     ZipFault fault() const { return fault_; }
     const QString& file() const { return file_; }
     const QString& entry() const { return entry_; }  // empty when no entry is at fault
+    // Why, without the file's name (a write's "diske nebėra vietos"); the message when not given.
+    const QString& reason() const { return reason_.isEmpty() ? message() : reason_; }
 
 private:
     ZipFault fault_;
     QString file_;
     QString entry_;
+    QString reason_;
 };
 
 enum class ZipEntryKind { File, Folder, Link };
