@@ -176,7 +176,8 @@ void installGnrlTemplate(const QString& aSysFolder);
 std::vector<QByteArray> gnrlTemplateRecords(const QByteArray& aDescription);
 
 QString defaultCurrencyOn(const QDate& aDay);
-// Takes today from the program's clock.
+// Takes the working date and the default currency from the program's clock and sets every
+// access state to ask on first use; vx::startProgram (src/shell/ProgramStart.h) calls it.
 void initGnrlDat();
 
 }  // namespace vx

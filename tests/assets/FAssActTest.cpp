@@ -207,6 +207,7 @@ private:
 
 TEST_F(FAssActCard, TheActsButtonsComeWithTheStandardTemplate)
 {
+    ASSERT_TRUE(QFile::remove(GeneralFolder + vx::fa::kActTemplate));  // laid by the start, then removed
     TFixedAssetsForm* without = openOn("IT-1");
     for (TsbName b : {bbiEXCEL, bbiEXCEL_FORM, bbiADOBE, bbiPDF})
         EXPECT_FALSE(without->Button(b)) << b;
@@ -253,7 +254,7 @@ TEST_F(FAssActCard, ThePdfOfTheShownCardCarriesItsTexts)
 {
     if (vx::PdfConverterProgram().isEmpty())
         GTEST_SKIP() << "no office program to make PDF files";
-    ASSERT_TRUE(vx::layShippedTemplates(GeneralFolder).contains(vx::fa::kActTemplate));
+    ASSERT_TRUE(QFile::exists(GeneralFolder + vx::fa::kActTemplate)) << "laid by the program's start";
     TFixedAssetsForm* f = openOn("IT-1");
     f->show();
     f->Button(bbiADOBE)->click();
@@ -273,7 +274,7 @@ TEST_F(FAssActCard, ThePdfOfTheShownCardCarriesItsTexts)
 
 TEST_F(FAssActCard, WithoutTheOfficeProgramThePdfIsRefusedAndTheWorkbookKept)
 {
-    ASSERT_TRUE(vx::layShippedTemplates(GeneralFolder).contains(vx::fa::kActTemplate));
+    ASSERT_TRUE(QFile::exists(GeneralFolder + vx::fa::kActTemplate)) << "laid by the program's start";
     TFixedAssetsForm* f = openOn("IT-1");
     QFile::remove(TempXlsFileName());
     QTemporaryDir empty;
@@ -295,8 +296,8 @@ protected:
     void SetUp() override
     {
         FAssActCard::SetUp();
-        ASSERT_TRUE(vx::layShippedTemplates(GeneralFolder).contains(QStringLiteral("FA_inventorizacija.xlsx")));
-        TodayDate = 20240331;
+        ASSERT_TRUE(QFile::exists(GeneralFolder + QStringLiteral("FA_inventorizacija.xlsx"))) << "laid by the program's start";
+        startOn(QDate(2024, 3, 31));
         f = openOn("IT-1");
         f->show();
         vxtest::whenShown<TFileSelectForm>([](TFileSelectForm& picker) {

@@ -668,7 +668,7 @@ TEST_F(FAssDlg, RecalculationByTheFormulaFillsTheCell)
 
 TEST_F(FAssDlg, CopyKeepsTheUsefulLifeFromTheWorkingDate)
 {
-    TodayDate = 20240620;
+    startOn(QDate(2024, 6, 20));
     TFixedAssetsForm* f = openOn("IT-2");  // May 2024 .. March 2026: 22 months
     f->CopyStart();
     ASSERT_EQ(f->ldMode, ldADD);

@@ -47,7 +47,7 @@ protected:
             opened << aFile;
             return true;
         });
-        ASSERT_TRUE(vx::layShippedTemplates(GeneralFolder).contains(QStringLiteral("FA_inventorizacija.xlsx")));
+        ASSERT_TRUE(QFile::exists(GeneralFolder + QStringLiteral("FA_inventorizacija.xlsx"))) << "laid by the program's start";
         vxtest::writeFormTemplate(GeneralFolder + QStringLiteral("fa_mazas.XLSX"),
                                   {{1, 1, "@LINES"}, {2, 1, "@LINE.CODE"}, {2, 2, "@LINE.CURR.VALUE"}});
         vxtest::writeFormTemplate(GeneralFolder + QStringLiteral("Kitas.xlsx"), {{1, 1, "@LINES"}});

@@ -123,10 +123,8 @@ TEST_F(RecurringOrders, RangeIsThePeriodBeforeTodaysAndThePropertyIsPreset)
     EXPECT_EQ(f->elProperty->text(), QStringLiteral("DU DARBUOT"));
     EXPECT_FALSE(vx::TLedgerRunForm::AnsweredYes(f->rgCheckArchive));
 
-    const int32_t today = TodayDate;
-    TodayDate = 20240120;  // the first period: the table's last
+    startOn(QDate(2024, 1, 20));  // the first period: the table's last
     auto first = open();
-    TodayDate = today;
     EXPECT_EQ(first->dtFrDate->Date(), QDate(2025, 12, 1));
     EXPECT_EQ(first->dtToDate->Date(), QDate(2025, 12, 31));
 }

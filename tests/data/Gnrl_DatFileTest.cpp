@@ -6,6 +6,7 @@
 #include "data/Globals.h"
 #include "data/KBL.h"
 #include "data/MyErrors.h"
+#include "support/ProgramStarted.h"
 #include "support/ProgramFolders.h"
 #include "support/FixedClock.h"
 #include "support/QtPrint.h"
@@ -23,10 +24,9 @@ protected:
     void SetUp() override
     {
         currency_ = DefaultCurrency;
-        vx::setProgramRoot(install.root());
+        vxtest::startProgramOn(install.root());
         CompanyFolder = install.root() + QStringLiteral("/NAUJA/FIRMA/");
         QDir().mkpath(CompanyFolder);  // as the register makes a new company's folder
-        vx::initGnrlDat();
     }
     void TearDown() override
     {

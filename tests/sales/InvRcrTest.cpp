@@ -145,10 +145,8 @@ TEST_F(InvRcrTest, IsRegisteredRefusesAnEmptyFileAndOpensOnTodaysPeriod)
     EXPECT_EQ(f->OpenBrowser(), nullptr);
     EXPECT_EQ(f->elProperty->text(), QStringLiteral("NUOMA"));
 
-    const int32_t today = TodayDate;
-    TodayDate = 20300105;  // in no period: the last of the first open year
+    startOn(QDate(2030, 1, 5));  // in no period: the last of the first open year
     TInvoiceRecurringForm* outside = openRcr();
-    TodayDate = today;
     EXPECT_EQ(outside->dtFrDate->Date(), QDate(2024, 12, 1));
     EXPECT_EQ(outside->dtToDate->Date(), QDate(2024, 12, 31));
 }

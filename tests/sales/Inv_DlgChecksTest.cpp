@@ -137,7 +137,7 @@ TEST_F(InvoiceEntry, ACompanyWithoutTaxCodesIsToldThatItsInvoicesCarryNoVat)
 TEST_F(InvoiceEntry, TodayOutsideTheOpenYearsGivesTheirLastDayAndAnUnlistedTaxCodeIsShaded)
 {
     setInvoiceCode(161, "NERA");
-    TodayDate = 20260301;
+    startOn(QDate(2026, 3, 1));
     TInvcForm* f = adding();
     EXPECT_EQ(DateTime2IntDate(f->dtDate->Date()), 20251231);
     EXPECT_EQ(f->cbTax->currentText(), QString());

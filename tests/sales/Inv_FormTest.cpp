@@ -424,7 +424,7 @@ TEST_F(InvoicePrint, WithoutPlaceholderValuesThePrintCommandsStayOff)
 
 TEST_F(InvoicePrint, TheShippedTemplatePrintsTheLinesWithTheirAmounts)
 {
-    ASSERT_TRUE(vx::layShippedTemplates(GeneralFolder).contains("Invoice.xlsx"));
+    ASSERT_TRUE(QFile::exists(GeneralFolder + QStringLiteral("Invoice.xlsx"))) << "laid by the program's start";
     TInvcPrtForm* f = printing({.Code = "SF-7"}, vxtest::numberedLines(2));
     table->header = {{1, QStringLiteral("SF-7")}, {15, fromUtf8("UAB Pirkėjas")}, {43, 12.5}, {35, 15.13}};
     table->onHeader = [](TInvcPrtForm& aForm, int n) {

@@ -8,6 +8,7 @@
 #include "data/Passwords.h"
 #include "shell/AccessGate.h"
 #include "shell/MessageHook.h"
+#include "support/ProgramStarted.h"
 #include "support/ProgramFolders.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/QtPrint.h"
@@ -32,9 +33,8 @@ protected:
     {
         passwords_ = AccessPasswords;
         dbPasswords_ = DbAccessPasswords;
-        vx::setProgramRoot(install_.root());
+        vxtest::startProgramOn(install_.root());
         CompanyFolder = install_.root() + QStringLiteral("/FIRMA/");
-        vx::initGnrlDat();
         LoadGnrlSettings();
         vx::setPasswordPrompt([this](const QString& caption, QWidget*) -> std::optional<QString> {
             asked << caption;

@@ -12,6 +12,7 @@
 #include "shell/PrinterSetup.h"
 #include "shell/ReportPreview.h"
 #include "shell/ShellOpen.h"
+#include "support/ProgramStarted.h"
 #include "support/ProgramFolders.h"
 #include "support/FixedClock.h"
 #include "support/MessageBoxRecorder.h"
@@ -47,10 +48,8 @@ class ReportFormTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        vx::setProgramRoot(install.root());
+        vxtest::startProgramOn(install.root());
         CompanyFolder = install.company() + QLatin1Char('/');
-        SpoolFolder = install.spool() + QLatin1Char('/');
-        vx::initGnrlDat();
         LoadGnrlSettings();
         printedFile = install.root() + QStringLiteral("/printed.pdf");
         vx::setReportPrinterFactory([this] {

@@ -474,7 +474,7 @@ protected:
             opened << aFile;
             return true;
         });
-        ASSERT_TRUE(vx::layShippedTemplates(GeneralFolder).contains(QStringLiteral("Atsargu_sarasas.xlsx")));
+        ASSERT_TRUE(QFile::exists(GeneralFolder + QStringLiteral("Atsargu_sarasas.xlsx"))) << "laid by the program's start";
         form = new TProdPrintForm(&main);
         QCoreApplication::sendPostedEvents(form);
         form->dtDate->setDate(QDate(2024, 6, 30));

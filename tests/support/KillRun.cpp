@@ -9,6 +9,7 @@
 #include "ledger/CompanySwitch.h"
 #include "support/PeerProgram.h"
 #include "support/PgServer.h"
+#include "support/ProgramStarted.h"
 #include "support/StoreDump.h"
 
 #include <QDate>
@@ -58,10 +59,8 @@ bool KillChild::active() { return std::getenv(kRootVariable) != nullptr; }
 KillChild::KillChild() : clock_(QDate(2024, 6, 15))
 {
     const QString root = childRoot();
-    vx::setProgramRoot(root);
+    startProgramOn(root);
     CompanyFolder = root + QStringLiteral("/FIRMA/");
-    GeneralFolder = root + QStringLiteral("/GENERAL/");
-    vx::initGnrlDat();
     LoadGnrlSettings();
 }
 

@@ -6,6 +6,7 @@
 #include "data/KBL.h"
 #include "support/PeriodFixture.h"
 #include "support/PgServer.h"
+#include "support/ProgramStarted.h"
 
 #include <cstring>
 
@@ -44,10 +45,8 @@ RunCompany::RunCompany(const CompanySetup& aSetup) : install(QString::fromUtf8(a
     }
     if (aSetup.Today)
         clock.emplace(*aSetup.Today);
-    vx::setProgramRoot(install.root());
-    CompanyFolder = install.company() + QLatin1Char('/');
-    GeneralFolder = install.general() + QLatin1Char('/');
-    vx::initGnrlDat();
+    startProgramOn(install.root());
+    CompanyFolder = install.company() + QLatin1Char('/');  // the company the register would open
     if (aSetup.LoadSettings) {
         LoadGnrlSettings();
         settingsLoaded_ = true;
@@ -91,6 +90,12 @@ void RunCompany::setPeriods(int openYears, int closed, int firstYearPeriods)
         }
     }
     PeriodDates = p;
+}
+
+void RunCompany::startOn(const QDate& aDay)
+{
+    clock.emplace(aDay);
+    vx::initGnrlDat();
 }
 
 void RunCompany::savePeriods() { PutGnrl(sizeof PeriodDates, &PeriodDates); }

@@ -109,6 +109,9 @@ public:
     // With firstYearPeriods 10 the first year has ten periods, the last from October to
     // December.
     void setPeriods(int openYears, int closed = 0, int firstYearPeriods = 12);
+    // A program started on another day: the clock pinned to it and the working date taken
+    // from it as the start takes it.
+    void startOn(const QDate& aDay);
     void savePeriods();
 
     // A settings record as stored (or its default), changed, written through PutGnrl and

@@ -19,6 +19,7 @@
 #include "data/lBtrieve.h"
 #include "ledger/LedgerRun.h"
 #include "ledger/Post.h"
+#include "shell/ProgramStart.h"
 #include "shell/Run.h"
 
 #include <QCoreApplication>
@@ -56,10 +57,9 @@ private:
 void openCompany(const std::string& aRoot)
 {
     const QString root = QString::fromStdString(aRoot);
-    vx::setProgramRoot(root);
+    if (!vx::startProgram({.Arguments = {}, .Root = root}).Started)
+        throw std::runtime_error("the program's start failed");
     CompanyFolder = root + QStringLiteral("/FIRMA/");
-    GeneralFolder = root + QStringLiteral("/GENERAL/");
-    vx::initGnrlDat();
     LoadGnrlSettings();
     say("ready");
 }
