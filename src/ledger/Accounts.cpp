@@ -14,6 +14,7 @@
 #include "shell/MessageHook.h"
 #include "shell/Messages.h"
 #include "shell/MyDlgs.h"
+#include "shell/RegisterInFront.h"
 #include "shell/main.h"
 
 #include <QAbstractItemView>
@@ -879,29 +880,9 @@ namespace vx {
 
 TAcctForm* AskChartForAccount(QWidget* aMainForm, const QString& aText)
 {
-    const auto find = [aMainForm]() -> TAcctForm* {
-        TAcctForm* found = nullptr;
-        if (aMainForm)
-            for (QObject* c : aMainForm->children())
-                if (auto* f = qobject_cast<TAcctForm*>(c))
-                    found = f;
-        return found;
-    };
-    TAcctForm* chart = find();
-    if (!chart) {
-        if (auto* main = qobject_cast<TMainForm*>(aMainForm)) {
-            main->ExecuteAction(QStringLiteral("ChartOfAccounts"));
-            chart = find();
-        } else {
-            chart = new TAcctForm(aMainForm);
-            chart->show();
-        }
-    }
+    TAcctForm* chart = registerInFront<TAcctForm>(aMainForm, QStringLiteral("ChartOfAccounts"));
     if (!chart)
         return nullptr;
-    chart->showNormal();
-    chart->raise();
-    chart->activateWindow();
     TWindowMessage locate(WM_DBLOCATE, dbACCT, 0, aText);
     QCoreApplication::sendEvent(chart, &locate);
     return chart;

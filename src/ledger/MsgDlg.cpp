@@ -7,7 +7,7 @@
 #include "shell/DialogRegistry.h"
 #include "shell/LookupListView.h"
 #include "shell/RecordBrowser.h"
-#include "shell/main.h"
+#include "shell/RegisterInFront.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -66,28 +66,9 @@ QString noteBeforeText(const QString& aText, const QString& aNote)
 
 TMsgForm* openNotesForNewNote(QWidget* aMainForm)
 {
-    const auto find = [aMainForm]() -> TMsgForm* {
-        if (aMainForm)
-            for (QObject* c : aMainForm->children())
-                if (auto* f = qobject_cast<TMsgForm*>(c))
-                    return f;
-        return nullptr;
-    };
-    TMsgForm* notes = find();
-    if (!notes) {
-        if (auto* main = qobject_cast<TMainForm*>(aMainForm)) {
-            main->ExecuteAction(QStringLiteral("Msg"));
-            notes = find();
-        } else {
-            notes = new TMsgForm(aMainForm);
-            notes->show();
-        }
-    }
+    TMsgForm* notes = registerInFront<TMsgForm>(aMainForm, QStringLiteral("Msg"));
     if (!notes)
         return nullptr;
-    notes->showNormal();
-    notes->raise();
-    notes->activateWindow();
     if (notes->ldMode == ldLOOKUP)
         notes->ClickNavButton(bbiADD);
     return notes;
