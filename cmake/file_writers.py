@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
-"""Fails when a unit writes a file other than through vx::WholeFile.
+"""Fails when a unit writes a file other than through vx::WholeFile, or makes a folder other than
+through vx::makeFolders.
 
 A file the user or another program reads must appear whole or not at all, so every writer goes
-through src/platform/files (WholeFile, writeWholeFile); the record manager keeps its own stores.
+through src/platform/files (WholeFile, writeWholeFile, copyWholeFile); the record manager keeps its
+own stores. What the program makes is its owner's and their group's only, whatever the umask: the
+files through WholeFile, the folders through makeFolders (platform/files/OwnerOnly.h).
 A writer is a file opened for writing (QFile or a file descriptor), a stream or C file opened
 for writing, or a Qt writer given a file name instead of a device. A buffer in memory is no file:
 a QBuffer opened for writing passes. The few units that must write in place list the reason
@@ -42,6 +45,12 @@ OTHER_WRITERS = [
     re.compile(r"\bworkbook_new\s*\("),
     re.compile(r"\bsetOutputFileName\s*\("),
     re.compile(r"QFile::copy\s*\("),
+    re.compile(r"\b(?:std::filesystem|fs)::copy(?:_file)?\s*\("),
+]
+FOLDER_MAKERS = [
+    re.compile(r"(?:\.|->)mkpath\s*\("),
+    re.compile(r"(?:\.|->|::|\b)mkdir\s*\("),
+    re.compile(r"\bcreate_director(?:y|ies)\s*\("),
 ]
 COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
 
@@ -64,11 +73,18 @@ def writers(path, rel, text):
     for pattern in OTHER_WRITERS:
         for m in pattern.finditer(text):
             found.append((m.start(), m.group(0)))
+    folders = []
+    for pattern in FOLDER_MAKERS:
+        for m in pattern.finditer(text):
+            folders.append((m.start(), m.group(0)))
     for at, what in sorted(found):
         if allowed and re.search(allowed[0], text[at:at + 200]):
             continue
         line = text.count("\n", 0, at) + 1
         yield "%s:%d: writes a file without WholeFile: %s" % (path, line, what.strip().split("\n")[0])
+    for at, what in sorted(folders):
+        line = text.count("\n", 0, at) + 1
+        yield "%s:%d: makes a folder without makeFolders: %s" % (path, line, what.strip())
 
 
 def main():

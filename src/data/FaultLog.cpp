@@ -7,6 +7,7 @@
 #include <QMutexLocker>
 
 #include "data/Globals.h"
+#include "platform/files/OwnerOnly.h"
 
 namespace vx {
 
@@ -21,7 +22,7 @@ void logFault(const QString& aText)
     const QString line = QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char(' ') + aText;
     const QMutexLocker held(&lock);
     QFile log(faultLogFile());
-    if (log.fileName().isEmpty() || !log.open(QIODevice::Append | QIODevice::Text))
+    if (log.fileName().isEmpty() || !log.open(QIODevice::Append | QIODevice::Text, kOwnerAndGroup))
         return;
     log.write(line.toUtf8() + '\n');
 }

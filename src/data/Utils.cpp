@@ -3,6 +3,8 @@
 #include "data/KBL.h"
 #include "data/MyErrors.h"
 #include "data/WaitCursor.h"
+#include "platform/files/OwnerOnly.h"
+#include "platform/files/WholeFile.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -76,11 +78,19 @@ QList<QString> expandSource(const QString& aSource)
     return paths;
 }
 
+// A file, or a folder with everything in it, copied as this program makes files and folders.
 bool copyPath(const fs::path& aFrom, const fs::path& aTo)
 {
-    std::error_code ec;
-    fs::copy(aFrom, aTo, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
-    return !ec;
+    const QString from = QFile::decodeName(aFrom.c_str()), to = QFile::decodeName(aTo.c_str());
+    if (!QFileInfo(from).isDir())
+        return vx::copyWholeFile(from, to);
+    if (!vx::makeFolders(to))
+        return false;
+    bool ok = true;
+    for (const QFileInfo& entry :
+         QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+        ok = copyPath(aFrom / toPath(entry.fileName()), aTo / toPath(entry.fileName())) && ok;
+    return ok;
 }
 
 bool movePath(const fs::path& aFrom, const fs::path& aTo)
@@ -282,7 +292,7 @@ bool ShellFileOperation(QWidget* /*aOwner*/, int aOperation, const QString& aSou
     const fs::path target = toPath(aTarget);
     const bool intoFolder = many || fs::is_directory(target, ec);
     if ((aOperation == FO_COPY || aOperation == FO_MOVE) && many && !fs::is_directory(target, ec) &&
-        !fs::create_directories(target, ec))
+        !vx::makeFolders(aTarget))
         return false;
     bool ok = true;
     for (const QString& source : sources) {
@@ -304,11 +314,10 @@ bool ShellCopyFile(const QString& aSource, const QString& aTarget)
     if (!QFileInfo(aSource).isFile())
         throw EVexadorException(2, aSource);
     const QString folder = QFileInfo(aTarget).absolutePath();
-    if (!QDir().mkpath(folder))
+    if (!vx::makeFolders(folder))
         throw EVexadorException(1096, folder);
-    std::error_code ec;
-    fs::copy_file(toPath(aSource), toPath(aTarget), fs::copy_options::overwrite_existing, ec);
-    if (ec)
-        throw EVexadorException(240, aTarget, {}, {}, ec.value());
+    int error = 0;
+    if (!vx::copyWholeFile(aSource, aTarget, &error))
+        throw EVexadorException(240, aTarget, {}, {}, error);
     return true;
 }

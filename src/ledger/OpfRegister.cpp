@@ -1,4 +1,5 @@
 #include "ledger/OpfRegister.h"
+#include "platform/files/OwnerOnly.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -53,7 +54,7 @@ QString offeredCompanyFolder(const QString& aCode)
 void createCompanyFolder(const open_file_record_type& aRecord)
 {
     const QString folder = Kbl2String(aRecord.Path.raw());
-    if (!folder.isEmpty() && !QDir().mkpath(folder))
+    if (!folder.isEmpty() && !makeFolders(folder))
         throw FolderNotCreated(folder);
 }
 

@@ -7,6 +7,7 @@
 #include "shell/DestructiveGate.h"
 #include "shell/MessageHook.h"
 #include "shell/MyDlgs.h"
+#include "platform/files/OwnerOnly.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,7 +22,7 @@ GateOutcome ConfirmWithBackupFirst(TLookupForm& aForm, const QString& aWhat, con
     if (answer != GateAnswer::BackupFirst)
         return {answer == GateAnswer::Yes, {}};
     const QString folder = DefaultArchiveFolder();
-    if (!QDir().mkpath(folder))
+    if (!makeFolders(folder))
         throw EVexadorException(1002, folder);
     BackupRun run;
     run.Archive = NextBackupName(folder, aCompanyFolder);

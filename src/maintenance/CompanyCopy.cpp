@@ -14,6 +14,7 @@
 #include "maintenance/FolderFiles.h"
 #include "maintenance/SettingsClosed.h"
 #include "maintenance/StoreSettle.h"
+#include "platform/files/OwnerOnly.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -217,7 +218,7 @@ void copyOtherFiles(const QString& aFrom, const QString& aTo)
             continue;
         const QString there = aTo + from.relativeFilePath(entry.filePath());
         if (entry.isDir()) {
-            if (!QDir().mkpath(there))
+            if (!makeFolders(there))
                 throw EVexadorException(1096, there);
         } else if (!entry.canonicalFilePath().startsWith(target + u'/')) {
             ShellCopyFile(entry.filePath(), there);

@@ -9,6 +9,7 @@
 #include "platform/files/FolderText.h"
 #include "platform/files/WholeFile.h"
 #include "platform/files/WriterLock.h"
+#include "platform/files/OwnerOnly.h"
 
 #include <QDir>
 #include <QFile>
@@ -230,7 +231,7 @@ RestoreWork::RestoreWork(const QString& aCompanyFolder) : lock_(aCompanyFolder)
     work.setAutoRemove(false);
     path_ = work.path() + u'/';
     for (const QString& sub : {storeFolder(), filesFolder()})
-        if (!QDir().mkpath(sub)) {
+        if (!makeFolders(sub)) {
             QDir(path_).removeRecursively();
             throw EVexadorException(105, folder);
         }

@@ -17,6 +17,7 @@
 #include "shell/ReportPreview.h"
 #include "shell/ShellOpen.h"
 #include "shell/WrittenFile.h"
+#include "platform/files/OwnerOnly.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -769,7 +770,7 @@ void TReportForm::PrintSpeedButtonClick()
 QString TReportForm::writeExport(const QString& proposed, const QString& filter,
                                  const std::function<void(const QString&)>& write)
 {
-    QDir().mkpath(QFileInfo(proposed).absolutePath());
+    vx::makeFolders(QFileInfo(proposed).absolutePath());
     try {
         write(proposed);
         return proposed;

@@ -1,4 +1,5 @@
 #include "shell/StartUp.h"
+#include "platform/files/OwnerOnly.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -66,7 +67,7 @@ bool layOutRoot(const QString& root)
 {
     QDir dir(root);
     for (const char* folder : {"SYS", "GENERAL", "ARCHIVE", "SPOOL"})
-        if (!dir.mkpath(QLatin1String(folder)))
+        if (!makeFolders(dir.filePath(QLatin1String(folder))))
             return false;
     return true;
 }

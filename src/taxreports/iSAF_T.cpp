@@ -25,6 +25,7 @@
 #include "taxreports/SaftSettings.h"
 #include "taxreports/SaftSetup.h"
 #include "taxreports/TaxFileCheck.h"
+#include "platform/files/OwnerOnly.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -664,7 +665,7 @@ void TiSAF_TSendForm::OKClick()
                     // The folder the dialog proposes is made on its first use.
                     const QString folder = QFileInfo(target).absolutePath();
                     if (!iSAF_TPath.isEmpty() && folder == QFileInfo(iSAF_TPath + QStringLiteral("/x")).absolutePath() &&
-                        !QDir().mkpath(folder))
+                        !vx::makeFolders(folder))
                         throw ETaxFileError(QStringLiteral("Nepavyko sukurti aplanko ") + QDir::toNativeSeparators(folder));
                 }
                 rztvXML->clear();

@@ -13,6 +13,7 @@
 #include "platform/zip/ZipArchive.h"
 #include "support/CustomerFiles.h"
 #include "support/FileBytes.h"
+#include "support/FileModes.h"
 #include "support/PayrollFiles.h"
 #include "support/RunCompany.h"
 #include "support/StoreDump.h"
@@ -137,18 +138,6 @@ TEST(BackupReadBack, AnArchiveTheRestoreWouldRefuseIsNeverLeftAsABackup)
     EXPECT_EQ(QDir(ArchiveFolder).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
-// The umask the test runs under, for its scope.
-class Umask {
-public:
-    explicit Umask(mode_t aMask) : old_(::umask(aMask)) {}
-    ~Umask() { ::umask(old_); }
-    Umask(const Umask&) = delete;
-    Umask& operator=(const Umask&) = delete;
-
-private:
-    mode_t old_;
-};
-
 // Which files of aFolder (and aMore) anyone besides owner and group may read or write.
 QStringList openToOthers(const QString& aFolder, const QStringList& aMore = {})
 {
@@ -168,7 +157,7 @@ TEST(BackupModes, TheCompanysFilesAndArchivesAreForOwnerAndGroupOnlyUnderAnyUmas
 {
     for (const mode_t mask : {mode_t(0), mode_t(022)}) {
         SCOPED_TRACE(mask);
-        const Umask umask(mask);
+        const vxtest::Umask umask(mask);
         vxtest::RunCompany company;
         company.addAccount({.Code = "2410", .Name = "Pirkėjų skolos"});
         const QStringList storeFiles = {QStringLiteral("vexador.sqlite"), QStringLiteral("vexador.LOC"),

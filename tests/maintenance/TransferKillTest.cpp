@@ -45,7 +45,7 @@ TEST(DISABLED_TransferKill, Export)
 TEST(DISABLED_TransferKill, Import)
 {
     vxtest::StoreRunChild c({dbPCHD, dbPCLN, dbPDHD});
-    DocumentTransferFiles set(vx::TransferKind::Purchase);
+    vx::DocumentTransferFiles set(vx::TransferKind::Purchase);
     set.openForRead(setFolder() + QStringLiteral("merge"));
     c.run([&] { vx::importDocuments(set, false, purchases(c), kAll, vxtest::sayingHooks()); });
 }

@@ -4,7 +4,8 @@
 // without a successful commit (a failure, an exception, a stop) removes its temporary file, so
 // an older file of that name stays as it was. Every writer of a file that the user or another
 // program reads goes through it. Its writer holds the temporary file's lock (WriterLock.h) until
-// it has its name or is gone, so a leftover is known by its lock. Not shared between threads.
+// it has its name or is gone, so a leftover is known by its lock. The file is its owner's and
+// their group's only (OwnerOnly.h), whatever the umask. Not shared between threads.
 #include "platform/files/WriterLock.h"
 
 #include <QString>
@@ -56,5 +57,8 @@ private:
 
 // aBytes as the file aPath, whole or not at all; false when that failed (errno in *aError).
 bool writeWholeFile(const QString& aPath, const QByteArray& aBytes, int* aError = nullptr);
+// The file aFrom copied as the file aTo, read a piece at a time, whole or not at all and made as
+// every WholeFile is; false when that failed (errno in *aError).
+bool copyWholeFile(const QString& aFrom, const QString& aTo, int* aError = nullptr);
 
 }  // namespace vx

@@ -3,6 +3,7 @@
 #include "platform/files/WholeFile.h"
 #include "platform/workbook/TemplateWorkbook.h"
 #include "platform/workbook/Workbook.h"
+#include "platform/files/OwnerOnly.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -39,7 +40,7 @@ const char kProfileSettings[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 bool writeProfile(const QString& profile)
 {
-    if (!QDir().mkpath(profile + QStringLiteral("/user")))
+    if (!makeFolders(profile + QStringLiteral("/user")))
         return false;
     return writeWholeFile(profile + QStringLiteral("/user/registrymodifications.xcu"),
                           QByteArray(kProfileSettings, qsizetype(sizeof kProfileSettings) - 1));
@@ -61,7 +62,7 @@ void ConvertWorkbookToPdf(const QString& workbookFile, const QString& pdfFile, c
     QTemporaryDir work;
     const QString profile = work.path() + QStringLiteral("/profile");
     const QString out = work.path() + QStringLiteral("/out");
-    if (!work.isValid() || !writeProfile(profile) || !QDir().mkpath(out))
+    if (!work.isValid() || !writeProfile(profile) || !makeFolders(out))
         throw EWorkbookError(kWriteFailed.arg(pdfFile));
 
     QProcess office;

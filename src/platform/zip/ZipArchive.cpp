@@ -21,10 +21,6 @@ const QString kEncrypted = QStringLiteral("Failas %1 atmestas: įrašas „%2“
 const QString kTooLarge = QStringLiteral("Failas %1 atmestas: įrašas „%2“ per didelis.");
 const QString kDamaged = QStringLiteral("Faile %1 įrašas „%2“ pažeistas.");
 
-// Archives and what comes out of them hold a company's books: for the owner and the group only,
-// whatever the umask lets everyone else do.
-constexpr QFileDevice::Permissions kOwnerAndGroup =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup;
 const QString kWriteFailed = QStringLiteral("Nepavyko įrašyti archyvo %1: %2.");
 const QString kCancelled = QStringLiteral("Archyvo %1 rašymas nutrauktas: niekas neįrašyta.");
 
@@ -114,7 +110,6 @@ zip_int64_t sinkCallback(void* aState, void* aData, zip_uint64_t aLength, zip_so
             s.file.reset();
             return s.fail(ZIP_ER_OPEN, e);
         }
-        s.file->device().setPermissions(kOwnerAndGroup);
         return 0;
     case ZIP_SOURCE_WRITE: {
         errno = 0;
@@ -259,7 +254,6 @@ void ZipReader::extract(int aIndex, const QString& aTarget) const
         const QString reason = writeReason(out.error());
         throw EZipError(ZipFault::Write, aTarget, entry.name, kWriteFailed.arg(aTarget, reason), reason);
     }
-    out.device().setPermissions(kOwnerAndGroup);
     bool written = true;
     readEntry(archive_->zip, path_, aIndex, entry, entry.size, [&](const char* data, qint64 n) {
         written = written && out.device().write(data, n) == n;

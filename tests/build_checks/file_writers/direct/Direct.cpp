@@ -1,4 +1,4 @@
-// Read by the file writers' check only, never compiled: three writers that bypass WholeFile.
+// Read by the file writers' check only, never compiled: three writers past WholeFile, one folder maker.
 #include <QFile>
 #include <QPdfWriter>
 
@@ -15,3 +15,5 @@ void savePdf(const QString& aName)
 }
 
 void appendLog(const char* aName) { std::fclose(fopen(aName, "a")); }
+
+bool makeSpool(const QString& aName) { return QDir().mkpath(aName); }
