@@ -399,9 +399,9 @@ void TLookupForm::Size()
         if (const QScreen* s = screen()) {
             const QRect area = s->availableGeometry();
             QPoint p = pos();
-            if (p.x() < area.left() || p.x() + 32 > area.width())
+            if (p.x() < area.left() || p.x() + 32 > area.left() + area.width())
                 p.setX(area.left());
-            if (p.y() < area.top() || p.y() + 64 > area.height())
+            if (p.y() < area.top() || p.y() + 64 > area.top() + area.height())
                 p.setY(area.top());
             if (p != pos())
                 move(p);

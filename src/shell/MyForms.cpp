@@ -21,12 +21,43 @@ std::optional<int>& pinnedDpi()
     return dpi;
 }
 
+constexpr int kScreenBottomMargin = 32;  // the task bar's room below a window
+
 QScreen* formScreen(const QWidget* w)
 {
     QScreen* s = w ? w->screen() : nullptr;
     return s ? s : QGuiApplication::primaryScreen();
 }
 }  // namespace
+
+void keepWithinScreen(QWidget& aWindow)
+{
+    const QScreen* screen = formScreen(&aWindow);
+    if (!screen)
+        return;
+    // The work area, without the panels of the desktop; the frame with its title bar stays in
+    // it, so that the window can be grabbed and moved. A window reaching below the area's
+    // last 32 pixels goes to its top first, and is made shorter only when that is not enough
+    // (the 32 pixels then hold the frame's title bar).
+    const QRect area = screen->availableGeometry();
+    const QRect frame = aWindow.frameGeometry();
+    const int frameWidth = frame.width() - aWindow.width();
+    const int limit = area.top() + area.height() - kScreenBottomMargin;
+    QPoint place = frame.topLeft();
+    if (place.y() < area.top() || place.y() + frame.height() > limit)
+        place.setY(area.top());
+    if (place.y() + frame.height() > limit)
+        aWindow.resize(aWindow.width(), std::max(area.height() - kScreenBottomMargin, aWindow.minimumHeight()));
+    if (frame.width() > area.width())
+        aWindow.resize(std::max(area.width() - frameWidth, aWindow.minimumWidth()), aWindow.height());
+    const int width = aWindow.frameGeometry().width();
+    if (place.x() + width > area.left() + area.width())
+        place.setX(area.left() + area.width() - width);
+    if (place.x() < area.left())
+        place.setX(area.left());
+    if (place != frame.topLeft())
+        aWindow.move(place);
+}
 
 int screenPixelsPerInch()
 {
@@ -132,7 +163,6 @@ QWidget* mainFormOf(QWidget* aDialog)
 namespace {
 const char* const kPlaceValues[] = {"Left", "Top", "Width", "Height"};
 constexpr int kDesignDpi = 96;
-constexpr int kScreenBottomMargin = 32;
 }  // namespace
 
 TPersistentForm::TPersistentForm(QWidget* aOwner, const QString& name) : QDialog(aOwner)
@@ -229,21 +259,8 @@ void TPersistentForm::MoveToPosition()
 
 void TPersistentForm::keepAboveScreenBottom()
 {
-    const QScreen* screen = vx::formScreen(this);
-    if (!screen)
-        return;
-    const int limit = screen->geometry().height() - kScreenBottomMargin;
-    const int screenWidth = screen->geometry().width();
     placing_ = true;
-    if (y() + height() > limit)
-        move(x(), 0);
-    if (y() + height() > limit)
-        resize(width(), limit);
-    // Nor wider than the screen: a window past its right edge hides its own controls.
-    if (x() + width() > screenWidth)
-        move(0, y());
-    if (width() > screenWidth)
-        resize(std::max(screenWidth, minimumWidth()), height());
+    vx::keepWithinScreen(*this);
     placing_ = false;
 }
 

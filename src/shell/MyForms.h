@@ -27,6 +27,9 @@ void pinScreenPixelsPerInch(std::optional<int> dpi);
 // Stored place and size rescaled from storedDpi to currentDpi: the width grows by the
 // extra factor 1.06 and is rounded, the height is divided without rounding.
 QRect rescaleForDpi(const QRect& stored, int storedDpi, int currentDpi);
+// Moves a window, its frame and title bar included, into its screen's work area (made
+// smaller only where it cannot fit); a window already inside stays where it is.
+void keepWithinScreen(QWidget& aWindow);
 
 // The main window a dialog belongs to (the top of its parents), or none.
 QWidget* mainFormOf(QWidget* aDialog);

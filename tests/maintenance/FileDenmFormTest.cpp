@@ -40,6 +40,9 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QApplication>
+#include <QScreen>
+#include <QWindow>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -287,6 +290,32 @@ TEST_F(FileDenomForm, ADenominationRunsOnceAndAsksAgainForTheNextRun)
     EXPECT_TRUE(f.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_EQ(f.pos(), place);
     EXPECT_TRUE(vxtest::shownBesideGate(boxes).isEmpty());
+    EXPECT_TRUE(f.close());
+}
+
+// After the euro run its dialog sat at the screen's corner with its title bar off the
+// screen: taking the close button away made the window anew, and the window manager placed
+// the new one. The window is kept through the run, at its place, within the work area.
+TEST_F(FileDenomForm, RegressTheEuroRunKeepsItsWindowWhereTheUserPutIt)
+{
+    smallChart();
+    TFileDenominForm& f = open(true);
+    pick(f, kRounding);
+    click(f.rbArchiveYes);
+    const QRect area = f.screen()->availableGeometry();
+    f.move(area.left() + 140, area.top() + 90);
+    QApplication::processEvents();
+    const QRect before = f.frameGeometry();
+    const QWindow* window = f.windowHandle();
+    bool closeButtonDuringTheRun = true;
+    QTimer::singleShot(0, &f, [&] { closeButtonDuringTheRun = f.windowHandle()->flags() & Qt::WindowCloseButtonHint; });
+    QTest::mouseClick(f.ExecuteButton(), Qt::LeftButton);
+    EXPECT_TRUE(f.imOK->isVisible()) << f.StatusText().toStdString();
+    EXPECT_FALSE(closeButtonDuringTheRun);
+    EXPECT_EQ(f.windowHandle(), window);
+    EXPECT_TRUE(f.windowHandle()->flags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(f.frameGeometry().topLeft(), before.topLeft());
+    EXPECT_TRUE(area.contains(f.frameGeometry()));
     EXPECT_TRUE(f.close());
 }
 

@@ -646,6 +646,56 @@ TEST_F(WageCashOrders, OneOrderForEachPersonPaidInCashPrintedIntoTheSpool)
     EXPECT_TRUE(sheet_->isEnabled());
 }
 
+// The orders as a user makes them from a saved sheet: "Spausdinti", "Paruošti kasos išlaidų
+// orderius", "Vykdyti". Each person paid in cash gets an order at the sheet's payment date (or at
+// the day the user takes when that date is outside the open year), saved and printed, and the
+// sheet names the printed files; the choice stays open.
+TEST_F(WageCashOrders, RegressTheChoicesCashOrdersAreMadeAtThePaymentDate)
+{
+    if (vx::PdfConverterProgram().isEmpty())
+        GTEST_SKIP() << "the orders are printed through the office program";
+    TPeriodRange open;
+    ASSERT_FALSE(IsOpenPeriodDate(20310101, open));
+    const struct {
+        const char* name;
+        QDate payDate;
+        int32_t orderDate;
+    } cases[] = {
+        {"the sheet's payment date", QDate(2024, 6, 30), 20240630},
+        {"outside the open years: the day the user took", QDate(2031, 1, 1), open.Last},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearFile(dbMPTH);
+        sheet_->ClickNavButton(bbiEDIT);
+        sheet_->dtPayDate->setDate(c.payDate);
+        sheet_->ChangesPending = true;
+        sheet_->EditSave();
+        ASSERT_EQ(sheet_->ldMode, ldLOOKUP) << qPrintable(boxes.texts().join(u'|'));
+        boxes.clear();
+        boxes.queueAnswer(vx::mrYes);
+        sheet_->ClickNavButton(bbiALT_PRINT);
+        TPayPrintForm* choice = sheet_->findChild<TPayPrintForm*>();
+        ASSERT_NE(choice, nullptr);
+        QTest::mouseClick(choice->rgPrint->button(TPayPrintForm::piCashOrders), Qt::LeftButton);
+        ASSERT_EQ(choice->rgPrint->checkedId(), TPayPrintForm::piCashOrders);
+        QTest::mouseClick(choice->bbProceed, Qt::LeftButton);
+        const bool asked = IntDate2DateRaw(c.orderDate) != c.payDate;
+        ASSERT_EQ(boxes.texts().size(), asked ? 1 : 0) << qPrintable(boxes.texts().join(u'|'));
+        expectOrdersOfTheFirst(2);
+        for (const mp_trans_header_record_type& o : orders()) {
+            EXPECT_EQ(vxtest::fieldCopy(o.Date), c.orderDate);
+            EXPECT_TRUE(QFile::exists(UserPdfFileName(o.Code.text().trimmed()))) << o.Code.text().toStdString();
+        }
+        EXPECT_EQ(sheet_->Note(), WrittenFileNote(QStringLiteral("PDF failai (2), paskutinis"),
+                                                  UserPdfFileName(orders()[1].Code.text().trimmed())));
+        EXPECT_EQ(vxtest::newestForm<TKIOForm>(main_), nullptr);
+        EXPECT_TRUE(choice->isVisible());
+        QTest::mouseClick(choice->bbCancel, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 // The orders carry the sheet's payment date; one outside the open year is named with a day
 // inside offered: declined, nothing is written; taken, every order carries that day.
 TEST_F(WageCashOrders, APaymentDateOutsideTheOpenYearIsNamedAndADayInsideOffered)

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QScreen>
 #include <QWindow>
 #include <QDialog>
 #include <QGroupBox>
@@ -278,6 +279,27 @@ TEST_F(MainFormTest, RegressClosingAsksADialogAnotherDialogOpenedBeforeItsOpener
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(card->isVisible());
     delete form;
+}
+
+// Dragged off the screen's corner and closed, the main window came back there after a
+// restart, its ribbon's tab row out of sight: it opens within the work area.
+TEST_F(MainFormTest, RegressTheMainWindowKeptOffTheScreenOpensWithinIt)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        TMainForm form;
+        form.show();
+        QApplication::processEvents();
+        form.move(area.left() - 80, area.top() - 60);  // as the user drags it
+        QApplication::processEvents();
+        ASSERT_TRUE(form.close());
+    }
+    TMainForm reopened;
+    reopened.show();
+    QApplication::processEvents();
+    EXPECT_EQ(reopened.frameGeometry().topLeft(), area.topLeft());
+    EXPECT_TRUE(area.contains(reopened.frameGeometry()));
+    reopened.close();
 }
 
 TEST_F(MainFormTest, ClosingTheMainWindowLeavesNoWindowBehind)

@@ -167,6 +167,41 @@ TEST_F(PersistentForm, WindowIsKeptAboveScreenBottom)
     EXPECT_EQ(form.height(), h - 32);
 }
 
+// A kept place off the work area (a screen made smaller, a window dragged off its corner)
+// came back with its title bar out of reach: it is moved in, a place inside is kept. The
+// place kept is the frame's corner, the size the window's own.
+TEST_F(PersistentForm, RegressAKeptPlaceOutsideTheScreenIsMovedIn)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const int frame = [] {
+        SampleForm probe(QStringLiteral("ProbeForm"));
+        probe.show();
+        return probe.frameGeometry().width() - probe.width();
+    }();
+    const struct {
+        const char* name;
+        QRect kept;
+        QPoint corner;
+        QSize size;
+    } cases[] = {
+        {"inside stays", {120, 80, 300, 200}, {120, 80}, {300, 200}},
+        {"left of the screen", {-60, 80, 300, 200}, {area.left(), 80}, {300, 200}},
+        {"above the screen", {120, -45, 300, 200}, {120, area.top()}, {300, 200}},
+        {"past the right edge", {area.right() - 100, 80, 300, 200}, {area.right() + 1 - 300 - frame, 80}, {300, 200}},
+        {"off the top-left corner", {-500, -400, 300, 200}, area.topLeft(), {300, 200}},
+        {"wider than the screen", {-10, 80, area.width() + 50, 200}, {area.left(), 80}, {area.width() - frame, 200}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        storePlace(QStringLiteral("SampleForm"), c.kept, 96);
+        SampleForm form;
+        form.show();
+        EXPECT_EQ(form.frameGeometry().topLeft(), c.corner);
+        EXPECT_EQ(form.size(), c.size);
+        EXPECT_TRUE(area.contains(form.frameGeometry()));
+    }
+}
+
 TEST(DpiRescale, WidthRoundsWithFactorHeightTruncates)
 {
     struct Case {
