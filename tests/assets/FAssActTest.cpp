@@ -24,6 +24,7 @@
 #include "shell/TemplateFiller.h"
 #include "shell/TemplateOutput.h"
 #include "support/PdfPages.h"
+#include "support/Screenshots.h"
 #include "support/WhenShown.h"
 
 #include <QFile>
@@ -223,7 +224,7 @@ TEST_F(FAssActCard, TheActsButtonsComeWithTheStandardTemplate)
     EXPECT_EQ(f->Button(bbiEXCEL)->toolTip(), QStringLiteral("Perkelti į Excel'į"));
     ASSERT_TRUE(f->NavPanel);
     EXPECT_LE(f->NavPanel->sizeHint().width(), f->width()) << "the four more buttons fit the card";
-    f->grab().save(QStringLiteral(QT_TESTCASE_BUILDDIR "/../fixed-asset-card-act.png"));
+    vxtest::saveShot(*f, QStringLiteral("fixed-asset-card-act"));
     f->EditStart();
     EXPECT_FALSE(f->Button(bbiEXCEL)->isEnabled()) << "only on a shown card";
     f->EditCancel();
@@ -268,7 +269,7 @@ TEST_F(FAssActCard, ThePdfOfTheShownCardCarriesItsTexts)
     for (const char* row : {"Inventorinis numeris\\s+IT-1", "Naudingo tarnavimo laikas, metais\\s+1,92",
                             "Įsigijimo vertė\\s+2[ .\u00a0]?400,00"})
         EXPECT_TRUE(shown.contains(QRegularExpression(QString::fromUtf8(row)))) << row << "\n" << shown.toStdString();
-    EXPECT_TRUE(vxtest::renderPdfPage(pdf, 1, QStringLiteral(QT_TESTCASE_BUILDDIR "/../fixed-asset-act.png")));
+    EXPECT_TRUE(vxtest::renderPdfPage(pdf, 1, vxtest::shotPath(QStringLiteral("fixed-asset-act.png"))));
     delete f;
 }
 
@@ -337,7 +338,7 @@ TEST_F(FAssCardList, RegressTheCardsListPdfShowsItsFiguresAndWholeLabels)
     for (const char* t : {"Turtas IT-1\\s+2024\\.01\\.10\\s+1,0\\s+2[ .\u00a0]?400,00\\s+300,00\\s+2[ .\u00a0]?100,00",
                           "Iš viso turto vienetų\\s+vienas", "Sąskaita\\s+120\\s"})
         EXPECT_TRUE(shown.contains(QRegularExpression(QString::fromUtf8(t)))) << t << "\n" << shown.toStdString();
-    EXPECT_TRUE(vxtest::renderPdfPage(opened[0], 1, QStringLiteral(QT_TESTCASE_BUILDDIR "/../fixed-asset-card-list.png")));
+    EXPECT_TRUE(vxtest::renderPdfPage(opened[0], 1, vxtest::shotPath(QStringLiteral("fixed-asset-card-list.png"))));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "support/CloseWindows.h"
 #include "support/FaultLoop.h"
 #include "support/LookupText.h"
+#include "support/Screenshots.h"
 #include "support/WhenShown.h"
 
 #include <QApplication>
@@ -115,7 +116,7 @@ TEST_F(FAssDlg, ShowsTheCardWithTwoYearsOfLines)
     QApplication::processEvents();
     EXPECT_EQ(f->sgLines->columnWidth(colLink1), 10);
     EXPECT_GT(f->sgLines->columnWidth(colAmount1), 92) << "wider than the design width";
-    const QString shot = QStringLiteral(QT_TESTCASE_BUILDDIR "/../fixed-asset-card.png");
+    const QString shot = vxtest::shotPath(QStringLiteral("fixed-asset-card.png"));
     EXPECT_TRUE(f->grab().save(shot)) << qPrintable(shot);
     delete f;
 }
@@ -199,7 +200,7 @@ TEST_F(FAssDlg, TheFixedAmountsPlanFollowsTheTypedInputs)
     typeDate(f->dtEndDate, 20240630);
     EXPECT_EQ(f->lPlan->text(),
               QStringLiteral("Nusidėvėjimo planas: 2024.03 – 40,00; 2024.04–2024.06 po 25,00 (3 mėn.). Iš viso 115,00."));
-    EXPECT_TRUE(f->grab().save(QStringLiteral(QT_TESTCASE_BUILDDIR "/../fixed-asset-plan.png")));
+    vxtest::saveShot(*f, QStringLiteral("fixed-asset-plan"));
     QAbstractButton* out = f->rgUsedItems->button(2);
     QTest::mouseClick(out, Qt::LeftButton, {}, QPoint(8, out->height() / 2));
     EXPECT_EQ(f->lPlan->text(), QStringLiteral("Nusidėvėjimo planas: nėra.")) << "the run passes over a card not in use";

@@ -29,6 +29,7 @@
 #include "support/PackedField.h"
 #include "support/QtPrint.h"
 #include "support/RunCompany.h"
+#include "support/Screenshots.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -686,9 +687,7 @@ TEST_F(CashOrders, ScreenOfEachDialogOverItsPaperForm)
         f->show();
         ASSERT_TRUE(f->FirstItem());
         QCoreApplication::processEvents();
-        const QString path =
-            QCoreApplication::applicationDirPath() + QLatin1Char('/') + f->objectName() + QStringLiteral(".png");
-        EXPECT_TRUE(f->grab().save(path)) << qPrintable(path);
+        vxtest::saveShot(*f, f->objectName());
         EXPECT_FALSE(f->BackgroundBitmap.isNull());
         EXPECT_EQ(f->sPayeeName->text(), QStringLiteral("Klientas UAB1"));
         delete f;

@@ -19,6 +19,7 @@
 #include "support/CustomerFiles.h"
 #include "support/PackedField.h"
 #include "support/RunCompany.h"
+#include "support/Screenshots.h"
 
 #include <QAction>
 #include <QApplication>
@@ -377,8 +378,7 @@ TEST_F(PaymentOrders, ScreenOverThePaperForm)
     f->show();
     ASSERT_TRUE(f->FirstItem());
     QCoreApplication::processEvents();
-    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/TMpThForm.png");
-    EXPECT_TRUE(f->grab().save(path)) << qPrintable(path);
+    vxtest::saveShot(*f, QStringLiteral("TMpThForm"));
     EXPECT_EQ(f->sPayeeName->text(), QStringLiteral("Klientas UAB1"));
     EXPECT_FALSE(f->elAmount->LeftButton()->isVisible());
 }

@@ -23,6 +23,7 @@
 #include "support/PackedField.h"
 #include "support/QtPrint.h"
 #include "support/RunCompany.h"
+#include "support/Screenshots.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -466,8 +467,7 @@ TEST_F(DebtCardForm, ScreenOfOpenPartlyCoveredAndLinkedLines)
     // The date column holds the whole date, its four-digit year too.
     const QFontMetrics fm(f->lbLines->font());
     EXPECT_GE(f->lvHeader->sectionSize(0), fm.horizontalAdvance(rows[0].mid(1, 10)) + 10) << qPrintable(rows[0]);
-    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/DrCrCard.png");
-    EXPECT_TRUE(f->grab().save(path));
+    vxtest::saveShot(*f, QStringLiteral("DrCrCard"));
     delete f;
 }
 

@@ -11,6 +11,7 @@
 #include "shell/AccessGate.h"
 #include "support/BtrieveFault.h"
 #include "support/PackedField.h"
+#include "support/Screenshots.h"
 #include "support/WhenWaiting.h"
 
 #include <QApplication>
@@ -241,8 +242,7 @@ TEST_F(OnAccRegistrationTest, ScreenshotOfACardWithBothAmountColumns)
     QApplication::processEvents();
     EXPECT_FALSE(f->sgLines->Cells(C::colPaid, 0).isEmpty());
     EXPECT_FALSE(f->sgLines->Cells(C::colReturned, 1).isEmpty());
-    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/OnAccCard.png");
-    EXPECT_TRUE(f->grab().save(path));
+    vxtest::saveShot(*f, QStringLiteral("OnAccCard"));
     delete f;
 }
 

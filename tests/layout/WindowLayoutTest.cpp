@@ -29,6 +29,7 @@
 #include "support/PostedWork.h"
 #include "support/ProductFiles.h"
 #include "support/RunCompany.h"
+#include "support/Screenshots.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -303,8 +304,7 @@ QStringList unansweredButtons(QWidget& aWindow, const QString& aDialog)
 void grabTo(QWidget& w, const QString& name)
 {
     QApplication::processEvents();
-    const QString file = screenTag() + QLatin1Char('-') + name + QStringLiteral(".png");
-    EXPECT_TRUE(w.grab().save(file)) << file.toStdString();
+    vxtest::saveShot(w, screenTag() + QLatin1Char('-') + name);
 }
 
 class WindowLayout : public ::testing::Test, public vxtest::RunCompany {
@@ -481,7 +481,7 @@ TEST_F(WindowLayout, EveryWindowTheActionsOpen)
     // none may be left: a dialog hides what it does not answer.
     unanswered.sort();
     unanswered.removeDuplicates();  // a dialog two actions open
-    QFile list(screenTag() + QStringLiteral("-unanswered-search-buttons.txt"));
+    QFile list(vxtest::shotPath(screenTag() + QStringLiteral("-unanswered-search-buttons.txt")));
     ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
     list.write(unanswered.join(u'\n').toUtf8() + '\n');
     EXPECT_TRUE(unanswered.isEmpty()) << unanswered.join(u'\n').toStdString();

@@ -21,6 +21,7 @@
 #include "support/MessageBoxRecorder.h"
 #include "support/PgServer.h"
 #include "support/QtPrint.h"
+#include "support/Screenshots.h"
 
 #include <QAction>
 #include <QApplication>
@@ -552,7 +553,7 @@ TEST_F(StartUpRegister, NewUserMakesAndOpensTheFirstCompany)
         type(form.elName, QStringLiteral("MANO"));
         type(form.ePath, folder);
         form.Button(bbiSAVE)->click();
-        EXPECT_TRUE(form.grab().save(QStringLiteral("company-register.png")));
+        vxtest::saveShot(form, QStringLiteral("company-register"));
         form.Button(bbiSAVE)->click();  // "Pasirinkti"
     });
     ASSERT_TRUE(vx::runStartUp(*main, true));
@@ -563,7 +564,7 @@ TEST_F(StartUpRegister, NewUserMakesAndOpensTheFirstCompany)
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Nauja įmonė"));
     // A screenshot for a person to look at, beside the test program's other output.
     main->show();
-    EXPECT_TRUE(main->grab().save(QStringLiteral("new-company-main-window.png")));
+    vxtest::saveShot(*main, QStringLiteral("new-company-main-window"));
 }
 
 TEST_F(OpfFormTest, MainWindowActionsOpenTheRegisterAndThePeriods)

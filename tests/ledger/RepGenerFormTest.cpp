@@ -14,6 +14,7 @@
 #include "support/QtPrint.h"
 #include "support/ReportForms.h"
 #include "support/RunCompany.h"
+#include "support/Screenshots.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -410,7 +411,7 @@ TEST_F(RepGeneratorFormTest, Screenshot)
     form->EditStart();
     select(1);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(form->grab().save(QStringLiteral("report-form-editor.png")));
+    vxtest::saveShot(*form, QStringLiteral("report-form-editor"));
 }
 
 }  // namespace

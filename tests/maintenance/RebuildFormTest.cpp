@@ -17,6 +17,7 @@
 #include "maintenance/ToolRuns.h"
 #include "shell/DialogRegistry.h"
 #include "shell/mmDropDownPanel.h"
+#include "support/Screenshots.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -111,7 +112,7 @@ protected:
                 const QList<QRadioButton*> answers = w->findChildren<QRadioButton*>();
                 if (aSecond && answers.size() == 2)
                     click(answers[1]);
-                w->grab().save(QDir::temp().filePath(QString::fromLatin1(aShot)));
+                vxtest::saveShot(*w, QString::fromLatin1(aShot));
                 QTest::mouseClick(w->findChild<QToolButton*>(QStringLiteral("Issaugoti")), Qt::LeftButton);
                 return;
             }
@@ -168,7 +169,7 @@ TEST_F(RebuildForm, ADamagedLedgerIsAskedHowToNumberAndShowsItsResult)
     click(f.rbArchiveYes);
     QString caption;
     QSize size;
-    answerChoice(true, caption, size, "rebuild-keep-numbers.png");
+    answerChoice(true, caption, size, "rebuild-keep-numbers");
     QTest::mouseClick(f.ExecuteButton(), Qt::LeftButton);
     EXPECT_EQ(caption, QStringLiteral("Nuskaitytų įrašų skaičius nesutampa su užregistruotu. Ar restauruoti duomenų bazę?"));
     EXPECT_EQ(size, QSize(216, 132));
@@ -190,7 +191,7 @@ TEST_F(RebuildForm, ADamagedLedgerIsAskedHowToNumberAndShowsItsResult)
     EXPECT_TRUE(QFileInfo::exists(CompanyFolder + vx::KeptStoreName())) << "the former books kept aside";
     EXPECT_FALSE(f.inProgress);
     f.resize(f.sizeHint().expandedTo(QSize(420, 0)));
-    f.grab().save(QDir::temp().filePath(QStringLiteral("rebuild-ledger.png")));
+    vxtest::saveShot(f, QStringLiteral("rebuild-ledger"));
 }
 
 TEST_F(RebuildForm, AJournalTheTableLacksIsGivenItsKind)
@@ -202,7 +203,7 @@ TEST_F(RebuildForm, AJournalTheTableLacksIsGivenItsKind)
     click(f.rbArchiveYes);
     QString caption;
     QSize size;
-    answerChoice(true, caption, size, "rebuild-journal-kind.png");
+    answerChoice(true, caption, size, "rebuild-journal-kind");
     QTest::mouseClick(f.ExecuteButton(), Qt::LeftButton);
     EXPECT_EQ(vxtest::shownBesideGate(boxes),
               QStringList{QStringLiteral("Yra neatitikimų Operacijų registravimo žurnaluose. Ar ištaisyti?")});

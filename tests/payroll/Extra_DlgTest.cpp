@@ -17,6 +17,7 @@
 #include "support/CloseWindows.h"
 #include "support/CodeMoveLoop.h"
 #include "support/PayrollFiles.h"
+#include "support/Screenshots.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -189,8 +190,7 @@ TEST_F(ExtraRegister, NewCodeSavedClosedAndFoundAgain)
     QTest::keyClick(f->eLookupName, Qt::Key_Return, Qt::ControlModifier);
     ASSERT_EQ(f->ldMode, ldLOOKUP) << qPrintable(boxes.texts().join(u'|'));
     QCoreApplication::processEvents();
-    const QString shot = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("ExtraForm.png"));
-    EXPECT_TRUE(f->grab().save(shot)) << qPrintable(shot);
+    vxtest::saveShot(*f, QStringLiteral("ExtraForm"));
     f->close();
     QCoreApplication::processEvents();
 

@@ -14,6 +14,7 @@
 #include "shell/mmDropDownPanel.h"
 #include "support/CloseWindows.h"
 #include "support/ReportDump.h"
+#include "support/Screenshots.h"
 #include "support/WhenWaiting.h"
 #include "PayRollReportFixture.h"
 
@@ -98,8 +99,7 @@ TEST_F(PayRollReportDialog, OpensOnTheFirstAndLastSheetAndPerson)
     EXPECT_EQ(f->elToPersonCode->palette().color(QPalette::Base), vx::kPinkColor);
     EXPECT_TRUE(f->sToName->text().isEmpty());
     QCoreApplication::processEvents();
-    const QString shot = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("PayRollReportForm.png"));
-    EXPECT_TRUE(f->grab().save(shot)) << qPrintable(shot);
+    vxtest::saveShot(*f, QStringLiteral("PayRollReportForm"));
 
     // The browser from the search button, Ona picked into the edit.
     f->elToPersonCode->RightButton()->trigger();

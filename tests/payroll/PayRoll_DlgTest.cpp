@@ -37,6 +37,7 @@
 #include "support/FaultLoop.h"
 #include "support/LookupText.h"
 #include "support/PayrollFiles.h"
+#include "support/Screenshots.h"
 #include "support/WhenWaiting.h"
 #include "SheetDeletes.h"
 
@@ -134,8 +135,7 @@ TEST_F(PaySheetForm, NewSheetProposedSavedAndFoundAgain)
     QTest::keyClicks(f->elAddTax[0], QStringLiteral("dsd"));
     EXPECT_FALSE(vx::shadedError(f->elAddTax[0]));
     QCoreApplication::processEvents();
-    const QString shot = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("PayRollForm.png"));
-    EXPECT_TRUE(f->grab().save(shot)) << qPrintable(shot);
+    vxtest::saveShot(*f, QStringLiteral("PayRollForm"));
     clickSave(*f);
     ASSERT_EQ(f->ldMode, ldLOOKUP) << qPrintable(boxes.texts().join(u'|'));
     f->close();

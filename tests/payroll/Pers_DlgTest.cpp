@@ -23,6 +23,7 @@
 #include "support/LookupText.h"
 #include "support/CodeMoveLoop.h"
 #include "support/PayrollFiles.h"
+#include "support/Screenshots.h"
 #include "support/WhenWaiting.h"
 
 #include <QAbstractButton>
@@ -260,8 +261,7 @@ TEST_F(PersonCard, ScreenOfThePayPage)
     EXPECT_TRUE(labels.contains(QStringLiteral("Suma, % ar x koeficientas")));
     EXPECT_FALSE(labels.contains(QStringLiteral("xKoeficientas")));
     EXPECT_TRUE(f->eWageCoeff[0]->toolTip().contains(QStringLiteral("(x1,5)")));
-    const QString shot = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("PersonPayPage.png"));
-    EXPECT_TRUE(f->grab().save(shot)) << qPrintable(shot);
+    vxtest::saveShot(*f, QStringLiteral("PersonPayPage"));
 }
 
 // Each refusal with its message word for word, the control refused focused, the page the

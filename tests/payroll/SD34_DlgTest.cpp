@@ -29,6 +29,7 @@
 #include "support/OpenpyxlDump.h"
 #include "support/PayrollFiles.h"
 #include "support/PdfPages.h"
+#include "support/Screenshots.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
@@ -126,8 +127,7 @@ TEST_F(SD34Dialog, OpensWithTheGroupsAndTheDefaults)
     EXPECT_EQ(f->sFrName->text(), QStringLiteral("Jonaitis Jonas"));
     EXPECT_EQ(f->Button(bbiABBY)->toolTip(), QStringLiteral("Abby Form Filler"));
     QCoreApplication::processEvents();
-    const QString shot = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("SD34Form.png"));
-    EXPECT_TRUE(f->grab().save(shot)) << qPrintable(shot);
+    vxtest::saveShot(*f, QStringLiteral("SD34Form"));
 
     // The pension browser lists the deduction codes of the two groups only.
     f->elPension->RightButton()->trigger();
@@ -304,7 +304,7 @@ TEST_F(SD34Workbook, ThePdfButtonAndWithoutTheOfficeProgram)
         for (const char* t : {"2024\\s+metų\\s+II-ą\\s+ketvirtis", "draudėjui\\s+1,77\\s+apdraustajam\\s+19,5",
                               "375,60\\s+12,52%"})
             EXPECT_TRUE(shown.contains(QRegularExpression(QString::fromUtf8(t)))) << t << "\n" << shown.toStdString();
-        EXPECT_TRUE(vxtest::renderPdfPage(opened[0], 1, QStringLiteral(QT_TESTCASE_BUILDDIR "/../sam-workbook.png")));
+        EXPECT_TRUE(vxtest::renderPdfPage(opened[0], 1, vxtest::shotPath(QStringLiteral("sam-workbook.png"))));
         // The window says where the file went, as every writer's window does.
         EXPECT_EQ(f->Note(), WrittenFileNote(TemplateOutputWhat(TemplateOutputKind::Pdf), opened[0]));
     }

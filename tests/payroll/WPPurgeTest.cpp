@@ -17,6 +17,7 @@
 #include "support/CloseWindows.h"
 #include "support/FaultLoop.h"
 #include "support/PayrollFiles.h"
+#include "support/Screenshots.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -148,8 +149,7 @@ TEST_F(SheetPurge, OpensOnTheFirstYearsEndWithTheRunOffUntilTaip)
     answer(*f, false);
     EXPECT_FALSE(f->RunButton()->isEnabled());
     QCoreApplication::processEvents();
-    const QString shot = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("WPPurgeForm.png"));
-    EXPECT_TRUE(f->grab().save(shot)) << qPrintable(shot);
+    vxtest::saveShot(*f, QStringLiteral("WPPurgeForm"));
 }
 
 TEST_F(SheetPurge, AnEmptyHeaderFileLeavesItsBoxOffAndBothEmptyNoDialog)

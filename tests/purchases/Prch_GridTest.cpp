@@ -14,6 +14,7 @@
 #include "shell/mmDropDownPanel.h"
 #include "support/MouseDrag.h"
 #include "support/QtPrint.h"
+#include "support/Screenshots.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -400,7 +401,7 @@ TEST_F(PurchaseGrid, ScreenshotOfThreeLines)
     f->show();
     show(f, at);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(f->grab().save(QStringLiteral("purchase-three-lines.png")));
+    vxtest::saveShot(*f, QStringLiteral("purchase-three-lines"));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "shell/LookupListView.h"
 #include "support/MouseDrag.h"
 #include "support/QtPrint.h"
+#include "support/Screenshots.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -558,7 +559,7 @@ TEST_F(InvoiceForm, ScreenshotOfAnIssuedInvoice)
     f->resize(1000, 700);
     f->show();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(f->grab().save(QStringLiteral("invoice-issued.png")));
+    vxtest::saveShot(*f, QStringLiteral("invoice-issued"));
 }
 
 // The note a waybill's vehicle code names.
@@ -600,7 +601,7 @@ TEST_F(InvoiceForm, RegressTheWaybillsNoteCodesSayWhatTheyHoldAndShowTheirNote)
     f->show();
     if (f->AddFolded())
         f->sbAddClick();
-    f->gbAdd->grab().save(QStringLiteral(QT_TESTCASE_BUILDDIR "/../invoice-waybill-notes.png"));
+    vxtest::saveShot(*f->gbAdd, QStringLiteral("invoice-waybill-notes"));
 }
 
 // With no note yet the notes button opens the notes window on a new note; the note saved

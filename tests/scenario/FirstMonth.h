@@ -28,6 +28,7 @@
 #include "support/ReportDump.h"
 #include "support/QtPrint.h"
 #include "support/RunCompany.h"
+#include "support/Screenshots.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -57,10 +58,6 @@
 #include <utility>
 #include <vector>
 
-#ifndef VX_SCENARIO_SHOTS
-#error "VX_SCENARIO_SHOTS names the screenshots' folder"
-#endif
-
 namespace scenario {
 
 using namespace Qt::StringLiterals;
@@ -71,12 +68,7 @@ protected:
 
     void SetUp() override
     {
-        const QString locale = qEnvironmentVariable("VX_SCENARIO_LOCALE", u"default"_s);
-        shots_ = QStringLiteral(VX_SCENARIO_SHOTS) + u'/' + locale + (walk_.isEmpty() ? QString() : u'/' + walk_);
-        QDir().mkpath(shots_);
-        // Only this walk's own pictures go: another walk's subfolder stays.
-        for (const QFileInfo& old : QDir(shots_).entryInfoList(QDir::Files))
-            QFile::remove(old.filePath());
+        shots_ = vxtest::shotFolder();
         vx::layShippedTemplates(GeneralFolder);  // as the program does at every start
         main = std::make_unique<TMainForm>();
         vx::installSettingsHooks(*main);
@@ -91,8 +83,7 @@ protected:
     void shot(QWidget* aWindow, const QString& aName)
     {
         QApplication::processEvents();
-        const QString file = QStringLiteral("%1/%2-%3.png").arg(shots_).arg(++shotNo_, 2, 10, QLatin1Char('0')).arg(aName);
-        EXPECT_TRUE(aWindow->grab().save(file)) << file.toStdString();
+        vxtest::saveShot(*aWindow, QStringLiteral("%1-%2").arg(++shotNo_, 2, 10, QLatin1Char('0')).arg(aName));
     }
 
     static void click(QWidget* aWidget)
@@ -324,9 +315,7 @@ public:
 
 protected:
     std::unique_ptr<TMainForm> main;
-    // A walk of its own (a fixture built on this one) names its screenshots' subfolder, so
-    // that it neither clears nor numbers into the first month's.
-    QString walk_;
+    // The test's own folder of pictures (vxtest::shotFolder).
     QString shots_;
     int shotNo_ = 0;
 };

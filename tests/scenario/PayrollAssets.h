@@ -11,8 +11,6 @@ namespace scenario {
 
 class PayrollAssets : public FirstMonth {
 protected:
-    PayrollAssets() { walk_ = u"payroll-assets"_s; }
-
     void SetUp() override
     {
         FirstMonth::SetUp();
@@ -59,7 +57,7 @@ protected:
         return rows;
     }
     // A written PDF read as a person reads it: its text, its page count in aPages, and its
-    // pages rendered beside the screenshots as <number>-<aShot>[-page<n>].png.
+    // pages rendered beside the screenshots (kept when the test fails) as <number>-<aShot>[-page<n>].png.
     QString readPdf(const QString& aPdf, const QString& aShot, int* aPages = nullptr);
     // The newest report viewer grabbed, its text read, its PDF written by its PDF button
     // (the file it names in its status line) and read; the viewer closed.

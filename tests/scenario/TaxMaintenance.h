@@ -10,9 +10,6 @@
 namespace scenario {
 
 class TaxMaintenance : public FirstMonth {
-protected:
-    TaxMaintenance() { walk_ = u"tax-maintenance"_s; }
-
 public:
     void makeVatCode();
     void sellWithVat();

@@ -11,6 +11,7 @@
 #include "support/CompanyFolders.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/QtPrint.h"
+#include "support/Screenshots.h"
 
 #include <QAction>
 #include <QApplication>
@@ -362,9 +363,9 @@ TEST_F(MainFormTest, RibbonHeightCaptionMessageAndEsc)
     QMetaObject::invokeMethod(&form, "reject");
     EXPECT_TRUE(form.isVisible());
 
-    // A screenshot for a person to look at: build/main-window.png.
+    // A screenshot for a person to look at when the test fails.
     form.resize(1184, 460);
-    EXPECT_TRUE(form.grab().save(QStringLiteral("main-window.png")));
+    vxtest::saveShot(form, QStringLiteral("main-window"));
 }
 
 TEST_F(MainFormTest, MinimisingTakesTheDialogsAlong)

@@ -17,6 +17,7 @@
 #include "support/FixedClock.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/QtPrint.h"
+#include "support/Screenshots.h"
 #include "support/TempInstall.h"
 #include "support/ZipReader.h"
 #include "support/PackedField.h"
@@ -593,10 +594,10 @@ TEST_F(ReportFormTest, ScreenshotOfTheViewer)
     f->cbZoom->setCurrentIndex(4);  // fit width
     f->Button(bbiNEXT)->click();
     QCoreApplication::processEvents();
-    // For a person to look at: build/report-viewer.png.
+    // For a person to look at when the test fails.
     const QImage shot = f->grab().toImage();
     EXPECT_FALSE(shot.isNull());
-    EXPECT_TRUE(shot.save(QStringLiteral("report-viewer.png")));
+    EXPECT_TRUE(shot.save(vxtest::shotPath(QStringLiteral("report-viewer.png"))));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "shell/ReportLayout.h"
 #include "shell/ReportPainter.h"
 #include "support/QtPrint.h"
+#include "support/Screenshots.h"
 
 #include <QDir>
 #include <QFontDatabase>
@@ -363,11 +364,12 @@ TEST(ReportLayout, TwoPageReportInARealFontRendersToImages)
     ASSERT_TRUE(first && last);
     EXPECT_EQ(first->textX + measure.textWidth(first->text), last->textX + measure.textWidth(last->text));
 
-    QDir().mkpath(QStringLiteral("report-pages"));
+    const QString pages = vxtest::shotPath(QStringLiteral("report-pages"));
+    QDir().mkpath(pages);
     for (size_t p = 0; p < out.pages.size(); ++p) {
         const QImage image = RenderReportPage(out.pages[p], paper, font, 100);
         EXPECT_EQ(image.width(), 827);
-        EXPECT_TRUE(image.save(QStringLiteral("report-pages/page-%1.png").arg(p + 1)));
+        EXPECT_TRUE(image.save(QStringLiteral("%1/page-%2.png").arg(pages).arg(p + 1)));
         // Something dark was drawn.
         bool ink = false;
         for (int y = 0; y < image.height() && !ink; y += 3)

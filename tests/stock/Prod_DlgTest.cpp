@@ -19,6 +19,7 @@
 #include "support/ProductFiles.h"
 #include "support/QtPrint.h"
 #include "support/RunCompany.h"
+#include "support/Screenshots.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -352,8 +353,7 @@ TEST_F(ProductCardForm, ScreenOfACardWithItsLinesAndLayers)
     ASSERT_TRUE(f->ShowRecordAt(cardAt("P1", "S1")));
     f->show();
     QCoreApplication::processEvents();
-    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/ProductCard.png");
-    EXPECT_TRUE(f->grab().save(path));
+    vxtest::saveShot(*f, QStringLiteral("ProductCard"));
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "support/MessageBoxRecorder.h"
 #include "support/OpenpyxlDump.h"
 #include "support/ProductFiles.h"
+#include "support/Screenshots.h"
 #include "support/WhenShown.h"
 #include "platform_workbook/TemplateFiles.h"
 
@@ -624,8 +625,8 @@ TEST_F(ProdPrtTemplateDialog, PdfGoesToTheUsersOwnFileWithNarrowerMargins)
     EXPECT_DOUBLE_EQ(m.header, 0);
     EXPECT_DOUBLE_EQ(m.footer, 0);
     EXPECT_DOUBLE_EQ(m.top, 0.6);  // top and bottom kept
-    // Its pages as pictures beside the test program, to be looked at.
-    const QString pages = QCoreApplication::applicationDirPath() + QStringLiteral("/stock_list_pdf");
+    // Its pages as pictures, to be looked at when the test fails.
+    const QString pages = vxtest::shotPath(QStringLiteral("stock_list_pdf"));
     QDir().mkpath(pages);
     if (const int rc = QProcess::execute(QStringLiteral("pdftoppm"),
                                          {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),

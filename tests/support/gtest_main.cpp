@@ -1,6 +1,7 @@
 // Shared main of every test program: one QApplication (offscreen under CTest) so that
 // widget tests and plain tests can live in one program.
 #include <QApplication>
+#include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -19,6 +20,10 @@ void removeRunTemp() { delete gRunTemp; }
 
 bool takeRunTemp()
 {
+    // What a failed test keeps for a person to look at (its pictures, support/Screenshots.h)
+    // goes to the shared temporary folder, out of the run's own.
+    if (!qputenv("VX_TEST_KEPT_DIR", QFile::encodeName(QDir::tempPath())))
+        return false;
     gRunTemp = new QTemporaryDir();
     if (!gRunTemp->isValid())
         return false;

@@ -25,6 +25,7 @@
 #include "support/CustomerFiles.h"
 #include "support/ProductFiles.h"
 #include "support/SchemaCheck.h"
+#include "support/Screenshots.h"
 #include "taxreports/SaftSettings.h"
 #include "taxreports/SaftSetup.h"
 #include "taxreports/SaftXml.h"
@@ -463,7 +464,7 @@ TEST_F(SaftDialog, TheTreeOfTheWrittenFileAtEachLevel)
     choose(f->ShowXML, 2);
     click(f->RunButton());
     QApplication::processEvents();
-    EXPECT_TRUE(f->grab().save(QStringLiteral("iSAF_T-after-run.png")));
+    vxtest::saveShot(*f, QStringLiteral("iSAF_T-after-run"));
     delete f;
 }
 
@@ -1065,8 +1066,7 @@ TEST_F(SaftDialog, TheEmptyTreeShowsTheRevenueHintAndThePicture)
     QImage root = shown();
     EXPECT_TRUE(inkIn(root, textArea, background));
     EXPECT_FALSE(inkIn(root, top, background)) << "the single node is not drawn";
-    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/saft-empty-tree.png");
-    EXPECT_TRUE(f->grab().save(path)) << qPrintable(path);
+    vxtest::saveShot(*f, QStringLiteral("saft-empty-tree"));
 
     // A tree of the written file draws its nodes, not the hint.
     choose(f->ShowXML, 1);
