@@ -20,17 +20,24 @@ TEST_ENV = QT_QPA_PLATFORM=offscreen $(if $(TEST_TMPDIR),TMPDIR=$(TEST_TMPDIR))
 # tests): about a quarter of the processors' time on two of them. One CTest job more than JOBS
 # runs another test meanwhile.
 TEST_JOBS ?= $(shell echo $$(( $(JOBS) + 1 )))
+# A test writes only into its own temporary folder: the build folder's files are listed before
+# the suite and again after it, and a file that the build did not make fails the run, named.
+LEFTOVERS = python3 cmake/test_leftovers.py
 
 test: build
 	$(if $(TEST_TMPDIR),mkdir -p $(TEST_TMPDIR))
+	$(LEFTOVERS) snapshot $(BUILD_DIR)
 	cd $(BUILD_DIR) && $(TEST_ENV) ctest --output-on-failure -j$(TEST_JOBS)
+	$(LEFTOVERS) check $(BUILD_DIR)
 
 # The suite again with its entries in a random order and each program's cases shuffled (a
 # program prints its seed; GTEST_RANDOM_SEED=N runs that order again), so that a test leaning on
 # another's leftovers or on their order fails.
 test-shuffled: build
 	$(if $(TEST_TMPDIR),mkdir -p $(TEST_TMPDIR))
+	$(LEFTOVERS) snapshot $(BUILD_DIR)
 	cd $(BUILD_DIR) && $(TEST_ENV) GTEST_SHUFFLE=1 ctest --output-on-failure --schedule-random -j$(TEST_JOBS)
+	$(LEFTOVERS) check $(BUILD_DIR)
 
 setup:
 	bash scripts/setup
@@ -53,9 +60,11 @@ test-sanitize: setup
 	@if [ ! -f $(SANITIZE_DIR)/build.ninja ]; then cmake --preset sanitize -B $(SANITIZE_DIR); fi
 	CCACHE_DIR=$(SANITIZE_CCACHE_DIR) cmake --build $(SANITIZE_DIR) -j$(JOBS)
 	$(if $(TEST_TMPDIR),mkdir -p $(TEST_TMPDIR))
+	$(LEFTOVERS) snapshot $(SANITIZE_DIR)
 	cd $(SANITIZE_DIR) && $(TEST_ENV) ASAN_OPTIONS=detect_leaks=1 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan-qt.supp UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 		ctest --output-on-failure -j$(TEST_JOBS)
+	$(LEFTOVERS) check $(SANITIZE_DIR)
 
 bench: setup
 	cmake --preset bench && cmake --build build-bench -j$(JOBS)
