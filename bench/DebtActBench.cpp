@@ -90,11 +90,12 @@ void BM_ReconciliationAct(benchmark::State& state)
         throw std::logic_error("the card is not shown");
     form->ftDate = {0, 20991231};
     int opened = 0;
-    vx::setShellOpener([&opened](const QString&) { return ++opened, true; });
+    QString written;
+    vx::setShellOpener([&opened, &written](const QString& aFile) { return written = aFile, ++opened, true; });
     for (auto _ : state)
         form->ReconciliationAct(form->Button(bbiEXCEL), books.form());
     vx::setShellOpener({});
-    if (opened != int(state.iterations()) || !QFile::exists(TempXlsFileName()))
+    if (opened != int(state.iterations()) || !QFile::exists(written))
         state.SkipWithError("no act was written");
     state.SetLabel(books.label());
     state.counters["s_per_line"] =

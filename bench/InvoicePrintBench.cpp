@@ -8,6 +8,7 @@
 #include "BenchMain.h"
 #include "CompanyGenerator.h"
 
+#include "data/DocumentFile.h"
 #include "data/DocStatus.h"
 #include "data/Inv_Dat.h"
 #include "data/Prod_Dat.h"
@@ -213,7 +214,7 @@ void BM_PrintInvoice(benchmark::State& state)
         state.SkipWithError("the invoice is not shown");
         return;
     }
-    const QString out = TempXlsFileName();
+    const QString out = DocumentFileName(QStringLiteral("Sąskaita ") + form->CurInvc().InvCode.text().trimmed(), QStringLiteral("xlsx"));
     for (auto _ : state) {
         form->PrintForm(form->Button(bbiEXCEL), b.templateFile());
     }
@@ -239,7 +240,7 @@ void BM_PrintEveryPlaceholder(benchmark::State& state)
         state.SkipWithError("the invoice is not shown");
         return;
     }
-    const QString out = TempXlsFileName();
+    const QString out = DocumentFileName(QStringLiteral("Sąskaita ") + dialog->CurInvc().InvCode.text().trimmed(), QStringLiteral("xlsx"));
     for (auto _ : state)
         dialog->PrintForm(dialog->Button(bbiEXCEL), form);
     if (!QFileInfo::exists(out) || vx::TemplateWorkbook(out).rowCount() < lines)

@@ -6,6 +6,7 @@
 #include "BenchMain.h"
 #include "CompanyGenerator.h"
 
+#include "data/DocumentFile.h"
 #include "data/Prch_Dat.h"
 #include "data/Prod_Dat.h"
 #include "data/SysUtils.h"
@@ -101,7 +102,7 @@ void BM_PrintPurchase(benchmark::State& state)
         state.SkipWithError("the purchase is not shown");
         return;
     }
-    const QString out = TempXlsFileName();
+    const QString out = DocumentFileName(QStringLiteral("Įsigijimo sąskaita ") + form->CurPcHd().PrchCode.text().trimmed(), QStringLiteral("xlsx"));
     for (auto _ : state)
         form->PrintForm(form->Button(bbiEXCEL), GeneralFolder + QStringLiteral("Purchase.xlsx"));
     if (!QFileInfo::exists(out) || vx::TemplateWorkbook(out).rowCount() < lines)

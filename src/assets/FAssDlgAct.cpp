@@ -37,6 +37,8 @@ QString TFixedAssetsForm::PrintForm(QObject* Sender, const QString& aTemplate)
         return {};
     const bool pdf = Sender && (Sender == Button(bbiADOBE) || Sender == Button(bbiPDF));
     PrintRunLock lock(*this, {bbiEXCEL, bbiEXCEL_FORM, bbiADOBE, bbiPDF});
+    // Named before the fill, whose reads move the card file's record.
+    const QString document = QFileInfo(aTemplate).completeBaseName() + u' ' + CurFaHd().Code.text().trimmed();
     vx::TemplateWorkbook book(aTemplate);
     const QString wait = QStringLiteral("minutėlę...");
     const bool list = vx::SectionTemplate::laidOutInSections(book);
@@ -58,12 +60,11 @@ QString TFixedAssetsForm::PrintForm(QObject* Sender, const QString& aTemplate)
                                    [this](int aSteps) { ProgressStep(aSteps); }, [this] { ProgressStop(); }});
     }
     if (!pdf)
-        return ShowTemplateOutput(*this, book, TemplateOutputKind::Spreadsheet);
+        return ShowTemplateOutput(*this, book, TemplateOutputKind::Spreadsheet, document);
     if (list)
         NarrowMarginsForPdf(book);
     ProgressStartAnimated(wait);
     vx::PdfOptions options;
     options.waiting = [] { QCoreApplication::processEvents(); };
-    return ShowTemplateOutput(*this, book, TemplateOutputKind::Pdf, options,
-                              UserPdfFileName(QFileInfo(aTemplate).completeBaseName() + u' ' + CurFaHd().Code.text().trimmed()));
+    return ShowTemplateOutput(*this, book, TemplateOutputKind::Pdf, document, options);
 }

@@ -144,17 +144,18 @@ void TReportFAByForm::F10Click(bool aPdf)
                             const int listed = vx::fa::fillAssetTemplate(book, request, files, aHooks);
                             if (listed == 0)
                                 return 0;
+                            // The template names the kind of list, the date its state.
+                            const QString document =
+                                QFileInfo(file).completeBaseName() + u' ' + IntDate2Str4(request.Date);
                             if (!aPdf) {
-                                ShowTemplateOutput(*this, book, TemplateOutputKind::Spreadsheet);
+                                ShowTemplateOutput(*this, book, TemplateOutputKind::Spreadsheet, document);
                                 return listed;
                             }
                             NarrowMarginsForPdf(book);
                             ProgressStartAnimated(QStringLiteral("minutėlę..."));
                             vx::PdfOptions options;
                             options.waiting = [] { QCoreApplication::processEvents(); };
-                            ShowTemplateOutput(*this, book, TemplateOutputKind::Pdf, options,
-                                               UserPdfFileName(QFileInfo(file).completeBaseName() + u' ' +
-                                                               IntDate2Str4(request.Date)));
+                            ShowTemplateOutput(*this, book, TemplateOutputKind::Pdf, document, options);
                             return listed;
                         });
 }

@@ -4,13 +4,11 @@
 
 #include "cashbank/CashOrderPrint.h"
 #include "data/Globals.h"
-#include "data/SysUtils.h"
 #include "platform/workbook/PdfExport.h"
 #include "platform/workbook/TemplateWorkbook.h"
 #include "shell/FileSelect.h"
 #include "shell/PrintRunLock.h"
 #include "shell/TemplateOutput.h"
-#include "shell/WrittenFile.h"
 
 #include <QCoreApplication>
 #include <QToolButton>
@@ -42,15 +40,11 @@ QString TCashOrderForm::PrintOrderTemplate(QObject* Sender, const QString& aTemp
                               {[this, &wait](int aSteps) { ProgressStart(wait, aSteps); },
                                [this](int aSteps) { ProgressStep(aSteps); }, [this] { ProgressStop(); }});
     if (workbook)
-        return ShowTemplateOutput(*this, book, TemplateOutputKind::Spreadsheet);
+        return ShowTemplateOutput(*this, book, TemplateOutputKind::Spreadsheet, PrintDocument());
     ProgressStartAnimated(wait);
     vx::PdfOptions options;
     options.waiting = [] { QCoreApplication::processEvents(); };
-    // One file per order, whoever asked for it.
-    const QString file = UserPdfFileName(CurMpTh().Code.text().trimmed());
     if (pdf)
-        return ShowTemplateOutput(*this, book, TemplateOutputKind::Pdf, options, file);
-    vx::SaveTemplatePdf(book, TempXlsFileName(), file, options);
-    TellWrittenFile(*this, TemplateOutputWhat(TemplateOutputKind::Pdf), file);
-    return file;
+        return ShowTemplateOutput(*this, book, TemplateOutputKind::Pdf, PrintDocument(), options);
+    return WriteTemplateOutput(*this, book, TemplateOutputKind::Pdf, PrintDocument(), options);
 }

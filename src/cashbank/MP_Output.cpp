@@ -18,10 +18,9 @@ QString TMpThForm::CtrlF2Click(QObject* Sender)
     vx::TemplateWorkbook book(GeneralFolder + QStringLiteral("Mokejimo nurodymas.xlsx"));
     vx::fillPaymentOrderTemplate(*this, book);
     if (!Sender || Sender != Button(bbiADOBE))
-        return ShowTemplateOutput(*this, book, TemplateOutputKind::Spreadsheet);
+        return ShowTemplateOutput(*this, book, TemplateOutputKind::Spreadsheet, PrintDocument());
     ProgressStartAnimated(QStringLiteral("minutėlę..."));
     vx::PdfOptions options;
     options.waiting = [] { QCoreApplication::processEvents(); };
-    return ShowTemplateOutput(*this, book, TemplateOutputKind::Pdf, options,
-                              UserPdfFileName(QStringLiteral("Mokėjimo nurodymas ") + CurMpTh().Code.text().trimmed()));
+    return ShowTemplateOutput(*this, book, TemplateOutputKind::Pdf, PrintDocument(), options);
 }

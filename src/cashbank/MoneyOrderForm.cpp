@@ -90,6 +90,11 @@ TMoneyOrderForm::TMoneyOrderForm(QWidget* aOwner, const QString& aName, sb_set_t
     setWindowTitle(vx::moneyOrderCaption(mpType));
 }
 
+QString TMoneyOrderForm::PrintDocument() const
+{
+    return vx::moneyOrderCaption(mpType) + u' ' + CurMpTh().Code.text().trimmed();
+}
+
 void TMoneyOrderForm::OpenOverPaper(int aPaperRows)
 {
     ControlsBuilt();

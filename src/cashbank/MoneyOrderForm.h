@@ -57,6 +57,9 @@ public:
     virtual void ePayerCodeChange() {}
     virtual void ePayeeCodeChange() {}
 
+    // The shown order as its printed files are named: its kind and number.
+    QString PrintDocument() const;
+
     // The order list over the dialog's own type on an MPTH key, from the text of the
     // control that opens it.
     void OpenOrderList(int aKeyNo);

@@ -306,17 +306,6 @@ QString GetUserNameStr()
     throw vx::SystemError(QString::fromLocal8Bit(std::strerror(failure != 0 ? failure : ENOENT)));
 }
 
-QString SafeFileNamePart(const QString& part)
-{
-    QString safe;
-    safe.reserve(part.size());
-    for (const QChar c : part)
-        safe += c.unicode() < 0x20 || c.unicode() == 0x7F || c == u'/' || c == u'\\' ? QChar(u'_') : c;
-    while (safe.contains(QStringLiteral("..")))
-        safe.replace(QStringLiteral(".."), QStringLiteral("_"));
-    return safe;
-}
-
 QString DocumentFileNamePart(const QString& aText)
 {
     QString safe = aText;
@@ -326,12 +315,6 @@ QString DocumentFileNamePart(const QString& aText)
     while (safe.contains(QStringLiteral("..")))
         safe.replace(QStringLiteral(".."), QStringLiteral("__"));
     return safe.isEmpty() ? QStringLiteral("_") : safe;
-}
-
-QString TempXlsFileName()
-{
-    return SpoolFolder + QStringLiteral("TEMP-") + SafeFileNamePart(GetComputerNameStr()) +
-           SafeFileNamePart(GetUserNameStr()) + QStringLiteral(".xlsx");
 }
 
 void XlsTemplateSize(vx::TemplateWorkbook& workbook, int& Rows, int& Columns)

@@ -80,14 +80,9 @@ QString GetUserNameStr();      // raises vx::SystemError when the system cannot 
 // The numbered input/output message (the EVexadorException code) of an operating-system
 // failure aErrno on aFileName; a failure while writing counts as a write error.
 int ioResultOf(int aErrno, const QString& aFileName, bool aWriting = false);
-// A computer or user name made fit to be part of a file name: path separators, ".."
-// and control characters become "_", so no name can lead outside its folder.
-QString SafeFileNamePart(const QString& part);
 // A component of a file name made from free text such as a document number: control
 // characters, path separators, the characters a file system reserves and ".." become "_";
 // never empty.
 QString DocumentFileNamePart(const QString& aText);
-// The per-user scratch workbook of the spreadsheet exports, in the spool folder.
-QString TempXlsFileName();
 // The rows and columns in use on the first sheet of a template (the used extent).
 void XlsTemplateSize(vx::TemplateWorkbook& workbook, int& Rows, int& Columns);

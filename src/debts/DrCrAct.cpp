@@ -2,6 +2,7 @@
 // spreadsheet template and handed over as a workbook or a PDF.
 #include "debts/DrCr_Dlg.h"
 
+#include "data/DUtils.h"
 #include "data/DcmRound.h"
 #include "data/Globals.h"
 #include "data/SysUtils.h"
@@ -27,16 +28,6 @@ namespace {
 const QString kWait = QStringLiteral("minutėlę...");
 const QString kActTemplate = QStringLiteral("AktasDelSkoluSuderinimo.xlsx");
 constexpr TsbName kActButtons[] = {bbiEXCEL, bbiPDF};
-
-// The PDF beside the user's scratch workbook, so that no other user's run replaces it.
-QString actPdfFileName()
-{
-    QString name = TempXlsFileName();
-    const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot > name.lastIndexOf(u'/'))
-        name.truncate(dot);
-    return name + QStringLiteral(".pdf");
-}
 
 }  // namespace
 
@@ -203,15 +194,21 @@ void TDrCrForm::actLines(vx::TemplateFiller& aFiller, int aLineRow, vx::DebtActV
         vx::TemplateFiller::NoLines::DeleteRows);
 }
 
+QString TDrCrForm::actDocument() const
+{
+    return QStringLiteral("Skolų suderinimo aktas ") + CurDcHd().Code.text().trimmed() + u' ' +
+           IntDate2Str4(ftDate[0]) + u'-' + IntDate2Str4(ftDate[1]);
+}
+
 void TDrCrForm::actOutput(QObject* Sender)
 {
     if (Sender && Sender == Button(bbiPDF)) {
         ProgressStartAnimated(kWait);
         vx::PdfOptions options;
         options.waiting = [] { QCoreApplication::processEvents(); };
-        ShowTemplateOutput(*this, *Xls, TemplateOutputKind::Pdf, options, actPdfFileName());
+        ShowTemplateOutput(*this, *Xls, TemplateOutputKind::Pdf, actDocument(), options);
         ProgressStop();
     } else if (Sender && Sender == Button(bbiEXCEL)) {
-        ShowTemplateOutput(*this, *Xls, TemplateOutputKind::Spreadsheet);
+        ShowTemplateOutput(*this, *Xls, TemplateOutputKind::Spreadsheet, actDocument());
     }
 }

@@ -304,6 +304,8 @@ private:
     void actHeaderTags(vx::TemplateFiller& aFiller, vx::DebtActValues& aValues);
     void actLines(vx::TemplateFiller& aFiller, int aLineRow, vx::DebtActValues& aValues);
     void actOutput(QObject* Sender);
+    // The act as its files are named: its kind, the card and its dates.
+    QString actDocument() const;
 
     QStandardItemModel* headerModel_ = nullptr;
     // The lines of the cards this form read or saved in the transaction open now: a batch of

@@ -148,15 +148,15 @@ void TOnAccForm::PrintForm(QObject* Sender, const QString& aTemplate)
     vx::fillAdvanceReport(book, values,
                           {[this](int aSteps) { ProgressStart(QStringLiteral("minutėlę..."), aSteps); },
                            [this](int aSteps) { ProgressStep(aSteps); }, [this] { ProgressStop(); }});
+    const QString document = QFileInfo(aTemplate).completeBaseName() + u' ' + values.Person + u' ' +
+                             IntDate2Str4(ftDate[0]) + u'-' + IntDate2Str4(ftDate[1]);
     if (pdf) {
         vx::PageMargins m = book.margins();
         m.left = m.right = m.header = m.footer = 0;
         book.setMargins(m);
         ProgressStartAnimated(QStringLiteral("minutėlę..."));
-        ShowTemplateOutput(*this, book, TemplateOutputKind::Pdf, {},
-                           UserPdfFileName(QFileInfo(aTemplate).completeBaseName() + u' ' + values.Person + u' ' +
-                                           IntDate2Str4(ftDate[0]) + u'-' + IntDate2Str4(ftDate[1])));
+        ShowTemplateOutput(*this, book, TemplateOutputKind::Pdf, document);
     } else {
-        ShowTemplateOutput(*this, book, TemplateOutputKind::Spreadsheet);
+        ShowTemplateOutput(*this, book, TemplateOutputKind::Spreadsheet, document);
     }
 }

@@ -1,6 +1,7 @@
 #include "payroll/SD34_Dlg.h"
 
 #include "data/DUtils.h"
+#include "data/DocumentFile.h"
 #include "data/Dedu_Dat.h"
 #include "data/Globals.h"
 #include "data/GnrlSettings.h"
@@ -179,6 +180,16 @@ vx::SamRequest TSD34Form::Request() const
     return r;
 }
 
+namespace {
+
+// The declaration as its files are named: "SAM" and its period.
+QString samDocument(const vx::SamRequest& aRequest)
+{
+    return QStringLiteral("SAM ") + IntDate2Str4(aRequest.FrDate) + u'-' + IntDate2Str4(aRequest.ToDate);
+}
+
+}  // namespace
+
 QString TSD34Form::write(Output aOutput, const T3_SD_LineCollection& aRows, const vx::SamRequest& aRequest)
 {
     const bool leaveFired = aRequest.Fired == vx::SamFired::Sam;
@@ -198,7 +209,7 @@ QString TSD34Form::write(Output aOutput, const T3_SD_LineCollection& aRows, cons
         } catch (const vx::SystemError&) {
         }
         file.Created = TodayDate;
-        const QString written = vx::writeSamEForm(SpoolFolder, file);
+        const QString written = vx::writeSamEForm(DocumentFileName(samDocument(aRequest), QStringLiteral("ffdata")), file);
         TellWrittenFile(*this, QStringLiteral("E. formos failas"), written);
         return written;
     }
@@ -217,9 +228,8 @@ QString TSD34Form::write(Output aOutput, const T3_SD_LineCollection& aRows, cons
     vx::fillSamWorkbook(book, values, vx::samListed(aRows, *Btr(dbPERS), false), {});
     if (StatusBar1)
         StatusBar1->clearMessage();
-    const QString pdf = UserPdfFileName(QStringLiteral("SAM ") + IntDate2Str4(aRequest.FrDate) + u'-' + IntDate2Str4(aRequest.ToDate));
-    return aOutput == Output::Pdf ? ShowTemplateOutput(*this, book, TemplateOutputKind::Pdf, {}, pdf)
-                                  : ShowTemplateOutput(*this, book, TemplateOutputKind::Spreadsheet);
+    return ShowTemplateOutput(*this, book, aOutput == Output::Pdf ? TemplateOutputKind::Pdf : TemplateOutputKind::Spreadsheet,
+                              samDocument(aRequest));
 }
 
 QString TSD34Form::F10Click(Output aOutput)

@@ -324,20 +324,9 @@ std::vector<SamListed> samListed(const T3_SD_LineCollection& aRows, TVexaBtrieve
 
 QByteArray samEFormBytes(const SamEFormFile& aFile) { return SamWriter(aFile).run(); }
 
-QString samEFormFileName(const QString& aSpool, const QString& aInsurerCode)
+QString writeSamEForm(const QString& aFileName, const SamEFormFile& aFile)
 {
-    QString name;
-    for (const QChar c : aInsurerCode)
-        if (c == QLatin1Char('-') || (c >= QLatin1Char('0') && c <= QLatin1Char('9')))
-            name += c;
-    if (name.size() >= 7)
-        name = name.right(6);
-    return QDir(aSpool).filePath(name + QStringLiteral(".ffdata"));
-}
-
-QString writeSamEForm(const QString& aSpool, const SamEFormFile& aFile)
-{
-    const QString fileName = QFileInfo(samEFormFileName(aSpool, aFile.Head.InsurerCode)).absoluteFilePath();
+    const QString fileName = QFileInfo(aFileName).absoluteFilePath();
     int failure = 0;
     if (!writeWholeFile(fileName, samEFormBytes(aFile), &failure))
         throw EVexadorException(ioResultOf(failure, fileName, true), QDir::toNativeSeparators(fileName));

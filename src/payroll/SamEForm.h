@@ -59,11 +59,8 @@ struct SamEFormFile {
 
 QByteArray samEFormBytes(const SamEFormFile& aFile);
 
-// aSpool + the insurer code's digits and "-" (its last six when seven or longer) + ".ffdata".
-QString samEFormFileName(const QString& aSpool, const QString& aInsurerCode);
-
-// Writes the file whole; a failure raises the numbered file error with the file name and
-// leaves no file. Answers the file's name.
-QString writeSamEForm(const QString& aSpool, const SamEFormFile& aFile);
+// Writes the file aFileName whole; a failure raises the numbered file error with the file
+// name and leaves no file. Answers the file's absolute name.
+QString writeSamEForm(const QString& aFileName, const SamEFormFile& aFile);
 
 }  // namespace vx

@@ -28,6 +28,8 @@ bool TPrchPrtForm::Offers(TsbName b) const
     }
 }
 
+QString TPrchPrtForm::printDocument() const { return Caption() + u' ' + CurPcHd().PrchCode.text().trimmed(); }
+
 void TPrchPrtForm::PrintForm(QObject* Sender, const QString& aTemplate)
 {
     const bool pdf = Sender && (Sender == Button(bbiADOBE) || Sender == Button(bbiPDF));
@@ -41,8 +43,8 @@ void TPrchPrtForm::PrintForm(QObject* Sender, const QString& aTemplate)
         ProgressStartAnimated(kWait);
         vx::PdfOptions options;
         options.waiting = [] { QCoreApplication::processEvents(); };
-        ShowTemplateOutput(*this, book, TemplateOutputKind::Pdf, options, UserPdfFileName(CurPcHd().PrchCode.text().trimmed()));
+        ShowTemplateOutput(*this, book, TemplateOutputKind::Pdf, printDocument(), options);
     } else if (workbook) {
-        ShowTemplateOutput(*this, book, TemplateOutputKind::Spreadsheet);
+        ShowTemplateOutput(*this, book, TemplateOutputKind::Spreadsheet, printDocument());
     }
 }

@@ -14,4 +14,8 @@ public:
     // by the command Sender: nothing is written in the data files.
     void PrintForm(QObject* Sender, const QString& aTemplate) override;
     bool Offers(TsbName b) const override;
+
+private:
+    // The purchase as its printed files are named: its kind and number.
+    QString printDocument() const;
 };

@@ -168,9 +168,9 @@ void TInvcPrtForm::lineValues(vx::TemplateFiller& aFiller, const vx::LineBlock& 
     LastLineRow += std::max(0, int(lines.size()) - 1);
 }
 
-QString TInvcPrtForm::pdfFileName() const
+QString TInvcPrtForm::printDocument() const
 {
-    return SpoolFolder + DocumentFileNamePart(CurInvc().InvCode.text().trimmed()) + QStringLiteral(".PDF");
+    return QStringLiteral("Sąskaita ") + CurInvc().InvCode.text().trimmed();
 }
 
 void TInvcPrtForm::output(QObject* Sender)
@@ -179,12 +179,12 @@ void TInvcPrtForm::output(QObject* Sender)
         ProgressStartAnimated(kWait);
         vx::PdfOptions options;
         options.waiting = [] { QCoreApplication::processEvents(); };
-        const QString written = ShowTemplateOutput(*Xls, TemplateOutputKind::Pdf, options, pdfFileName());
+        const QString written = ShowTemplateOutput(*Xls, TemplateOutputKind::Pdf, printDocument(), options);
         ProgressStop();
         // The viewer may not open (or open behind): the status line tells where the file is.
         if (statusText)
             statusText->setText(QStringLiteral("PDF failas: ") + QDir::toNativeSeparators(written));
     } else if (Sender && (Sender == Button(bbiEXCEL) || Sender == Button(bbiEXCEL_FORM))) {
-        ShowTemplateOutput(*Xls, TemplateOutputKind::Spreadsheet);
+        ShowTemplateOutput(*Xls, TemplateOutputKind::Spreadsheet, printDocument());
     }
 }

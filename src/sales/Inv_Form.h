@@ -73,7 +73,8 @@ private:
     void headerValues(vx::TemplateFiller& aFiller);
     void lineValues(vx::TemplateFiller& aFiller, const vx::LineBlock& aBlock);
     void output(QObject* Sender);
-    QString pdfFileName() const;
+    // The invoice as its printed files are named: "Sąskaita" and its number.
+    QString printDocument() const;
     bool isFormulaText(int aRow, int aCol) const;
 
     bool printing_ = false;

@@ -1,6 +1,7 @@
 #include "shell/Report.h"
 
 #include "data/DUtils.h"
+#include "data/DocumentFile.h"
 #include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
@@ -151,14 +152,6 @@ QString withFullYear(const QString& text)
     int32_t d = 0, m = 0, y = 0;
     IntDate2DMY(date, d, m, y);
     return IntDate2Str4(DMY2IntDate(uint16_t(d), uint16_t(m), uint16_t(y)));
-}
-
-QString withSuffix(QString file, const QString& suffix)
-{
-    const int dot = static_cast<int>(file.lastIndexOf(QLatin1Char('.')));
-    if (dot >= 0)
-        file.truncate(dot);
-    return file + suffix;
 }
 
 QToolButton* toolButton(QWidget* parent, const QString& name, const QString& text, const QString& hint)
@@ -784,6 +777,24 @@ QString TReportForm::writeExport(const QString& proposed, const QString& filter,
     }
 }
 
+QString TReportForm::exportFileName(const QString& aExtension, const QString& aWord) const
+{
+    QString caption = windowTitle();
+    if (caption.endsWith(kPrintingSuffix))
+        caption.chop(kPrintingSuffix.size());
+    QList<QStringList> title;
+    for (int r = 0; r < sgTitle.RowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < sgTitle.ColCount(); ++c)
+            row << sgTitle.Cells(c, r);
+        title << row;
+    }
+    QString document = ReportDocumentName(caption, title, vx::companyTitleLines());
+    if (!aWord.isEmpty())
+        document += u' ' + aWord;
+    return DocumentFileName(document, aExtension);
+}
+
 void TReportForm::exported(const QString& file, const QString& what)
 {
     if (file.isEmpty())
@@ -803,7 +814,7 @@ void TReportForm::WordSpeedButtonClick()
         Button(bbiWORD)->setEnabled(PrintPreview1->TotalPages() > 0);
     });
     const QString file =
-        writeExport(withSuffix(ReportExportFileName(windowTitle(), SpoolFolder), QStringLiteral(".odt")),
+        writeExport(exportFileName(QStringLiteral("odt")),
                     QStringLiteral("OpenDocument (*.odt)"), [this](const QString& name) {
                         WriteReportTextDocument(PrintPreview1->Layout(), ReportFont(), name);
                     });
@@ -825,7 +836,7 @@ void TReportForm::TableSpeedButtonClick()
     ProgressStart(kWait, (sgReportLines.ColCount() - 1) * rows);
     Finally progress([this] { ProgressStop(); });
     const QString file = writeExport(
-        withSuffix(ReportExportFileName(windowTitle(), SpoolFolder), QStringLiteral(" lentelė.odt")),
+        exportFileName(QStringLiteral("odt"), QStringLiteral("lentelė")),
         QStringLiteral("OpenDocument (*.odt)"), [this](const QString& name) {
             // The bar moves in steps of 100 cells: a step lets events through, which costs.
             int cells = 0;
@@ -849,12 +860,11 @@ void TReportForm::ExcelSpeedButtonClick(bool toPdf)
         Button(bbiEXCEL)->setEnabled(excelWas);
         Button(bbiADOBE)->setEnabled(adobeWas);
     });
-    const QString spreadsheet = ReportExportFileName(windowTitle(), SpoolFolder);
     QString file;
     if (toPdf) {
         ProgressStartAnimated(kWait);
         Finally progress([this] { ProgressStop(); });
-        file = writeExport(withSuffix(spreadsheet, QStringLiteral(".pdf")), QStringLiteral("PDF (*.pdf)"),
+        file = writeExport(exportFileName(QStringLiteral("pdf")), QStringLiteral("PDF (*.pdf)"),
                            [this](const QString& name) {
                                WriteReportPdf(PrintPreview1->Layout(), PrintPreview1->Paper(),
                                               PrintPreview1->ReportFont(), name);
@@ -870,7 +880,7 @@ void TReportForm::ExcelSpeedButtonClick(bool toPdf)
         options.bodyFontSize = kInitialFontSize;
         options.normaliseDate = withFullYear;
         FillReportWorkbook(book, Grids, options);
-        file = writeExport(spreadsheet, QStringLiteral("Excel (*.xlsx)"),
+        file = writeExport(exportFileName(QStringLiteral("xlsx")), QStringLiteral("Excel (*.xlsx)"),
                            [&book](const QString& name) { book.save(name); });
     }
     exported(file, toPdf ? QStringLiteral("PDF failas") : QStringLiteral("Skaičiuoklės failas"));

@@ -16,6 +16,7 @@
 #include <QTextDocument>
 #include <QTextDocumentWriter>
 #include <QTextTable>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -81,31 +82,55 @@ QString SqueezeReportLine(const QString& line, const QString& mask)
     return TrimRightSpaces(out);
 }
 
-QString ReportExportFileName(const QString& caption, const QString& spoolFolder)
+namespace {
+
+// A text made fit for a file name's words: separators, dots, brackets and control characters
+// become blanks, runs of blanks one.
+QString fileNameWords(QString text)
 {
-    const QString folder = vx::withTrailingSeparator(spoolFolder);
-    // The caption names one file of the spool folder: a separator in it would make folders
-    // (or climb out with ".."), a control character a name the file system refuses.
-    QString name = caption;
-    for (QChar& c : name)
-        if (c.category() == QChar::Other_Control)
+    for (QChar& c : text)
+        if (c.category() == QChar::Other_Control || QStringView(u"\"*/:<>?\\|.()").contains(c))
             c = QLatin1Char(' ');
-    for (const QChar bad : QStringLiteral("\"*/:<>?\\|"))
-        name.replace(bad, QLatin1Char(' '));
-    const int paren = static_cast<int>(name.indexOf(QLatin1Char('(')));
+    return text.simplified();
+}
+
+bool isRowMarker(const QString& cell)
+{
+    static const QStringList markers{QStringLiteral("mCenter"), QStringLiteral("mRight"), QStringLiteral("mRepeat"),
+                                     QStringLiteral("mBeg"),    QStringLiteral("mEnd"),   QStringLiteral("mNewPage"),
+                                     QStringLiteral("SORT")};
+    return markers.contains(cell);
+}
+
+}  // namespace
+
+QString ReportDocumentName(const QString& caption, const QList<QStringList>& titleRows,
+                           const QStringList& aCompanyRows)
+{
+    QString name = caption;
+    const qsizetype paren = name.indexOf(QLatin1Char('('));
     if (paren >= 0)
         name.truncate(paren);
-    // With every "." and "/" gone the name cannot lead out of the folder.
-    name.replace(QLatin1Char('.'), QLatin1Char(' '));
-    name.replace(QStringLiteral("( )"), QStringLiteral(" "));
-    name.replace(QStringLiteral("  "), QStringLiteral(" "));
-    while (name.startsWith(QLatin1Char(' ')))
-        name.remove(0, 1);
+    name = fileNameWords(name);
     if (name.isEmpty())
         name = QStringLiteral("Ataskaita");
-    name += QLatin1Char('.');
-    name.replace(QStringLiteral(" ."), QStringLiteral("."));
-    return folder + name + QStringLiteral("xlsx");
+    QStringList company;
+    for (const QString& row : aCompanyRows)
+        company << row.simplified();
+    for (const QStringList& row : titleRows) {
+        QStringList cells;
+        for (const QString& cell : row)
+            if (!isRowMarker(cell))
+                cells << cell;
+        const QString text = cells.join(u' ').simplified();
+        if (company.contains(text))
+            continue;
+        const QString words = fileNameWords(text);
+        const bool saysSomething = std::any_of(words.begin(), words.end(), [](QChar c) { return c.isLetterOrNumber(); });
+        if (saysSomething && words.compare(name, Qt::CaseInsensitive) != 0)
+            name += u' ' + words;
+    }
+    return name;
 }
 
 vx::CellValue ReportCellValue(const QString& cellText, const QString& columnDeclaration, bool declarationsUsed,

@@ -13,9 +13,13 @@
 QString ReportSqueezeMask(const QStringList& lines);
 QString SqueezeReportLine(const QString& line, const QString& mask);
 
-// <spool folder>/<caption made a file name>.xlsx; the name is always a file of that folder
-// (separators, dots and control characters of the caption become blanks).
-QString ReportExportFileName(const QString& caption, const QString& spoolFolder);
+// The document a report is, as its exported files are named (DocumentFileName): the caption made
+// a name (cut before its first "(", where the viewer's caption carries the main window's; dots,
+// separators and control characters made blanks) and the report's own title rows, which say
+// its period and choices. Left out of the title: the company's rows (aCompanyRows), row markers,
+// rules and a row that only repeats the caption.
+QString ReportDocumentName(const QString& caption, const QList<QStringList>& titleRows,
+                           const QStringList& aCompanyRows);
 
 // Rewrites a date typed in the company's picture with a four-digit year; returns the
 // text unchanged when it is no date.

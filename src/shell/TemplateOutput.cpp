@@ -1,25 +1,35 @@
 #include "shell/TemplateOutput.h"
 
-#include "data/Globals.h"
-#include "data/SysUtils.h"
+#include "data/DocumentFile.h"
 #include "platform/workbook/TemplateWorkbook.h"
 #include "shell/MyDlgs.h"
 #include "shell/ShellOpen.h"
 #include "shell/WrittenFile.h"
 
-#include <QFileInfo>
+namespace {
 
-QString ShowTemplateOutput(const vx::TemplateWorkbook& book, TemplateOutputKind kind, const vx::PdfOptions& options,
-                           const QString& pdfFile)
+QString writeOutput(const vx::TemplateWorkbook& book, TemplateOutputKind kind, const QString& aDocument,
+                    const vx::PdfOptions& options)
 {
-    const QString workbook = TempXlsFileName();
-    QString produced = workbook;
-    if (kind == TemplateOutputKind::Pdf) {
-        produced = pdfFile.isEmpty() ? SpoolFolder + QStringLiteral("TEMP.PDF") : pdfFile;
-        vx::SaveTemplatePdf(book, workbook, produced, options);
-    } else {
-        book.save(workbook);
-    }
+    const QString file = TemplateOutputFileName(kind, aDocument);
+    if (kind == TemplateOutputKind::Pdf)
+        vx::SaveTemplatePdf(book, file, options);
+    else
+        book.save(file);
+    return file;
+}
+
+}  // namespace
+
+QString TemplateOutputFileName(TemplateOutputKind kind, const QString& aDocument)
+{
+    return DocumentFileName(aDocument, kind == TemplateOutputKind::Pdf ? QStringLiteral("pdf") : QStringLiteral("xlsx"));
+}
+
+QString ShowTemplateOutput(const vx::TemplateWorkbook& book, TemplateOutputKind kind, const QString& aDocument,
+                           const vx::PdfOptions& options)
+{
+    const QString produced = writeOutput(book, kind, aDocument, options);
     try {
         ShellOpenFile(produced);
     } catch (const EShellOpenError& e) {
@@ -34,9 +44,17 @@ QString TemplateOutputWhat(TemplateOutputKind kind)
 }
 
 QString ShowTemplateOutput(TLookupForm& aForm, const vx::TemplateWorkbook& book, TemplateOutputKind kind,
-                           const vx::PdfOptions& options, const QString& pdfFile)
+                           const QString& aDocument, const vx::PdfOptions& options)
 {
-    const QString written = ShowTemplateOutput(book, kind, options, pdfFile);
+    const QString written = ShowTemplateOutput(book, kind, aDocument, options);
+    TellWrittenFile(aForm, TemplateOutputWhat(kind), written);
+    return written;
+}
+
+QString WriteTemplateOutput(TLookupForm& aForm, const vx::TemplateWorkbook& book, TemplateOutputKind kind,
+                            const QString& aDocument, const vx::PdfOptions& options)
+{
+    const QString written = writeOutput(book, kind, aDocument, options);
     TellWrittenFile(aForm, TemplateOutputWhat(kind), written);
     return written;
 }
@@ -47,11 +65,4 @@ void NarrowMarginsForPdf(vx::TemplateWorkbook& book)
     m.left /= 2;
     m.right = m.header = m.footer = 0;
     book.setMargins(m);
-}
-
-QString UserPdfFileName(const QString& aTag)
-{
-    const QFileInfo workbook(TempXlsFileName());
-    const QString tag = aTag.isEmpty() ? QString() : u'-' + DocumentFileNamePart(aTag);
-    return workbook.path() + u'/' + workbook.completeBaseName() + tag + QStringLiteral(".pdf");
 }

@@ -155,16 +155,16 @@ void TProdPrintForm::F10Click(bool aPdf)
             if (printed == 0)
                 return 0;
             output.finish();
+            const QString document = QFileInfo(file).completeBaseName() + u' ' + IntDate2Str4(request.Date);
             if (!aPdf) {
-                ShowTemplateOutput(*this, book, TemplateOutputKind::Spreadsheet);
+                ShowTemplateOutput(*this, book, TemplateOutputKind::Spreadsheet, document);
                 return printed;
             }
             NarrowMarginsForPdf(book);
             ProgressStartAnimated(QStringLiteral("minutėlę..."));
             vx::PdfOptions options;
             options.waiting = [] { QCoreApplication::processEvents(); };
-            ShowTemplateOutput(*this, book, TemplateOutputKind::Pdf, options,
-                               UserPdfFileName(QFileInfo(file).completeBaseName() + u' ' + IntDate2Str4(request.Date)));
+            ShowTemplateOutput(*this, book, TemplateOutputKind::Pdf, document, options);
             return printed;
         },
         false);

@@ -39,6 +39,12 @@
 
 namespace {
 
+// The card IT-1 printed by the template of that base name.
+QString actFile(const QString& aTemplate, TemplateOutputKind aKind)
+{
+    return TemplateOutputFileName(aKind, aTemplate + QStringLiteral(" IT-1"));
+}
+
 using vxtest::FormCell;
 
 TEST(FAssActTexts, TheManagersTextSplitsIntoPositionAndName)
@@ -230,8 +236,9 @@ TEST_F(FAssActCard, TheActsButtonsComeWithTheStandardTemplate)
     f->EditCancel();
 
     f->Button(bbiEXCEL)->click();
-    ASSERT_EQ(opened, QStringList{TempXlsFileName()});
-    const vx::TemplateWorkbook book(TempXlsFileName());
+    const QString act = actFile(QFileInfo(vx::fa::kActTemplate).completeBaseName(), TemplateOutputKind::Spreadsheet);
+    ASSERT_EQ(opened, QStringList{act}) << "named by the act and the card";
+    const vx::TemplateWorkbook book(act);
     EXPECT_EQ(book.cellText(10, 2), QStringLiteral("IT-1"));
     EXPECT_EQ(book.cellText(17, 2), QStringLiteral("1,92"));
 
@@ -246,8 +253,8 @@ TEST_F(FAssActCard, TheActsButtonsComeWithTheStandardTemplate)
     });
     opened.clear();
     f->Button(bbiEXCEL_FORM)->click();
-    ASSERT_EQ(opened, QStringList{TempXlsFileName()});
-    EXPECT_EQ(vx::TemplateWorkbook(TempXlsFileName()).cellText(1, 1), QStringLiteral("Turtas IT-1"));
+    ASSERT_EQ(opened, QStringList{actFile(QStringLiteral("Kitas"), TemplateOutputKind::Spreadsheet)});
+    EXPECT_EQ(vx::TemplateWorkbook(opened[0]).cellText(1, 1), QStringLiteral("Turtas IT-1"));
     delete f;
 }
 
@@ -259,7 +266,7 @@ TEST_F(FAssActCard, ThePdfOfTheShownCardCarriesItsTexts)
     TFixedAssetsForm* f = openOn("IT-1");
     f->show();
     f->Button(bbiADOBE)->click();
-    const QString pdf = UserPdfFileName(QFileInfo(vx::fa::kActTemplate).completeBaseName() + QStringLiteral(" IT-1"));
+    const QString pdf = actFile(QFileInfo(vx::fa::kActTemplate).completeBaseName(), TemplateOutputKind::Pdf);
     ASSERT_EQ(opened, QStringList{pdf}) << "named by the act and the card";
     const QString shown = vxtest::pdfText(pdf);
     for (const char* t : {"UAB Turtas", "PRIĖMIMO-PERDAVIMO AKTAS", "Turtas IT-1", "Petras Petraitis", "0123"})
@@ -277,13 +284,14 @@ TEST_F(FAssActCard, WithoutTheOfficeProgramThePdfIsRefusedAndTheWorkbookKept)
 {
     ASSERT_TRUE(QFile::exists(GeneralFolder + vx::fa::kActTemplate)) << "laid by the program's start";
     TFixedAssetsForm* f = openOn("IT-1");
-    QFile::remove(TempXlsFileName());
+    const QString workbook = actFile(QFileInfo(vx::fa::kActTemplate).completeBaseName(), TemplateOutputKind::Spreadsheet);
+    QFile::remove(workbook);
     QTemporaryDir empty;
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", empty.path().toUtf8());
     EXPECT_THROW(f->PrintForm(f->Button(bbiADOBE), GeneralFolder + vx::fa::kActTemplate), vx::EWorkbookError);
     qputenv("PATH", path);
-    EXPECT_TRUE(QFile::exists(TempXlsFileName()));
+    EXPECT_TRUE(QFile::exists(workbook)) << "the act's workbook, for want of its PDF";
     EXPECT_TRUE(opened.isEmpty());
     for (TsbName b : {bbiEXCEL, bbiEXCEL_FORM, bbiADOBE, bbiPDF})
         EXPECT_TRUE(f->Button(b)->isEnabled()) << b;
@@ -317,8 +325,9 @@ protected:
 TEST_F(FAssCardList, RegressAListTemplateOnTheCardHasTheCardsFigures)
 {
     f->Button(bbiEXCEL_FORM)->click();
-    ASSERT_EQ(opened, QStringList{TempXlsFileName()});
-    const QString dump = vxtest::dumpSheet(vx::TemplateWorkbook(TempXlsFileName()));
+    ASSERT_EQ(opened, QStringList{actFile(QStringLiteral("FA_inventorizacija"), TemplateOutputKind::Spreadsheet)})
+        << qPrintable(opened.join(u'|'));
+    const QString dump = vxtest::dumpSheet(vx::TemplateWorkbook(opened[0]));
     // Bought 2024.01.10, 2400,00; three months of 100,00 up to the working date's March.
     for (const char* row : {"A=1 B=IT-1 C=Turtas IT-1 D=2024.01.10 E=1,0 F=#2400{#,##0.00} G=#300{#,##0.00} "
                             "H=#2100{#,##0.00}",

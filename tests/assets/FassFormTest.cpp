@@ -10,6 +10,7 @@
 #include "data/GnrlLayout.h"
 #include "data/KBL.h"
 #include "data/MyErrors.h"
+#include "data/DUtils.h"
 #include "data/SysUtils.h"
 #include "platform/workbook/PdfExport.h"
 #include "platform/workbook/TemplateWorkbook.h"
@@ -20,10 +21,12 @@
 #include "shell/ShellOpen.h"
 #include "shell/ShippedTemplates.h"
 #include "shell/TemplateOutput.h"
+#include "support/SpoolFiles.h"
 
 #include <QDir>
 #include <QButtonGroup>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMap>
 #include <QProcess>
@@ -76,6 +79,12 @@ protected:
                 form->lvFiles->setCurrentItem(form->lvFiles->topLevelItem(i));
     }
 
+    // What the report of a template at the report date writes.
+    static QString outputFile(const char* aTemplate, TemplateOutputKind aKind)
+    {
+        return TemplateOutputFileName(aKind, QString::fromUtf8(aTemplate) + u' ' + IntDate2Str4(20240331));
+    }
+
     QTemporaryDir spool;
     QStringList opened;
     TReportFAByForm* form = nullptr;
@@ -118,9 +127,10 @@ TEST_F(FAssByForm, VykdytiOpensTheFilledWorkbookAndClearsTheChoice)
 {
     choose(QStringLiteral("fa_mazas.XLSX"));
     form->RunButton()->click();
-    ASSERT_EQ(opened, QStringList{TempXlsFileName()});
-    EXPECT_EQ(form->Note(), QStringLiteral("Skaičiuoklės failas: ") + TempXlsFileName());
-    const vx::TemplateWorkbook book(TempXlsFileName());
+    const QString workbook = outputFile("fa_mazas", TemplateOutputKind::Spreadsheet);
+    ASSERT_EQ(opened, QStringList{workbook});
+    EXPECT_EQ(form->Note(), QStringLiteral("Skaičiuoklės failas: ") + workbook);
+    const vx::TemplateWorkbook book(workbook);
     ASSERT_EQ(book.sheetCount(), 1);
     EXPECT_EQ(vxtest::dumpSheet(book), QStringLiteral("1: A=IT-1 B=#2100\n2: A=Lapo 2 tekstas\nbreaks:\n"))
         << "IT-2 is bought after the report date";
@@ -129,7 +139,7 @@ TEST_F(FAssByForm, VykdytiOpensTheFilledWorkbookAndClearsTheChoice)
     EXPECT_TRUE(form->GroupBox1->isEnabled());
 
     // Nothing taken: 1097 and no file.
-    QFile::remove(TempXlsFileName());
+    QFile::remove(workbook);
     opened.clear();
     boxes.clear();
     form->elFrCode->setText(QStringLiteral("X"));
@@ -138,7 +148,7 @@ TEST_F(FAssByForm, VykdytiOpensTheFilledWorkbookAndClearsTheChoice)
     form->RunButton()->click();
     EXPECT_EQ(boxes.texts(), QStringList{EVexadorException(1097).message()});
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_FALSE(QFile::exists(TempXlsFileName()));
+    EXPECT_FALSE(QFile::exists(workbook));
 }
 
 // The shipped inventory signs with the company's managers; a role left as the built-in one
@@ -183,14 +193,8 @@ TEST_F(FAssByForm, ThePdfIsTheUsersOwnWithNarrowedMarginsAndTheFilledTexts)
         GTEST_SKIP() << "no office program to make PDF files";
     choose(QStringLiteral("FA_inventorizacija.xlsx"));
     form->PdfButton()->click();
-    ASSERT_EQ(opened.size(), 1);
-    EXPECT_TRUE(opened[0].startsWith(UserPdfFileName(QStringLiteral("FA_inventorizacija")).chopped(4) + u' ')) << qPrintable(opened[0]);
-    const vx::TemplateWorkbook book(TempXlsFileName());  // the PDF's source
-    const vx::PageMargins m = book.margins();
-    EXPECT_DOUBLE_EQ(m.left, 0.4);
-    EXPECT_DOUBLE_EQ(m.right, 0);
-    EXPECT_DOUBLE_EQ(m.header, 0);
-    EXPECT_DOUBLE_EQ(m.footer, 0);
+    ASSERT_EQ(opened, QStringList{outputFile("FA_inventorizacija", TemplateOutputKind::Pdf)});
+    EXPECT_EQ(vxtest::spoolFiles(), QStringList{QFileInfo(opened[0]).fileName()}) << "no workbook it was made from";
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {opened[0], QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(60000));
@@ -201,8 +205,8 @@ TEST_F(FAssByForm, ThePdfIsTheUsersOwnWithNarrowedMarginsAndTheFilledTexts)
 
 TEST_F(FAssByForm, WithoutTheOfficeProgramThePdfIsRefusedNamingTheWorkbookKept)
 {
-    QFile::remove(TempXlsFileName());
-    choose(QStringLiteral("fa_mazas.XLSX"));
+    const QString workbook = outputFile("FA_inventorizacija", TemplateOutputKind::Spreadsheet);
+    choose(QStringLiteral("FA_inventorizacija.xlsx"));
     QTemporaryDir empty;
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", empty.path().toUtf8());
@@ -210,10 +214,16 @@ TEST_F(FAssByForm, WithoutTheOfficeProgramThePdfIsRefusedNamingTheWorkbookKept)
         form->F10Click(true);
         ADD_FAILURE() << "a PDF without the office program";
     } catch (const vx::EWorkbookError& e) {
-        EXPECT_TRUE(e.message().contains(TempXlsFileName())) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(workbook)) << e.message().toStdString();
     }
     qputenv("PATH", path);
-    EXPECT_TRUE(QFile::exists(TempXlsFileName()));
+    ASSERT_TRUE(QFile::exists(workbook));
+    // The workbook the PDF would have been made from, its margins narrowed for the PDF.
+    const vx::PageMargins m = vx::TemplateWorkbook(workbook).margins();
+    EXPECT_DOUBLE_EQ(m.left, 0.4);
+    EXPECT_DOUBLE_EQ(m.right, 0);
+    EXPECT_DOUBLE_EQ(m.header, 0);
+    EXPECT_DOUBLE_EQ(m.footer, 0);
     EXPECT_TRUE(QDir(SpoolFolder).entryList({QStringLiteral("*.pdf")}).isEmpty());
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(form->GroupBox1->isEnabled());

@@ -7,6 +7,7 @@
 
 #include "data/DUtils.h"
 #include "data/DocStatus.h"
+#include "data/DocumentFile.h"
 #include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
@@ -96,10 +97,11 @@ protected:
     }
     QJsonObject print(TCashOrderForm* f, const QString& aTemplate)
     {
-        EXPECT_EQ(f->PrintOrderTemplate(f->Button(bbiEXCEL), aTemplate), TempXlsFileName());
-        EXPECT_EQ(opened.value(opened.size() - 1), TempXlsFileName());
-        EXPECT_EQ(f->Note(), QStringLiteral("Skaičiuoklės failas: ") + TempXlsFileName()) << "the window says where the file went";
-        return vxtest::readWithOpenpyxl(TempXlsFileName())["cells"].toObject();
+        const QString file = TemplateOutputFileName(TemplateOutputKind::Spreadsheet, f->PrintDocument());
+        EXPECT_EQ(f->PrintOrderTemplate(f->Button(bbiEXCEL), aTemplate), file);
+        EXPECT_EQ(opened.value(opened.size() - 1), file);
+        EXPECT_EQ(f->Note(), QStringLiteral("Skaičiuoklės failas: ") + file) << "the window says where the file went";
+        return vxtest::readWithOpenpyxl(file)["cells"].toObject();
     }
     static QJsonValue v(const QJsonObject& aCells, const char* aCell)
     {
@@ -196,8 +198,9 @@ TEST_F(CashOrderPrint, AmountPartsAndTheFixedTemplateOfEachKind)
     templateOf({{1, 1, QStringLiteral("@NO")}});
     QFile::rename(spool.path() + QStringLiteral("/forma.xlsx"), spool.path() + QStringLiteral("/ppk.xlsx"));
     TPPKForm* voucher = showing<TPPKForm>(motRECEIPT, "K-7", units(3));
-    EXPECT_EQ(voucher->CtrlF2Click(voucher->Button(bbiEXCEL)), TempXlsFileName());
-    EXPECT_EQ(s(vxtest::readWithOpenpyxl(TempXlsFileName())["cells"].toObject(), "A1"), "K-7");
+    const QString voucherFile = DocumentFileName(QStringLiteral("Pinigų priėmimo kvitas K-7"), QStringLiteral("xlsx"));
+    EXPECT_EQ(voucher->CtrlF2Click(voucher->Button(bbiEXCEL)), voucherFile) << "named by the voucher's kind and number";
+    EXPECT_EQ(s(vxtest::readWithOpenpyxl(voucherFile)["cells"].toObject(), "A1"), "K-7");
     EXPECT_THROW(showing<TKIOForm>(motCASH_EXPENSE, "I-1", units(3))->CtrlF2Click(nullptr), vx::EWorkbookError)
         << "no kio.xlsx there";
     GeneralFolder = savedGeneral;
@@ -300,27 +303,30 @@ TEST_F(CashOrderPrint, CommandsComeBackAfterAFailureAndTheWageOrderLeavesItsPdf)
 
     const QString form = templateOf({{1, 1, QStringLiteral("@NO")}, {2, 1, QStringLiteral("@AMOUNT_WHOLE")}});
     opened.clear();
-    const QString pdf = UserPdfFileName(QStringLiteral("A/17"));
+    // The order's kind and number, its "/" no folder.
+    const QString pdf = DocumentFileName(QStringLiteral("Kasos išlaidų orderis A/17"), QStringLiteral("pdf"));
+    const QString workbook = DocumentFileName(QStringLiteral("Kasos išlaidų orderis A/17"), QStringLiteral("xlsx"));
+    EXPECT_EQ(QFileInfo(pdf).path() + u'/', SpoolFolder);
     if (vx::PdfConverterProgram().isEmpty()) {
         EXPECT_THROW(f->PrintOrderTemplate(nullptr, form), vx::EWorkbookError);
-        EXPECT_TRUE(QFile::exists(TempXlsFileName())) << "the workbook is still written";
+        EXPECT_TRUE(QFile::exists(workbook)) << "the workbook is still written";
     } else {
         EXPECT_EQ(f->PrintOrderTemplate(nullptr, form), pdf);
         EXPECT_TRUE(QFile::exists(pdf));
-        EXPECT_NE(pdf, UserPdfFileName()) << "the order's number is in the name";
+        EXPECT_FALSE(QFile::exists(workbook)) << "no working workbook left";
     }
     EXPECT_TRUE(opened.isEmpty()) << "a print of another program part is not opened";
     EXPECT_TRUE(f->Button(bbiEXCEL)->isEnabled());
 
     // Without the office program the PDF command says so; the workbook is still written.
-    QFile::remove(TempXlsFileName());
+    QFile::remove(workbook);
     QFile::remove(pdf);
     QTemporaryDir empty;
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", empty.path().toUtf8());
     EXPECT_THROW(f->PrintOrderTemplate(f->Button(bbiADOBE), form), vx::EWorkbookError);
     qputenv("PATH", path);
-    EXPECT_TRUE(QFile::exists(TempXlsFileName()));
+    EXPECT_TRUE(QFile::exists(workbook));
     EXPECT_FALSE(QFile::exists(pdf)) << "the order's own file, which the command writes";
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(f->Button(bbiADOBE)->isEnabled());
@@ -339,8 +345,10 @@ TEST_F(CashOrderPrint, TheShippedTemplatesAreFilled)
                                showing<TPPKForm>(motRECEIPT, "PK-0009", units(321) + 4500)};
     const char* numbers[][2] = {{"KP", "-0007"}, {"KI-0008", nullptr}, {"PK", "-0009"}};
     for (size_t k = 0; k < std::size(forms); ++k) {
-        forms[k]->CtrlF2Click(forms[k]->Button(bbiEXCEL));
-        const QJsonObject cells = vxtest::readWithOpenpyxl(TempXlsFileName())["cells"].toObject();
+        const char* documents[] = {"Kasos pajamų orderis KP-0007", "Kasos išlaidų orderis KI-0008", "Pinigų priėmimo kvitas PK-0009"};
+        const QString file = forms[k]->CtrlF2Click(forms[k]->Button(bbiEXCEL));
+        EXPECT_EQ(file, DocumentFileName(u8(documents[k]), QStringLiteral("xlsx"))) << k;
+        const QJsonObject cells = vxtest::readWithOpenpyxl(file)["cells"].toObject();
         QStringList texts;
         for (auto it = cells.begin(); it != cells.end(); ++it)
             texts << it.value().toObject()["v"].toVariant().toString();

@@ -6,6 +6,7 @@
 #include "data/DUtils.h"
 #include "data/Data_Utl.h"
 #include "data/DocStatus.h"
+#include "data/DocumentFile.h"
 #include "data/Globals.h"
 #include "data/Money.h"
 #include "platform/workbook/CellRefs.h"
@@ -19,9 +20,11 @@
 #include "support/CustomerFiles.h"
 #include "support/QtPrint.h"
 #include "support/RunCompany.h"
+#include "support/SpoolFiles.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -114,10 +117,11 @@ TEST_F(MpPrint, FixedCellsOfTheOrder)
 {
     std::unique_ptr<TMpThForm> f = showing(units(1777777) + 7700);
     ASSERT_TRUE(f->Button(bbiEXCEL)->isEnabled());
-    EXPECT_EQ(f->CtrlF2Click(f->Button(bbiEXCEL)), TempXlsFileName());
-    EXPECT_EQ(opened, QStringList{TempXlsFileName()});
-    EXPECT_EQ(f->Note(), QStringLiteral("Skaičiuoklės failas: ") + TempXlsFileName()) << "the window says where the file went";
-    const QJsonObject cells = vxtest::readWithOpenpyxl(TempXlsFileName())["cells"].toObject();
+    const QString file = DocumentFileName(QStringLiteral("Mokėjimo nurodymas MN-0042"), QStringLiteral("xlsx"));
+    EXPECT_EQ(f->CtrlF2Click(f->Button(bbiEXCEL)), file) << "named by the order's kind and number";
+    EXPECT_EQ(opened, QStringList{file});
+    EXPECT_EQ(f->Note(), QStringLiteral("Skaičiuoklės failas: ") + file) << "the window says where the file went";
+    const QJsonObject cells = vxtest::readWithOpenpyxl(file)["cells"].toObject();
     EXPECT_EQ(s(cells, "Y1"), "MN-0042");
     EXPECT_EQ(s(cells, "AL1"), IntDate2LongStr4(20240610));
     const QString iban = QStringLiteral("LT121000011101001000");
@@ -154,8 +158,7 @@ TEST_F(MpPrint, TheShippedTemplateIsFilledAndThePdfCarriesTheOrder)
     GeneralFolder = general.path() + u'/';
     ASSERT_TRUE(vx::layShippedTemplates(general.path()).contains(QStringLiteral("Mokejimo nurodymas.xlsx")));
     std::unique_ptr<TMpThForm> f = showing(units(12));
-    f->CtrlF2Click(f->Button(bbiEXCEL));
-    const QJsonObject cells = vxtest::readWithOpenpyxl(TempXlsFileName())["cells"].toObject();
+    const QJsonObject cells = vxtest::readWithOpenpyxl(f->CtrlF2Click(f->Button(bbiEXCEL)))["cells"].toObject();
     const auto s = [&cells](const char* aCell) { return MpPrint::s(cells, QString::fromLatin1(aCell), QStringLiteral("Nurodymas")); };
     EXPECT_EQ(s("Y1"), "MN-0042");
     EXPECT_EQ(s("O10"), QString::fromUtf8("UAB Įmonė"));
@@ -167,7 +170,11 @@ TEST_F(MpPrint, TheShippedTemplateIsFilledAndThePdfCarriesTheOrder)
         GTEST_SKIP() << "no office program to convert with";
     opened.clear();
     const QString pdf = f->CtrlF2Click(f->Button(bbiADOBE));
-    EXPECT_EQ(pdf, UserPdfFileName(QStringLiteral("Mokėjimo nurodymas ") + f->CurMpTh().Code.text().trimmed()));
+    EXPECT_EQ(pdf, DocumentFileName(QStringLiteral("Mokėjimo nurodymas MN-0042"), QStringLiteral("pdf")));
+    EXPECT_EQ(vxtest::spoolFiles(),
+              (QStringList{QStringLiteral("Mokejimo nurodymas.xlsx"), QFileInfo(pdf).fileName(),
+                           QStringLiteral("Mokėjimo nurodymas MN-0042 ") + DocumentFileCompany() + QStringLiteral(".xlsx")}))
+        << "the fixture's template, the order's two files and no working file";
     EXPECT_TRUE(pdf.contains(QStringLiteral("MN-0042"))) << qPrintable(pdf);
     EXPECT_EQ(opened, QStringList{pdf});
     EXPECT_EQ(f->Note(), QStringLiteral("PDF failas: ") + pdf);

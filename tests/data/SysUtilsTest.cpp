@@ -241,30 +241,7 @@ TEST(SysUtils, SystemFacts)
     EXPECT_FALSE(GetOsName().isEmpty());
     EXPECT_EQ(GetOsVersionText(), GetOsName());
     EXPECT_FALSE(GetUserNameStr().isEmpty());
-    EXPECT_EQ(TempXlsFileName(), SpoolFolder + QStringLiteral("TEMP-") + SafeFileNamePart(GetComputerNameStr()) +
-                                     SafeFileNamePart(GetUserNameStr()) + QStringLiteral(".xlsx"));
     EXPECT_THROW(ResourceToTempFile(QStringLiteral("no-such"), QStringLiteral("ANICURSOR")), vx::SystemError);
-}
-
-TEST(SysUtils, NamePartsCannotLeaveTheSpoolFolder)
-{
-    struct Case {
-        const char* name;
-        QString part, safe;
-    } cases[] = {
-        {"a plain name", QStringLiteral("KASA-2"), QStringLiteral("KASA-2")},
-        {"letters of the language", QStringLiteral("Jonaitė"), QStringLiteral("Jonaitė")},
-        {"a path", QStringLiteral("../../etc/x"), QStringLiteral("____etc_x")},
-        {"a domain user", QStringLiteral("IMONE\\jonas"), QStringLiteral("IMONE_jonas")},
-        {"dots kept single", QStringLiteral("a.b...c"), QStringLiteral("a.b_.c")},
-        {"control characters", QString::fromUtf8("a\nb\x01" "c\x7f"), QStringLiteral("a_b_c_")},
-        {"empty", QString(), QString()},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(SafeFileNamePart(c.part), c.safe);
-        EXPECT_FALSE(SafeFileNamePart(c.part).contains(QStringLiteral("..")));
-    }
 }
 
 TEST(SysUtils, XlsTemplateSizeIsTheUsedExtentOfTheFirstSheet)

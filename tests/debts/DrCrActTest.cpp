@@ -6,6 +6,7 @@
 #include "debts/DrCr_Dlg.h"
 
 #include "data/DUtils.h"
+#include "data/DocumentFile.h"
 #include "data/Globals.h"
 #include "data/Money.h"
 #include "data/MyErrors.h"
@@ -20,8 +21,10 @@
 #include "shell/Run.h"
 #include "shell/ShellOpen.h"
 #include "shell/ShippedTemplates.h"
+#include "shell/TemplateOutput.h"
 #include "shell/mmDropDownPanel.h"
 #include "support/QtPrint.h"
+#include "support/SpoolFiles.h"
 #include "support/WhenShown.h"
 
 #include <QAbstractButton>
@@ -95,13 +98,20 @@ protected:
         return vxtest::writeCellsTemplate(spool.filePath(QStringLiteral("t%1.xlsx").arg(++templates_)), aCells,
                                           aHeights);
     }
-    // The act to the scratch workbook, read back.
+    // The file of the shown card's act over its dates.
+    QString actFile(TemplateOutputKind aKind) const
+    {
+        return TemplateOutputFileName(aKind, QStringLiteral("Skolų suderinimo aktas ") + form->CurDcHd().Code.text().trimmed() +
+                                                 u' ' + IntDate2Str4(form->ftDate[0]) + u'-' + IntDate2Str4(form->ftDate[1]));
+    }
+    // The act to its workbook, read back.
     QJsonObject act(const QString& aTemplate)
     {
         form->ReconciliationAct(form->Button(bbiEXCEL), aTemplate);
-        EXPECT_EQ(opened.value(opened.size() - 1), TempXlsFileName());
-        EXPECT_EQ(form->Note(), QStringLiteral("Skaičiuoklės failas: ") + TempXlsFileName()) << "the window says where the file went";
-        const QJsonObject book = vxtest::readWithOpenpyxl(TempXlsFileName());
+        const QString file = actFile(TemplateOutputKind::Spreadsheet);
+        EXPECT_EQ(opened.value(opened.size() - 1), file);
+        EXPECT_EQ(form->Note(), QStringLiteral("Skaičiuoklės failas: ") + file) << "the window says where the file went";
+        const QJsonObject book = vxtest::readWithOpenpyxl(file);
         cells = book["cells"].toObject();
         return book;
     }
@@ -314,9 +324,10 @@ TEST_F(DebtAct, TheWorkbookAndThePdfAreTheUsersOwnAndAreOpened)
     const QString file = cellsTemplate({{1, 1, QStringLiteral("@CUSTOMER.NAME")},
                                         {2, 1, QStringLiteral("@ENDING_BALANCE.DB"), "0.00"}});
     card("2410", "SPAUDA");
-    const QString user = SafeFileNamePart(GetUserNameStr());
-    const QString workbook = TempXlsFileName();
-    EXPECT_TRUE(workbook.contains(user));
+    // Named by the act, its card and its dates: another card's or period's act keeps its own.
+    const QString workbook =
+        DocumentFileName(QStringLiteral("Skolų suderinimo aktas SPAUDA 2024.01.01-2024.02.29"), QStringLiteral("xlsx"));
+    const QStringList templates = vxtest::spoolFiles();
     form->ReconciliationAct(form->Button(bbiEXCEL), file);
     EXPECT_EQ(opened, QStringList{workbook});
     ASSERT_TRUE(QFile::exists(workbook));
@@ -333,9 +344,11 @@ TEST_F(DebtAct, TheWorkbookAndThePdfAreTheUsersOwnAndAreOpened)
     ASSERT_EQ(opened.size(), 1);
     const QString pdf = opened.front();
     EXPECT_EQ(form->Note(), QStringLiteral("PDF failas: ") + pdf);
-    EXPECT_EQ(pdf.left(pdf.size() - 4), workbook.left(workbook.size() - 5)) << "beside the user's workbook";
-    EXPECT_TRUE(pdf.endsWith(".pdf"));
+    EXPECT_EQ(pdf, DocumentFileName(QStringLiteral("Skolų suderinimo aktas SPAUDA 2024.01.01-2024.02.29"), QStringLiteral("pdf")));
     ASSERT_TRUE(QFile::exists(pdf));
+    QStringList expected = QStringList(templates) << QFileInfo(pdf).fileName();
+    expected.sort();
+    EXPECT_EQ(vxtest::spoolFiles(), expected) << "no working workbook left";
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(30000));
@@ -371,8 +384,8 @@ TEST_F(DebtAct, TheExcelButtonAsksTheOptionsAndFillsTheSharedFoldersAct)
     });
     form->Button(bbiEXCEL)->click();
     EXPECT_TRUE(asked);
-    ASSERT_EQ(opened, QStringList{TempXlsFileName()});
-    cells = vxtest::readWithOpenpyxl(TempXlsFileName())["cells"].toObject();
+    ASSERT_EQ(opened, QStringList{actFile(TemplateOutputKind::Spreadsheet)});
+    cells = vxtest::readWithOpenpyxl(opened[0])["cells"].toObject();
     QStringList docs;
     for (const QString& key : cells.keys())
         if (key.startsWith("Aktas!C"))
@@ -419,13 +432,13 @@ TEST_F(DebtAct, FormaActsFromThePickedTemplateAndACancelProducesNothing)
     pick(false);
     form->ShiftF2Click(form->Button(bbiEXCEL));
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_FALSE(QFile::exists(TempXlsFileName()));
+    EXPECT_FALSE(QFile::exists(actFile(TemplateOutputKind::Spreadsheet)));
 
     options(2, true);
     pick(true);
     form->ShiftF2Click(form->Button(bbiEXCEL));
-    ASSERT_EQ(opened, QStringList{TempXlsFileName()});
-    EXPECT_EQ(vxtest::readWithOpenpyxl(TempXlsFileName())["cells"].toObject()["Aktas!A1"].toObject()["v"].toString(),
+    ASSERT_EQ(opened, QStringList{actFile(TemplateOutputKind::Spreadsheet)});
+    EXPECT_EQ(vxtest::readWithOpenpyxl(opened[0])["cells"].toObject()["Aktas!A1"].toObject()["v"].toString(),
               "UAB Spaudos namai Vilniuje");
 }
 
@@ -462,9 +475,10 @@ TEST_F(DebtAct, AFileTheDesktopCannotOpenIsToldWithWhereItIs)
     vx::setShellOpener([](const QString&) { return false; });
     boxes.clear();
     form->ReconciliationAct(form->Button(bbiEXCEL), cellsTemplate({{1, 1, QStringLiteral("@15")}}));
-    EXPECT_TRUE(QFile::exists(TempXlsFileName()));
+    const QString workbook = actFile(TemplateOutputKind::Spreadsheet);
+    EXPECT_TRUE(QFile::exists(workbook));
     ASSERT_EQ(boxes.texts().size(), 1);
-    EXPECT_TRUE(boxes.texts().front().contains(TempXlsFileName())) << boxes.texts().front().toStdString();
+    EXPECT_TRUE(boxes.texts().front().contains(workbook)) << boxes.texts().front().toStdString();
 }
 
 TEST_F(DebtAct, AControlAccountMissingFromTheChartEndsTheActBeforeTheTemplateIsRead)
@@ -483,7 +497,7 @@ TEST_F(DebtAct, AControlAccountMissingFromTheChartEndsTheActBeforeTheTemplateIsR
         EXPECT_TRUE(e.message().contains("2419")) << e.message().toStdString();
     }
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_FALSE(QFile::exists(TempXlsFileName()));
+    EXPECT_FALSE(QFile::exists(actFile(TemplateOutputKind::Spreadsheet)));
     EXPECT_TRUE(form->Button(bbiEXCEL)->isEnabled());
     EXPECT_FALSE(form->actRunning);
 }

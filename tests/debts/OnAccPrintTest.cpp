@@ -7,6 +7,7 @@
 
 #include "data/AmountWords.h"
 #include "data/DUtils.h"
+#include "data/DocumentFile.h"
 #include "data/KBL.h"
 #include "data/Globals.h"
 #include "data/Money.h"
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -427,10 +429,10 @@ TEST_F(OnAccReport, PdfHoldsThePersonAndTheSumsUnderTheUsersOwnName)
         GTEST_SKIP() << "no pdftotext";
     TOnAccForm* f = cardAsking(std::array<int32_t, 2>{20240401, 20240430});
     f->Button(bbiADOBE)->click();
-    ASSERT_EQ(opened.size(), 1);
-    EXPECT_TRUE(opened[0].endsWith(QStringLiteral(".pdf")));
+    const QString document = QStringLiteral("Avanso_apyskaita Jonas Jonaitis 2024.04.01-2024.04.30");
+    ASSERT_EQ(opened, QStringList{DocumentFileName(document, QStringLiteral("pdf"))}) << "named by the report, person and dates";
     EXPECT_EQ(f->Note(), QStringLiteral("PDF failas: ") + opened[0]);
-    EXPECT_NE(QFileInfo(opened[0]).fileName(), "TEMP.PDF");
+    EXPECT_FALSE(QFile::exists(DocumentFileName(document, QStringLiteral("xlsx")))) << "no working workbook left";
     QProcess p;
     p.start(pdftotext, {opened[0], QStringLiteral("-")});
     ASSERT_TRUE(p.waitForFinished(60000));
@@ -438,8 +440,15 @@ TEST_F(OnAccReport, PdfHoldsThePersonAndTheSumsUnderTheUsersOwnName)
     EXPECT_TRUE(text.contains(QStringLiteral("Jonas Jonaitis"))) << qPrintable(text);
     EXPECT_TRUE(text.contains(Money2Text(units(150)))) << qPrintable(text);
     EXPECT_TRUE(text.contains(Money2Text(units(30)))) << qPrintable(text);
-    // The PDF's source: no side margins, header or footer; top and bottom as the template has them.
-    const QJsonArray margins = vxtest::readWithOpenpyxl(TempXlsFileName())["margins"].toObject().begin()->toArray();
+    // The PDF's source, kept where no office can convert it: no side margins, header or footer;
+    // top and bottom as the template has them.
+    QTemporaryDir noOffice;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", noOffice.path().toUtf8());
+    EXPECT_THROW(f->PrintForm(f->Button(bbiADOBE), GeneralFolder + QStringLiteral("Avanso_apyskaita.xlsx")), vx::EWorkbookError);
+    qputenv("PATH", path);
+    const QJsonArray margins =
+        vxtest::readWithOpenpyxl(DocumentFileName(document, QStringLiteral("xlsx")))["margins"].toObject().begin()->toArray();
     ASSERT_EQ(margins.size(), 6);
     EXPECT_EQ(margins[0].toDouble(), 0.0);
     EXPECT_EQ(margins[1].toDouble(), 0.0);

@@ -7,6 +7,7 @@
 
 #include "data/DUtils.h"
 #include "data/Gnrl_Utl.h"
+#include "data/DocumentFile.h"
 #include "data/Gnrl_Dat.h"
 #include "data/GnrlLayout.h"
 #include "data/KBL.h"
@@ -34,6 +35,7 @@
 #include "shell/mmDropDownPanel.h"
 #include "support/BtrieveWrites.h"
 #include "support/CloseWindows.h"
+#include "support/SpoolFiles.h"
 #include "support/FaultLoop.h"
 #include "support/LookupText.h"
 #include "support/PayrollFiles.h"
@@ -47,6 +49,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QListWidget>
@@ -617,6 +620,14 @@ protected:
 
 private:
     QTemporaryDir spool_, general_;
+public:
+    // A wage order's PDF: named by its kind and number.
+    static QString orderPdf(const mp_trans_header_record_type& aOrder)
+    {
+        return DocumentFileName(QStringLiteral("Kasos išlaidų orderis ") + aOrder.Code.text().trimmed(), QStringLiteral("pdf"));
+    }
+
+private:
     QString savedSpool_, savedGeneral_;
 };
 
@@ -631,14 +642,17 @@ TEST_F(WageCashOrders, OneOrderForEachPersonPaidInCashPrintedIntoTheSpool)
     } else {
         EXPECT_EQ(sheet_->PrintKIO(), 2) << qPrintable(boxes.texts().join(u'|'));
         expectOrdersOfTheFirst(2);
-        for (const mp_trans_header_record_type& o : orders()) {
-            const QString pdf = UserPdfFileName(o.Code.text().trimmed());
-            EXPECT_TRUE(QFile::exists(pdf)) << qPrintable(pdf);
-        }
-        EXPECT_NE(UserPdfFileName(orders()[0].Code.text().trimmed()), UserPdfFileName(orders()[1].Code.text().trimmed()));
+        // Each order's PDF named by its kind and number, and no working workbook beside them.
+        QStringList pdfs;
+        for (const mp_trans_header_record_type& o : orders())
+            pdfs << orderPdf(o);
+        ASSERT_EQ(pdfs.size(), 2);
+        EXPECT_NE(pdfs[0], pdfs[1]);
+        QStringList names{QFileInfo(pdfs[0]).fileName(), QFileInfo(pdfs[1]).fileName()};
+        names.sort();
+        EXPECT_EQ(vxtest::spoolFiles(), names);
         // The order form is gone: the sheet says where the orders went.
-        EXPECT_EQ(sheet_->Note(), WrittenFileNote(QStringLiteral("PDF failai (2), paskutinis"),
-                                                  UserPdfFileName(orders()[1].Code.text().trimmed())));
+        EXPECT_EQ(sheet_->Note(), WrittenFileNote(QStringLiteral("PDF failai (2), paskutinis"), pdfs[1]));
     }
     EXPECT_TRUE(opened_.isEmpty()) << qPrintable(opened_.join(u'|'));
     EXPECT_TRUE(boxes.texts().isEmpty()) << qPrintable(boxes.texts().join(u'|'));
@@ -685,10 +699,9 @@ TEST_F(WageCashOrders, RegressTheChoicesCashOrdersAreMadeAtThePaymentDate)
         expectOrdersOfTheFirst(2);
         for (const mp_trans_header_record_type& o : orders()) {
             EXPECT_EQ(vxtest::fieldCopy(o.Date), c.orderDate);
-            EXPECT_TRUE(QFile::exists(UserPdfFileName(o.Code.text().trimmed()))) << o.Code.text().toStdString();
+            EXPECT_TRUE(QFile::exists(orderPdf(o))) << o.Code.text().toStdString();
         }
-        EXPECT_EQ(sheet_->Note(), WrittenFileNote(QStringLiteral("PDF failai (2), paskutinis"),
-                                                  UserPdfFileName(orders()[1].Code.text().trimmed())));
+        EXPECT_EQ(sheet_->Note(), WrittenFileNote(QStringLiteral("PDF failai (2), paskutinis"), orderPdf(orders()[1])));
         EXPECT_EQ(vxtest::newestForm<TKIOForm>(main_), nullptr);
         EXPECT_TRUE(choice->isVisible());
         QTest::mouseClick(choice->bbCancel, Qt::LeftButton);

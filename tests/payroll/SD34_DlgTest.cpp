@@ -5,6 +5,8 @@
 // a range without persons.
 #include "payroll/SD34_Dlg.h"
 
+#include "data/DocumentFile.h"
+#include "data/DUtils.h"
 #include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
 #include "data/GnrlLayout.h"
@@ -25,6 +27,7 @@
 #include "data/SysUtils.h"
 #include "shell/mmDropDownPanel.h"
 #include "support/CloseWindows.h"
+#include "support/SpoolFiles.h"
 #include "support/LookupText.h"
 #include "support/OpenpyxlDump.h"
 #include "support/PayrollFiles.h"
@@ -35,6 +38,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QMap>
 #include <QProcess>
@@ -142,7 +146,7 @@ TEST_F(SD34Dialog, OpensWithTheGroupsAndTheDefaults)
     EXPECT_EQ(f->elPension->text(), QStringLiteral("PENS"));
 }
 
-TEST_F(SD34Dialog, TheEFormButtonWritesTheFileOfTheInsurerCode)
+TEST_F(SD34Dialog, TheEFormButtonWritesTheFileOfItsPeriod)
 {
     putOwnCompany("SAVAS");
     // The insurer is named by its registration code, not its VAT code; the phone is read up to
@@ -154,7 +158,11 @@ TEST_F(SD34Dialog, TheEFormButtonWritesTheFileOfTheInsurerCode)
     TSD34Form* f = open();
     QTest::mouseClick(f->Button(bbiABBY), Qt::LeftButton);
     EXPECT_TRUE(boxes.texts().isEmpty()) << qPrintable(boxes.texts().join(u'|'));
-    QFile file(QDir(spool_.path()).filePath(QStringLiteral("234567.ffdata")));
+    // Named by the declaration and its period: another period's file is not replaced.
+    const QString name =
+        DocumentFileName(QStringLiteral("SAM ") + IntDate2Str4(f->FrDate()) + u'-' + IntDate2Str4(f->ToDate()), QStringLiteral("ffdata"));
+    EXPECT_EQ(vxtest::spoolFiles(), QStringList{QFileInfo(name).fileName()});
+    QFile file(name);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("<Field Name=\"JuridicalPersonCode\">302345678</Field>\r\n")));
@@ -296,8 +304,8 @@ TEST_F(SD34Workbook, ThePdfButtonAndWithoutTheOfficeProgram)
     if (!vx::PdfConverterProgram().isEmpty()) {
         QTest::mouseClick(f->Button(bbiADOBE), Qt::LeftButton);
         // Named by the form and its period: another print-out does not take its file.
-        ASSERT_EQ(opened, QStringList{UserPdfFileName(QStringLiteral("SAM ") + IntDate2Str4(20240401) + u'-' +
-                                                      IntDate2Str4(20240630))});
+        ASSERT_EQ(opened, QStringList{DocumentFileName(QStringLiteral("SAM 2024.04.01-2024.06.30"), QStringLiteral("pdf"))});
+        EXPECT_EQ(vxtest::spoolFiles(), QStringList{QFileInfo(opened[0]).fileName()}) << "no working workbook left";
         const QString shown = vxtest::pdfText(opened[0]);
         EXPECT_TRUE(shown.contains(QStringLiteral("Jonas Jonaitis"))) << shown.toStdString();
         // The period with its words, the rates in force, and the payment apart from its rate.
@@ -309,15 +317,15 @@ TEST_F(SD34Workbook, ThePdfButtonAndWithoutTheOfficeProgram)
         EXPECT_EQ(f->Note(), WrittenFileNote(TemplateOutputWhat(TemplateOutputKind::Pdf), opened[0]));
     }
     opened.clear();
-    QFile::remove(TempXlsFileName());
-    const QString pdf = UserPdfFileName(QStringLiteral("SAM ") + IntDate2Str4(20240401) + u'-' + IntDate2Str4(20240630));
+    const QString workbook = DocumentFileName(QStringLiteral("SAM 2024.04.01-2024.06.30"), QStringLiteral("xlsx"));
+    const QString pdf = DocumentFileName(QStringLiteral("SAM 2024.04.01-2024.06.30"), QStringLiteral("pdf"));
     QFile::remove(pdf);
     QTemporaryDir empty;
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", empty.path().toUtf8());
     EXPECT_THROW(f->F10Click(TSD34Form::Output::Pdf), vx::EWorkbookError);
     qputenv("PATH", path);
-    EXPECT_TRUE(QFile::exists(TempXlsFileName())) << "the workbook is still written";
+    EXPECT_TRUE(QFile::exists(workbook)) << "the workbook is still written";
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(f->Button(bbiADOBE)->isEnabled());

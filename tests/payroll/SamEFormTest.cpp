@@ -163,14 +163,6 @@ TEST_F(SamEForm, APersonWithoutIncome)
     EXPECT_EQ(fieldOn(lines, 2, QStringLiteral("RowNumber_1")), QStringLiteral("1"));
 }
 
-TEST_F(SamEForm, NamesOfTheFile)
-{
-    const QString spool = QStringLiteral("/spool");
-    EXPECT_EQ(vx::samEFormFileName(spool, QStringLiteral("1234567")), QStringLiteral("/spool/234567.ffdata"));
-    EXPECT_EQ(vx::samEFormFileName(spool, QStringLiteral("12345")), QStringLiteral("/spool/12345.ffdata"));
-    EXPECT_EQ(vx::samEFormFileName(spool, QStringLiteral("12-3a4")), QStringLiteral("/spool/12-34.ffdata"));
-}
-
 // The login and the texts are escaped in genuine UTF-8, whatever they hold.
 TEST_F(SamEForm, MarkupAndAccentsStayWellFormed)
 {
@@ -192,11 +184,11 @@ TEST_F(SamEForm, ASpoolFolderThatRefusesTheFile)
     QFile blocker(spool);
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    EXPECT_THROW(vx::writeSamEForm(spool, file(1)), EVexadorException);
+    EXPECT_THROW(vx::writeSamEForm(spool + QStringLiteral("/SAM.ffdata"), file(1)), EVexadorException);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "nothing but the blocker";
 
-    const QString written = vx::writeSamEForm(dir.path(), file(1));
-    EXPECT_EQ(written, QDir(dir.path()).filePath(QStringLiteral("234567.ffdata")));
+    const QString written = vx::writeSamEForm(dir.filePath(QStringLiteral("SAM.ffdata")), file(1));
+    EXPECT_EQ(written, QDir(dir.path()).filePath(QStringLiteral("SAM.ffdata")));
     EXPECT_TRUE(QFile::exists(written));
 }
 

@@ -5,6 +5,7 @@
 #include "platform/workbook/Workbook.h"
 #include "support/QtPrint.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -36,8 +37,9 @@ void writeFakeOffice(const QString& folder, const QByteArray& body)
 class PdfExportTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    QString xlsx = dir.path() + QStringLiteral("/TEMP-x.xlsx");
-    QString pdf = dir.path() + QStringLiteral("/TEMP.PDF");
+    // The document's PDF and the workbook of its name kept when no office can convert it.
+    QString xlsx = dir.path() + QStringLiteral("/Aktas 1.xlsx");
+    QString pdf = dir.path() + QStringLiteral("/Aktas 1.pdf");
 };
 
 TEST_F(PdfExportTest, FilledTemplateBecomesPdfShowingTextsAndComputedTotals)
@@ -53,9 +55,12 @@ TEST_F(PdfExportTest, FilledTemplateBecomesPdfShowingTextsAndComputedTotals)
         book.writeNumber(3 + i, 3, 10.25 * (i + 1));
     }
     int waited = 0;
-    vx::SaveTemplatePdf(book, xlsx, pdf, {90, [&] { ++waited; }});
+    QStringList expected = QDir(dir.path()).entryList(QDir::Files, QDir::Name) << QStringLiteral("Aktas 1.pdf");
+    expected.sort();
+    vx::SaveTemplatePdf(book, pdf, {90, [&] { ++waited; }});
     EXPECT_GT(waited, 0);
-    ASSERT_TRUE(QFile::exists(xlsx));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), expected)
+        << "the PDF beside the template, and no workbook it was made from";
 
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
@@ -80,7 +85,7 @@ TEST_F(PdfExportTest, RegressNumbersPrintInLithuanianWhateverTheDesktopLocale)
         qputenv("LC_ALL", locale);
         vx::TemplateWorkbook book(vxtest::writeActTemplate(dir.path()));
         book.writeNumber(3, 3, 1234.5);
-        vx::SaveTemplatePdf(book, xlsx, pdf, {90, {}});
+        vx::SaveTemplatePdf(book, pdf, {90, {}});
         qputenv("LANG", savedLang);
         qputenv("LC_ALL", savedAll);
         QProcess text;
@@ -99,7 +104,7 @@ TEST_F(PdfExportTest, WithoutTheOfficeTheMessageSaysSoAndTheWorkbookIsWritten)
     QTemporaryDir empty;
     SearchPath path(empty.path());
     try {
-        vx::SaveTemplatePdf(book, xlsx, pdf);
+        vx::SaveTemplatePdf(book, pdf);
         ADD_FAILURE() << "converted without an office";
     } catch (const vx::EWorkbookError& e) {
         EXPECT_EQ(e.message(),

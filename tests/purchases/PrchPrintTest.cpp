@@ -4,6 +4,7 @@
 
 #include "PrchLinkFixture.h"
 #include "data/DUtils.h"
+#include "data/DocumentFile.h"
 #include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
 #include "data/SysUtils.h"
@@ -59,13 +60,20 @@ protected:
     {
         return vxtest::writeCellsTemplate(spool.path() + QStringLiteral("/forma.xlsx"), aCells, aHeights);
     }
-    // Prints to the scratch workbook and reads it back.
+    // The file of the shown purchase's print.
+    static QString printFile(TPrchPrtForm* f, const char* aExtension)
+    {
+        return DocumentFileName(QStringLiteral("Įsigijimo sąskaita ") + f->CurPcHd().PrchCode.text().trimmed(),
+                                QString::fromLatin1(aExtension));
+    }
+    // Prints to the purchase's workbook and reads it back.
     QJsonObject print(TPrchPrtForm* f, const QString& aTemplate)
     {
         f->PrintForm(f->Button(bbiEXCEL), aTemplate);
-        EXPECT_EQ(opened.value(opened.size() - 1), TempXlsFileName());
-        EXPECT_EQ(f->Note(), QStringLiteral("Skaičiuoklės failas: ") + TempXlsFileName()) << "the window says where the file went";
-        const QJsonObject read = vxtest::readWithOpenpyxl(TempXlsFileName());
+        const QString file = printFile(f, "xlsx");
+        EXPECT_EQ(opened.value(opened.size() - 1), file);
+        EXPECT_EQ(f->Note(), QStringLiteral("Skaičiuoklės failas: ") + file) << "the window says where the file went";
+        const QJsonObject read = vxtest::readWithOpenpyxl(file);
         sheet_ = read;
         return read["cells"].toObject();
     }
@@ -283,17 +291,16 @@ TEST_F(PrchPrint, AReturnShowsTheReceiptOfTheGoodsItGaveBack)
     EXPECT_TRUE(v(cells, "B2").isNull());
 }
 
-TEST_F(PrchPrint, ThePdfIsTheUsersOwnAndShowsTheNumberAndTotal)
+TEST_F(PrchPrint, ThePdfIsNamedByThePurchaseAndShowsTheNumberAndTotal)
 {
-    EXPECT_EQ(QFileInfo(UserPdfFileName()).completeBaseName(), QFileInfo(TempXlsFileName()).completeBaseName());
-    EXPECT_TRUE(UserPdfFileName().contains(GetUserNameStr()));
-    EXPECT_NE(UserPdfFileName(QStringLiteral("KIO-1")), UserPdfFileName(QStringLiteral("KIO-2")));
     if (vx::PdfConverterProgram().isEmpty())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed here, so no conversion can be tried";
     vx::layShippedTemplates(spool.path());
     TPrchPrtForm* f = showing(prchHeader(1210000, "P21", 210000), {{"P1", 2, 50000}});
     f->PrintForm(f->Button(bbiADOBE), spool.path() + QStringLiteral("/Purchase.xlsx"));
-    ASSERT_EQ(opened, QStringList{UserPdfFileName(QStringLiteral("PS-1"))}) << "named by the purchase's number";
+    ASSERT_EQ(opened, QStringList{DocumentFileName(QStringLiteral("Įsigijimo sąskaita PS-1"), QStringLiteral("pdf"))})
+        << "named by the purchase's kind and number";
+    EXPECT_FALSE(QFile::exists(printFile(f, "xlsx"))) << "no working workbook left";
     EXPECT_EQ(f->Note(), QStringLiteral("PDF failas: ") + opened[0]);
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), opened[0], QStringLiteral("-")});
@@ -312,8 +319,8 @@ TEST_F(PrchPrint, WithoutTheOfficeTheMessageSaysSoAndTheWorkbookIsWritten)
     qputenv("PATH", empty.path().toUtf8());
     EXPECT_THROW(f->PrintForm(f->Button(bbiPDF), form), vx::EWorkbookError);
     qputenv("PATH", path);
-    EXPECT_TRUE(QFile::exists(TempXlsFileName()));
-    EXPECT_FALSE(QFile::exists(UserPdfFileName(QStringLiteral("PS-1"))));
+    EXPECT_TRUE(QFile::exists(printFile(f, "xlsx")));
+    EXPECT_FALSE(QFile::exists(printFile(f, "pdf")));
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(f->Button(bbiPDF)->isEnabled());
 }

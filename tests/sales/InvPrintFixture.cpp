@@ -1,5 +1,7 @@
 #include "InvPrintFixture.h"
 
+#include "data/DocumentFile.h"
+
 #include "data/Globals.h"
 #include "data/SysUtils.h"
 #include "platform/workbook/CellRefs.h"
@@ -152,7 +154,13 @@ TInvcPrtForm* InvoicePrint::printing(const InvoiceSpec& aSpec, const std::vector
 QString InvoicePrint::printWorkbook(TInvcPrtForm* aForm, const QString& aTemplate)
 {
     aForm->PrintForm(aForm->Button(bbiEXCEL), aTemplate);
-    return TempXlsFileName();
+    return invoiceFile(aForm, "xlsx");
+}
+
+QString InvoicePrint::invoiceFile(TInvcPrtForm* aForm, const char* aExtension)
+{
+    return DocumentFileName(QStringLiteral("Sąskaita ") + aForm->CurInvc().InvCode.text().trimmed(),
+                            QString::fromLatin1(aExtension));
 }
 
 std::vector<InvoiceLineRow> numberedLines(int aCount)

@@ -58,8 +58,10 @@ protected:
 
     // The dialog showing a stored invoice, with a TableValues plugged in.
     TInvcPrtForm* printing(const InvoiceSpec& aSpec, const std::vector<InvoiceLineRow>& aLines);
-    // Prints to the scratch workbook and gives its name.
+    // Prints to the invoice's workbook and gives its name.
     QString printWorkbook(TInvcPrtForm* aForm, const QString& aTemplate);
+    // The shown invoice's print file of the extension.
+    static QString invoiceFile(TInvcPrtForm* aForm, const char* aExtension);
     QString templatePath(const char* aName) const { return spool.path() + u'/' + QString::fromUtf8(aName); }
 
     QTemporaryDir spool;

@@ -174,7 +174,7 @@ TEST_F(InvoiceGolden, EveryPlaceholderByNameAndByCode)
         TInvcPrtForm* f = showing(invoice(i.code, i.status, i.currency), lines());
         const QString byName = dump(f, false);
         // The words of the total wrap and their row grows.
-        vx::TemplateWorkbook book(TempXlsFileName());
+        vx::TemplateWorkbook book(invoiceFile(f, "xlsx"));
         EXPECT_TRUE(book.style(book.cellStyle(4, 4)).wrapText) << i.code;
         EXPECT_GT(book.rowHeight(4), 15) << i.code;
         EXPECT_EQ(dump(f, true), byName) << i.code << ": the codes print what the names print";

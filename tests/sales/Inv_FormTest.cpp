@@ -3,6 +3,7 @@
 // data that stay data, the output files and a failed run that leaves the dialog as it was.
 #include "InvPrintFixture.h"
 
+#include "data/DocumentFile.h"
 #include "data/Globals.h"
 #include "data/MyErrors.h"
 #include "data/SysUtils.h"
@@ -271,23 +272,24 @@ TEST_F(InvoicePrint, AFormulaTextThatCannotBeReadEndsTheRunWithItsCell)
     } catch (const vx::EWorkbookError& e) {
         EXPECT_TRUE(e.message().contains(u"A2")) << e.message().toStdString();
     }
-    EXPECT_FALSE(QFile::exists(TempXlsFileName()));
+    EXPECT_FALSE(QFile::exists(invoiceFile(f, "xlsx")));
     EXPECT_TRUE(opened.isEmpty());
 }
 
-TEST_F(InvoicePrint, TheWorkbookIsSavedUnderTheUsersNameAndOpened)
+TEST_F(InvoicePrint, TheWorkbookIsSavedUnderTheInvoicesNameAndOpened)
 {
     TInvcPrtForm* f = printing({.Code = "X1"}, {});
     table->header[1] = QStringLiteral("X1");
     const QString form = vxtest::writeInvoiceTemplate(templatePath("x.xlsx"), {text(1, 1, "@NO")});
     f->PrintForm(f->Button(bbiEXCEL_FORM), form);
-    EXPECT_EQ(opened, QStringList{TempXlsFileName()});
-    EXPECT_EQ(vxtest::dumpCell(TempXlsFileName(), 1, 1), "'X1");
+    const QString workbook = DocumentFileName(QStringLiteral("Sąskaita X1"), QStringLiteral("xlsx"));
+    EXPECT_EQ(opened, QStringList{workbook});
+    EXPECT_EQ(vxtest::dumpCell(workbook, 1, 1), "'X1");
     // Any other sender fills the template and writes nothing.
-    QFile::remove(TempXlsFileName());
+    QFile::remove(workbook);
     f->PrintForm(nullptr, form);
     EXPECT_EQ(table->runs, 2);
-    EXPECT_FALSE(QFile::exists(TempXlsFileName()));
+    EXPECT_FALSE(QFile::exists(workbook));
     EXPECT_EQ(opened.size(), 1);
 }
 
@@ -301,9 +303,12 @@ TEST_F(InvoicePrint, ThePdfIsNamedAfterTheInvoiceInTheSpoolFolderAndShowsCompute
         templatePath("pdf.xlsx"), {text(1, 1, "@NO"), text(2, 1, "@27"), text(2, 2, "@29"), text(2, 3, "@30"),
                                    text(2, 4, "=B2*C2"), text(3, 4, "=SUM(D2:D2)*1,5")});
     f->PrintForm(f->Button(bbiADOBE), form);
-    const QString pdf = SpoolFolder + QStringLiteral("A_1.PDF");
+    // The invoice's kind and number, its "/" no folder; no working workbook beside it.
+    const QString pdf = DocumentFileName(QStringLiteral("Sąskaita A/1"), QStringLiteral("pdf"));
+    EXPECT_EQ(QFileInfo(pdf).path() + u'/', SpoolFolder);
     EXPECT_EQ(opened, QStringList{pdf});
     ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_FALSE(QFile::exists(invoiceFile(f, "xlsx")));
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(30000));
@@ -334,7 +339,7 @@ TEST_F(InvoicePrint, TheOfficeConvertsWithoutMacrosOrLinkUpdatesAndRecalculates)
     qputenv("PATH", bin.path().toUtf8());
     f->PrintForm(f->Button(bbiPDF), form);
     qputenv("PATH", path);
-    EXPECT_EQ(opened, QStringList{SpoolFolder + QStringLiteral("M1.PDF")});
+    EXPECT_EQ(opened, QStringList{DocumentFileName(QStringLiteral("Sąskaita M1"), QStringLiteral("pdf"))});
     QFile settings(kept);
     ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
     const QString xcu = QString::fromUtf8(settings.readAll());
@@ -357,11 +362,11 @@ TEST_F(InvoicePrint, WithoutTheOfficeTheMessageSaysSoAndTheWorkbookIsWritten)
         ADD_FAILURE() << "converted without an office";
     } catch (const vx::EWorkbookError& e) {
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("PDF failas nesukurtas: nerasta LibreOffice"))) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(TempXlsFileName()));
+        EXPECT_TRUE(e.message().contains(invoiceFile(f, "xlsx")));
     }
     qputenv("PATH", path);
-    EXPECT_TRUE(QFile::exists(TempXlsFileName()));
-    EXPECT_FALSE(QFile::exists(SpoolFolder + QStringLiteral("P1.PDF")));
+    EXPECT_TRUE(QFile::exists(invoiceFile(f, "xlsx")));
+    EXPECT_FALSE(QFile::exists(invoiceFile(f, "pdf")));
     EXPECT_TRUE(opened.isEmpty());
 }
 
@@ -392,7 +397,7 @@ TEST_F(InvoicePrint, AFailedRunSavesAndOpensNothingAndGivesTheDialogBack)
     }
     EXPECT_TRUE(lockedWhileRunning);
     EXPECT_FALSE(closedWhileRunning);
-    EXPECT_FALSE(QFile::exists(TempXlsFileName()));
+    EXPECT_FALSE(QFile::exists(invoiceFile(f, "xlsx")));
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(f->NavPanel->isEnabled() && f->NavPanel->isVisible());
     EXPECT_TRUE(vxtest::InvoiceForm::enabled(f, bbiEXCEL) && vxtest::InvoiceForm::enabled(f, bbiEXCEL_FORM) &&
@@ -432,7 +437,7 @@ TEST_F(InvoicePrint, TheShippedTemplatePrintsTheLinesWithTheirAmounts)
             aForm.tmpStr = QStringLiteral("PVM 21%");
     };
     f->CtrlF2Click(f->Button(bbiEXCEL));
-    const QString out = TempXlsFileName();
+    const QString out = DocumentFileName(QStringLiteral("Sąskaita SF-7"), QStringLiteral("xlsx"));
     ASSERT_EQ(opened, QStringList{out});
     vx::TemplateWorkbook book(out);
     EXPECT_EQ(book.cellText(2, 4), "SF-7");

@@ -4,6 +4,7 @@
 // PDF read back as a person reads it.
 #include "InvValuesFixture.h"
 
+#include "data/DocumentFile.h"
 #include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
 #include "data/GnrlLayout.h"
@@ -152,7 +153,7 @@ TEST_F(ShippedInvoiceTemplate, ThePdfReadsAsAnInvoiceAndTheDialogSaysWhereItIs)
         GTEST_SKIP() << "LibreOffice (soffice) is not installed here, so no conversion can be tried";
     TInvcPrtForm* f = twoRates();
     f->PrintForm(f->Button(bbiADOBE), shipped());
-    const QString pdf = SpoolFolder + QStringLiteral("AB-0012.PDF");
+    const QString pdf = DocumentFileName(QStringLiteral("Sąskaita AB-0012"), QStringLiteral("pdf"));
     ASSERT_TRUE(QFile::exists(pdf)) << qPrintable(pdf);
     EXPECT_EQ(f->statusText->text(), QStringLiteral("PDF failas: ") + pdf);
     QProcess text;

@@ -6,6 +6,7 @@
 #include "scenario/PayrollAssets.h"
 
 #include "cashbank/KIO_Dlg.h"
+#include "data/DocumentFile.h"
 #include "payroll/Advance_Dlg.h"
 #include "payroll/Extra_Dlg.h"
 #include "payroll/PayPrint_Dlg.h"
@@ -320,7 +321,7 @@ void PayrollAssets::makeSamFiles()
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
     const QString eform = noted(sam->Note(), u"E. formos failas: "_s);
     ASSERT_FALSE(eform.isEmpty()) << sam->Note().toStdString();
-    EXPECT_EQ(QFileInfo(eform).fileName(), u"234567.ffdata"_s);
+    EXPECT_EQ(eform, DocumentFileName(u"SAM 2026.10.01-2026.12.31"_s, u"ffdata"_s)) << "named by the declaration and its period";
     QFile file(eform);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString xml = QString::fromUtf8(file.readAll());

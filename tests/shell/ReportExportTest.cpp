@@ -30,25 +30,42 @@ TEST(ReportExport, SqueezeShrinksBlankColumnsCommonToAllLines)
     EXPECT_EQ(ReportSqueezeMask({}), QString());
 }
 
-TEST(ReportExport, FileNameFromCaption)
+TEST(ReportExport, DocumentNameFromCaption)
 {
-    EXPECT_EQ(ReportExportFileName(QStringLiteral("Sąskaitos: 2024.01 (EUR)"), QStringLiteral("/r/v.1/SPOOL")),
-              QStringLiteral("/r/v.1/SPOOL/Sąskaitos 2024 01.xlsx"));
-    EXPECT_EQ(ReportExportFileName(QStringLiteral("Klientai <A|B>?"), QStringLiteral("/s/")),
-              QStringLiteral("/s/Klientai A B.xlsx"));
-    // Separators and control characters of a caption never leave the spool folder.
+    EXPECT_EQ(ReportDocumentName(QStringLiteral("Sąskaitos: 2024.01 (EUR)"), {}, {}), QStringLiteral("Sąskaitos 2024 01"));
+    EXPECT_EQ(ReportDocumentName(QStringLiteral("Klientai <A|B>?"), {}, {}), QStringLiteral("Klientai A B"));
+    // Separators and control characters of a caption are words apart, never folders.
     const std::pair<const char*, const char*> cases[] = {
-        {"Klientas UAB A/B", "/s/Klientas UAB A B.xlsx"},
-        {"../../etc/passwd", "/s/etc passwd.xlsx"},
-        {"..\\..\\x", "/s/x.xlsx"},
-        {"/", "/s/Ataskaita.xlsx"},
-        {"Likučiai\t2024\n", "/s/Likučiai 2024.xlsx"},
+        {"Klientas UAB A/B", "Klientas UAB A B"},
+        {"../../etc/passwd", "etc passwd"},
+        {"..\\..\\x", "x"},
+        {"/", "Ataskaita"},
+        {"Likučiai\t2024\n", "Likučiai 2024"},
     };
-    for (const auto& [caption, expected] : cases) {
-        const QString name = ReportExportFileName(QString::fromUtf8(caption), QStringLiteral("/s"));
-        EXPECT_EQ(name, QString::fromUtf8(expected)) << caption;
-        EXPECT_EQ(QFileInfo(name).path(), QStringLiteral("/s")) << caption;
-    }
+    for (const auto& [caption, expected] : cases)
+        EXPECT_EQ(ReportDocumentName(QString::fromUtf8(caption), {}, {}), QString::fromUtf8(expected)) << caption;
+}
+
+// The title says which report of the kind it is: its period and choices join the name, the
+// company's rows, markers, rules and a repeat of the caption do not.
+TEST(ReportExport, DocumentNameFromTheTitle)
+{
+    const QStringList company{QStringLiteral("UAB Medis"), QStringLiteral("Gedimino pr. 1")};
+    const auto name = [&](const QString& aPeriod) {
+        return ReportDocumentName(QStringLiteral("Bandomasis Balansas (UAB Medis)"),
+                                  {{QStringLiteral("UAB Medis")},
+                                   {QStringLiteral("Gedimino pr. 1")},
+                                   {QStringLiteral("BANDOMASIS BALANSAS")},
+                                   {QStringLiteral("mCenter"), aPeriod},
+                                   {QString()},
+                                   {QStringLiteral("------")}},
+                                  company);
+    };
+    EXPECT_EQ(name(QStringLiteral("NUO 2024.01.01 IKI 2024.12.31")),
+              QStringLiteral("Bandomasis Balansas NUO 2024 01 01 IKI 2024 12 31"));
+    EXPECT_NE(name(QStringLiteral("NUO 2024.01.01 IKI 2024.12.31")), name(QStringLiteral("NUO 2024.01.01 IKI 2024.06.30")));
+    EXPECT_EQ(ReportDocumentName(QStringLiteral("Pelno ataskaita"), {{QStringLiteral("PELNO (NUOSTOLIŲ) ATASKAITA")}}, {}),
+              QStringLiteral("Pelno ataskaita PELNO NUOSTOLIŲ ATASKAITA"));
 }
 
 TEST(ReportExport, CellTyping)

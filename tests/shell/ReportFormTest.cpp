@@ -4,6 +4,7 @@
 #include "shell/Report.h"
 
 #include "data/DUtils.h"
+#include "data/DocumentFile.h"
 #include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
@@ -22,6 +23,7 @@
 #include "support/ZipReader.h"
 #include "support/PackedField.h"
 #include "support/PdfPages.h"
+#include "support/SpoolFiles.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -30,6 +32,7 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -346,7 +349,8 @@ TEST_F(ReportFormTest, DirectPrintWithoutAPrinterOffersThePdf)
         if (answer == vx::mrNo) {
             EXPECT_TRUE(opened.isEmpty());
         } else {
-            const QString pdf = install.spool() + QStringLiteral("/Išmokėtas avansas 2026 01.pdf");
+            const QString pdf = DocumentFileName(QStringLiteral("Išmokėtas avansas 2026 01 UAB Bandymas KLIENTŲ SĄRAŠAS"),
+                                                 QStringLiteral("pdf"));
             EXPECT_EQ(opened, QStringList{pdf});
             EXPECT_GE(pdfPages(pdf), 3);
             EXPECT_EQ(f->Note(), QStringLiteral("PDF failas: ") + pdf);
@@ -498,10 +502,15 @@ TEST_F(ReportFormTest, APrinterWithNoUnprintableMarginKeepsTheTextOffTheEdges)
 
 TEST_F(ReportFormTest, ExportsAreWrittenToTheSpoolFolderAndOpened)
 {
+    const code_type savedCode = CurrentCompanyCode;
+    CurrentCompanyCode.setText(QStringLiteral("BAND"));
+    const auto restoreCode = qScopeGuard([&] { CurrentCompanyCode = savedCode; });
     std::unique_ptr<TReportForm> f(makeReport(250));
     f->setWindowTitle(QStringLiteral("Sąskaitos: 2024.01 (EUR)"));
     showAndLayOut(f.get());
-    const QString base = install.spool() + QStringLiteral("/Sąskaitos 2024 01");
+    // The caption, the report's own title rows and the company: this report's files only.
+    const QString base = install.spool() + QStringLiteral("/Sąskaitos 2024 01 UAB Bandymas KLIENTŲ SĄRAŠAS BAND");
+    const QString tableFile = install.spool() + QStringLiteral("/Sąskaitos 2024 01 UAB Bandymas KLIENTŲ SĄRAŠAS lentelė BAND.odt");
 
     f->Button(bbiEXCEL)->click();
     ASSERT_EQ(opened, QStringList({base + QStringLiteral(".xlsx")}));
@@ -529,8 +538,8 @@ TEST_F(ReportFormTest, ExportsAreWrittenToTheSpoolFolderAndOpened)
     EXPECT_TRUE(text.contains("K250 Žąsų ūkis"));
 
     f->Button(bbiTABLE)->click();
-    EXPECT_EQ(opened.last(), base + QStringLiteral(" lentelė.odt"));
-    EXPECT_EQ(f->Note(), QStringLiteral("Lentelės failas: ") + base + QStringLiteral(" lentelė.odt"));
+    EXPECT_EQ(opened.last(), tableFile);
+    EXPECT_EQ(f->Note(), QStringLiteral("Lentelės failas: ") + tableFile);
     EXPECT_TRUE(f->StatusBar1->isVisible());
     const QByteArray table = vxtest::readZipMember(opened.last(), QStringLiteral("content.xml"));
     EXPECT_TRUE(table.contains("table:table"));
@@ -540,6 +549,20 @@ TEST_F(ReportFormTest, ExportsAreWrittenToTheSpoolFolderAndOpened)
         EXPECT_TRUE(f->Button(b)->isEnabled()) << b;
     EXPECT_TRUE(f->NavPanel->isEnabled());
     EXPECT_TRUE(f->NavPanel->isVisible());  // back after the progress bar of the table and PDF exports
+    const QString name = QFileInfo(base).fileName();
+    const QStringList written{name + QStringLiteral(".odt"), name + QStringLiteral(".pdf"), name + QStringLiteral(".xlsx"),
+                              QFileInfo(tableFile).fileName()};
+    EXPECT_EQ(vxtest::spoolFiles(), written) << "the four exports and no working file";
+
+    // The same report again replaces its own files; another period of it has files of its own.
+    f->Button(bbiADOBE)->click();
+    EXPECT_EQ(opened.last(), base + QStringLiteral(".pdf"));
+    std::unique_ptr<TReportForm> other(makeReport(20));
+    other->setWindowTitle(QStringLiteral("Sąskaitos: 2024.02 (EUR)"));
+    showAndLayOut(other.get());
+    other->Button(bbiADOBE)->click();
+    EXPECT_EQ(opened.last(), install.spool() + QStringLiteral("/Sąskaitos 2024 02 UAB Bandymas KLIENTŲ SĄRAŠAS BAND.pdf"));
+    EXPECT_EQ(vxtest::spoolFiles().size(), written.size() + 1);
 }
 
 TEST_F(ReportFormTest, AFailedSaveOffersTheSaveDialog)
@@ -559,7 +582,8 @@ TEST_F(ReportFormTest, AFailedSaveOffersTheSaveDialog)
     });
 
     f->Button(bbiEXCEL)->click();  // cancelled: nothing written, nothing opened
-    EXPECT_EQ(proposed, QStringList({SpoolFolder + QStringLiteral("Klientai.xlsx")}));
+    EXPECT_EQ(proposed, QStringList({DocumentFileName(QStringLiteral("Klientai UAB Bandymas KLIENTŲ SĄRAŠAS"),
+                                                      QStringLiteral("xlsx"))}));
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(boxes.shown().isEmpty());
 

@@ -10,6 +10,7 @@
 #include "data/DUtils.h"
 #include "shell/TemplateOutput.h"
 #include "data/Data_Utl.h"
+#include "data/DocumentFile.h"
 #include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
 #include "data/MyErrors.h"
@@ -505,6 +506,11 @@ protected:
         });
     }
     QList<TReportForm*> viewers() const { return main.findChildren<TReportForm*>(); }
+    // The shipped list's file at the report date.
+    static QString listFile(const char* aExtension)
+    {
+        return DocumentFileName(QStringLiteral("Atsargu_sarasas 2024.06.30"), QString::fromLatin1(aExtension));
+    }
 
     QTemporaryDir spool;
     QStringList opened;
@@ -535,12 +541,12 @@ TEST_F(ProdPrtTemplateDialog, PrintWritesTheUsersWorkbookByTheShippedTemplateAnd
 {
     pick(true);
     form->F10Click(false);
-    ASSERT_EQ(opened, QStringList{TempXlsFileName()});
-    EXPECT_EQ(form->Note(), QStringLiteral("Skaičiuoklės failas: ") + TempXlsFileName()) << "the window says where the file went";
+    ASSERT_EQ(opened, QStringList{listFile("xlsx")}) << "named by the list and its date";
+    EXPECT_EQ(form->Note(), QStringLiteral("Skaičiuoklės failas: ") + opened[0]) << "the window says where the file went";
     EXPECT_TRUE(viewers().isEmpty()) << "the viewer goes unseen";
     EXPECT_TRUE(boxes.texts().isEmpty());
     EXPECT_TRUE(form->GroupBox1->isEnabled());
-    const vx::TemplateWorkbook book(TempXlsFileName());
+    const vx::TemplateWorkbook book(opened[0]);
     ASSERT_EQ(book.sheetCount(), 1);
     const QString dump = dumpSheet(book);
     // Every section of the shipped template, the cards of each store under its FOOTER.
@@ -572,7 +578,7 @@ TEST_F(ProdPrtTemplateDialog, ALeftPickWritesNothingAndNoCardShows1097)
     pick(false);
     form->F10Click(false);
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_FALSE(QFile::exists(TempXlsFileName()));
+    EXPECT_FALSE(QFile::exists(listFile("xlsx")));
     EXPECT_TRUE(boxes.texts().isEmpty());
     EXPECT_TRUE(form->GroupBox1->isEnabled());
 
@@ -582,7 +588,7 @@ TEST_F(ProdPrtTemplateDialog, ALeftPickWritesNothingAndNoCardShows1097)
     form->F10Click(true);
     EXPECT_EQ(boxes.texts(), QStringList{EVexadorException(1097).message()});
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_FALSE(QFile::exists(TempXlsFileName()));
+    EXPECT_FALSE(QFile::exists(listFile("xlsx")));
     EXPECT_TRUE(QDir(SpoolFolder).entryList({QStringLiteral("*.pdf")}).isEmpty());
     EXPECT_TRUE(viewers().isEmpty());
 }
@@ -594,7 +600,7 @@ TEST_F(ProdPrtTemplateDialog, ATemplateWithoutAnOutputSheetEndsTheRunAndTheDialo
     pick(true, single);
     EXPECT_THROW(form->F10Click(false), vx::EWorkbookError);
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_FALSE(QFile::exists(TempXlsFileName()));
+    EXPECT_TRUE(QDir(SpoolFolder).entryList({QStringLiteral("*.xlsx")}).isEmpty());
     EXPECT_TRUE(viewers().isEmpty());
     EXPECT_TRUE(form->GroupBox1->isEnabled());
     EXPECT_TRUE(form->Button(bbiPRINT)->isEnabled());
@@ -606,11 +612,8 @@ TEST_F(ProdPrtTemplateDialog, PdfGoesToTheUsersOwnFileWithNarrowerMargins)
 {
     if (vx::PdfConverterProgram().isEmpty())
         GTEST_SKIP() << "no office program to make PDF files";
-    // The user's own file, named by the list and its date, so that no other print-out takes it.
-    const QString file = UserPdfFileName(QStringLiteral("Atsargu_sarasas ") + IntDate2Str4(form->ReportDate()));
-    EXPECT_TRUE(file.endsWith(QStringLiteral(".pdf")));
-    EXPECT_TRUE(file.startsWith(TempXlsFileName().chopped(5)));
-    EXPECT_TRUE(file.contains(QStringLiteral("Atsargu_sarasas"))) << qPrintable(file);
+    // Named by the list and its date, so that no other print-out takes it.
+    const QString file = listFile("pdf");
     pick(true);
     form->F10Click(true);
     ASSERT_EQ(opened, QStringList{file});
@@ -618,7 +621,15 @@ TEST_F(ProdPrtTemplateDialog, PdfGoesToTheUsersOwnFileWithNarrowerMargins)
     QFile pdf(file);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5).startsWith("%PDF"));
-    const vx::TemplateWorkbook book(TempXlsFileName());  // the PDF's source
+    EXPECT_FALSE(QFile::exists(listFile("xlsx"))) << "no working workbook left";
+    // The PDF's source, kept where no office can convert it, has the narrower margins.
+    QTemporaryDir noOffice;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", noOffice.path().toUtf8());
+    pick(true);
+    EXPECT_THROW(form->F10Click(true), vx::EWorkbookError);
+    qputenv("PATH", path);
+    const vx::TemplateWorkbook book(listFile("xlsx"));
     const vx::PageMargins m = book.margins();
     EXPECT_DOUBLE_EQ(m.left, 0.4);
     EXPECT_DOUBLE_EQ(m.right, 0);

@@ -99,11 +99,20 @@ void ConvertWorkbookToPdf(const QString& workbookFile, const QString& pdfFile, c
         throw EWorkbookError(kWriteFailed.arg(pdfFile));
 }
 
-void SaveTemplatePdf(const TemplateWorkbook& book, const QString& workbookFile, const QString& pdfFile,
-                     const PdfOptions& options)
+void SaveTemplatePdf(const TemplateWorkbook& book, const QString& pdfFile, const PdfOptions& options)
 {
-    book.save(workbookFile);
-    ConvertWorkbookToPdf(workbookFile, pdfFile, options);
+    const QFileInfo pdf(pdfFile);
+    if (PdfConverterProgram().isEmpty()) {
+        const QString workbook = pdf.path() + u'/' + pdf.completeBaseName() + QStringLiteral(".xlsx");
+        book.save(workbook);
+        throw EWorkbookError(kNoOffice.arg(workbook));
+    }
+    QTemporaryDir work;
+    if (!work.isValid())
+        throw EWorkbookError(kWriteFailed.arg(pdfFile));
+    const QString workbook = work.path() + u'/' + pdf.completeBaseName() + QStringLiteral(".xlsx");
+    book.save(workbook);
+    ConvertWorkbookToPdf(workbook, pdfFile, options);
 }
 
 }  // namespace vx

@@ -24,9 +24,9 @@ QString PdfConverterProgram();
 // only by a complete new one.
 void ConvertWorkbookToPdf(const QString& workbookFile, const QString& pdfFile, const PdfOptions& options = {});
 
-// Saves `book` as `workbookFile`, then converts it into `pdfFile`. The workbook file is
-// written also when the conversion cannot be done, and the message says where it is.
-void SaveTemplatePdf(const TemplateWorkbook& book, const QString& workbookFile, const QString& pdfFile,
-                     const PdfOptions& options = {});
+// Converts `book` into `pdfFile` through a workbook of a private folder, which goes with the
+// conversion, done or failed. Without an office program nothing can be converted: the workbook
+// is then the user's, saved beside as `pdfFile` with ".xlsx", and the message says where it is.
+void SaveTemplatePdf(const TemplateWorkbook& book, const QString& pdfFile, const PdfOptions& options = {});
 
 }  // namespace vx
