@@ -16,8 +16,15 @@
 namespace vx {
 
 
-FolderNotCreated::FolderNotCreated(const QString& aFolder)
-    : Error(QStringLiteral("Nepavyko sukurti katalogo %1").arg(aFolder))
+FolderNotCreated::FolderNotCreated(const QString& aFolder, const QString& aFault)
+    : Error(QStringLiteral("Nepavyko sukurti katalogo %1: %2").arg(aFolder, aFault))
+{
+}
+
+FolderOfTheProgram::FolderOfTheProgram(const QString& aFolder)
+    : Error(QStringLiteral("Katalogas %1 yra pačios programos katalogas: jame įmonės duomenys nelaikomi. Kiekviena įmonė "
+                           "turi turėti savo katalogą: nurodykite kitą (naują arba tuščią) katalogą.")
+                .arg(aFolder))
 {
 }
 
@@ -54,8 +61,10 @@ QString offeredCompanyFolder(const QString& aCode)
 void createCompanyFolder(const open_file_record_type& aRecord)
 {
     const QString folder = Kbl2String(aRecord.Path.raw());
-    if (!folder.isEmpty() && !makeFolders(folder))
-        throw FolderNotCreated(folder);
+    if (folder.isEmpty())
+        return;
+    if (const QString fault = makeFoldersFault(folder); !fault.isEmpty())
+        throw FolderNotCreated(folder, fault);
 }
 
 bool opfCodeLess(const open_file_record_type& a, const open_file_record_type& b)
@@ -118,6 +127,9 @@ open_file_record_type OpfRegister::validate(OpfEdit& aEdit, const QByteArray& aO
     if (folder.size() > qsizetype(PathStr::MaxLength))
         throw EVexadorException(1017, QString::number(folder.size()), QStringLiteral("1"),
                                 QString::number(PathStr::MaxLength));
+    for (const QString& own : {HomeFolder, SysFolder, GeneralFolder, ArchiveFolder, SpoolFolder})
+        if (sameFolderKey(aEdit.Folder) == sameFolderKey(own))
+            throw FolderOfTheProgram(aEdit.Folder);
     if (const QString other = folderUser(aEdit.Folder, aPosition); !other.isEmpty())
         throw FolderShared(aEdit.Folder, other);
     // A second default could come from another station meanwhile; the register keeps one.

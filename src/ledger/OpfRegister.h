@@ -16,10 +16,17 @@ class TVexaBtrieve;
 
 namespace vx {
 
-// A folder that cannot be made.
+// A folder that cannot be made, with why and what the user can do (makeFoldersFault).
 class FolderNotCreated : public Error {
 public:
-    explicit FolderNotCreated(const QString& aFolder);
+    FolderNotCreated(const QString& aFolder, const QString& aFault);
+};
+
+// The program's own folder or one of those it keeps its own files in: a company's files there
+// would stand among the program's.
+class FolderOfTheProgram : public Error {
+public:
+    explicit FolderOfTheProgram(const QString& aFolder);
 };
 
 // A folder that another entry of the register keeps its books in: two companies in one

@@ -297,6 +297,9 @@ void TOpfForm::GetData()
         ldError = e.ErrorCode();
         throw;
     }
+    // Before the entry is written: a folder that cannot be made refuses the save, and no
+    // entry names a folder that is not there.
+    vx::createCompanyFolder(*record_);
     ePath->setText(edit.Folder);
     std::memcpy(ldBtr->Data(), record_.get(), sizeof *record_);
 }
@@ -328,8 +331,6 @@ void TOpfForm::EditSave()
     }
     setBrowseButtons();
     LvFileLookup->setFocus();
-    if (writing)
-        vx::createCompanyFolder(*record_);
 }
 
 void TOpfForm::Delete()

@@ -58,8 +58,10 @@ ProgramStart startProgram(const ProgramStartSetup& aSetup)
     if (!pinClockFromEnvironment())
         return start;
     start.FreshInstallation = !QDir(SysFolder).exists();
-    if (!layOutRoot(ProgramRoot)) {
-        ShowError(QStringLiteral("Nepavyko sukurti katalogo %1").arg(ProgramRoot));
+    if (QString fault; !layOutRoot(ProgramRoot, &fault)) {
+        ShowError(QStringLiteral("Nepavyko sukurti programos katalogo %1: %2 Programos katalogą galima nurodyti aplinkos "
+                                 "kintamuoju VEXADOR_ROOT.")
+                      .arg(ProgramRoot, fault));
         return start;
     }
     try {

@@ -63,12 +63,15 @@ void runStartUpThread(QWidget& aWindow, const std::function<void()>& aOpen)
     StartUpError = failure;
 }
 
-bool layOutRoot(const QString& root)
+bool layOutRoot(const QString& root, QString* aFault)
 {
     QDir dir(root);
     for (const char* folder : {"SYS", "GENERAL", "ARCHIVE", "SPOOL"})
-        if (!makeFolders(dir.filePath(QLatin1String(folder))))
+        if (QString fault = makeFoldersFault(dir.filePath(QLatin1String(folder))); !fault.isEmpty()) {
+            if (aFault)
+                *aFault = fault;
             return false;
+        }
     return true;
 }
 

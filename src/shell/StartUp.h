@@ -19,8 +19,8 @@ namespace vx {
 void runStartUpThread(QWidget& aWindow, const std::function<void()>& aOpen);
 
 // Creates the SYS, GENERAL, ARCHIVE and SPOOL folders under root where they are missing;
-// false when one cannot be made.
-bool layOutRoot(const QString& root);
+// false when one cannot be made, and then aFault (when given) says why and what to do.
+bool layOutRoot(const QString& root, QString* aFault = nullptr);
 // Without printers, tells the user once in a box that does not wait for an answer, owned
 // by aOwner (the main window).
 void warnWhenNoPrinter(const QStringList& printerNames, QWidget* aOwner);

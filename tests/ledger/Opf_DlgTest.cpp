@@ -259,6 +259,55 @@ TEST_F(OpfFormTest, ASecondCompanyTakesTheOfferedFolderAndAnotherOnesFolderIsRef
     form->close();
 }
 
+// The program's own folder was taken as a company's, and a folder that could not be made
+// was told without a reason: both are refused with what to do, and nothing is written.
+TEST_F(OpfFormTest, RegressTheProgramsFolderIsRefusedAndAFolderNotMadeSaysWhy)
+{
+    QFile blocker(install.root() + QStringLiteral("/failas"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    auto* form = new TOpfForm(main.get());
+    form->show();
+    form->Button(bbiADD)->click();
+    type(form->elName, QStringLiteral("PIRMA"));
+    const auto programs = [](const QString& aFolder) {
+        return QStringLiteral("Katalogas %1 yra pačios programos katalogas: jame įmonės duomenys nelaikomi. Kiekviena "
+                              "įmonė turi turėti savo katalogą: nurodykite kitą (naują arba tuščią) katalogą.")
+            .arg(aFolder);
+    };
+    const struct {
+        QString typed;
+        QString refusal;
+    } cases[] = {
+        {ProgramRoot, programs(ProgramRoot + QLatin1Char('/'))},
+        {HomeFolder + QStringLiteral("./"), programs(HomeFolder + QStringLiteral("./"))},
+        {SysFolder, programs(SysFolder)},
+        {GeneralFolder, programs(GeneralFolder)},
+        {blocker.fileName() + QStringLiteral("/uab"),
+         QStringLiteral("Nepavyko sukurti katalogo %1/uab/: %1 yra failas, ne katalogas. Pervardykite ar pašalinkite tą "
+                        "failą arba nurodykite kitą katalogą.")
+             .arg(blocker.fileName())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        type(form->ePath, c.typed);
+        boxes.clear();
+        form->Button(bbiSAVE)->click();
+        EXPECT_EQ(form->ldMode, ldADD);
+        EXPECT_EQ(boxes.texts(), QStringList{c.refusal});
+        EXPECT_EQ(form->Btr(dbOPF)->RecordCount(), 0);
+    }
+    // The folder offered for the code is taken.
+    type(form->ePath, HomeFolder + QStringLiteral("PIRMA/"));
+    form->Button(bbiSAVE)->click();
+    EXPECT_EQ(form->ldMode, ldLOOKUP) << boxes.texts().join(u'|').toStdString();
+    form->close();
+    form = new TOpfForm(main.get());
+    form->show();
+    EXPECT_EQ(listed(*form, 1), QStringList{HomeFolder + QStringLiteral("PIRMA/")});
+    form->close();
+}
+
 TEST_F(OpfFormTest, FailedSaveWritesNothingAndKeepsTheEdit)
 {
     addCompany(QStringLiteral("A"), install.root() + QStringLiteral("/a/"));

@@ -18,7 +18,9 @@
 #include "data/Opf_Dat.h"
 #include "data/Vexa_DB.h"
 #include "data/lBtrieve.h"
+#include <QFileInfo>
 #include <cstring>
+#include "shell/ProgramStart.h"
 #include "support/TempInstall.h"
 #include "support/MessageBoxRecorder.h"
 
@@ -30,6 +32,25 @@ TEST(StartUpSteps, FreshRootGetsItsFolders)
     for (const char* folder : {"SYS", "GENERAL", "ARCHIVE", "SPOOL"})
         EXPECT_TRUE(QDir(root).exists(QLatin1String(folder))) << folder;
     EXPECT_TRUE(vx::layOutRoot(root));  // an existing root is left as it is
+}
+
+// "Nepavyko sukurti katalogo …/VEXADOR" said neither why nor what to do: the start names
+// the system's reason and the next step, and does not start.
+TEST(StartUpSteps, RegressARootThatCannotBeMadeSaysWhyAndWhatToDo)
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.path() + QStringLiteral("/programos"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString root = blocker.fileName() + QStringLiteral("/VEXADOR");
+    vxtest::MessageBoxRecorder boxes;
+    EXPECT_FALSE(vx::startProgram({.Arguments = {}, .Root = root}).Started);
+    EXPECT_EQ(boxes.texts(),
+              QStringList{QStringLiteral("Nepavyko sukurti programos katalogo %1: %2 yra failas, ne katalogas. Pervardykite ar "
+                                         "pašalinkite tą failą arba nurodykite kitą katalogą. Programos katalogą galima "
+                                         "nurodyti aplinkos kintamuoju VEXADOR_ROOT.")
+                              .arg(root, blocker.fileName())});
+    EXPECT_FALSE(QFileInfo(root).exists());
 }
 
 TEST(StartUpSteps, NoPrinterWarningOnlyWithoutPrinters)

@@ -14,5 +14,9 @@ inline constexpr QFileDevice::Permissions kOwnerAndGroup =
 // aPath as a folder, with every folder above it that is missing, each made for its owner and
 // group only; true when it stands as a folder (also when it stood already, left as it was).
 bool makeFolders(const QString& aPath);
+// makeFolders, and when it fails, why and what the user can do, in the user's words, from the
+// system's error on the first folder that could not be made ("nėra teisės kurti katalogų
+// kataloge /srv. Nurodykite ..."); empty when aPath stands as a folder.
+QString makeFoldersFault(const QString& aPath);
 
 }  // namespace vx
