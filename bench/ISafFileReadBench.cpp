@@ -3,6 +3,8 @@
 // once per size in the shape the writer gives; the peak memory of the process is printed
 // beside the time and the file's size (sizes run from the smallest).
 #include "BenchMain.h"
+#include "ISafBenchFile.h"
+
 #include "taxreports/iSafFileRead.h"
 
 #include <QCoreApplication>
@@ -24,56 +26,13 @@ double isafReadPeakMiB()
     return double(u.ru_maxrss) / 1024.0;
 }
 
-QByteArray isafParty(const char* aId, int p)
-{
-    return "<" + QByteArray(aId) + ">P" + QByteArray::number(10000 + p) + "</" + aId
-           + "><VATRegistrationNumber>LT" + QByteArray::number(100000000 + p)
-           + "</VATRegistrationNumber><RegistrationNumber>" + QByteArray::number(300000000 + p)
-           + "</RegistrationNumber><Country>LT</Country><Name>Partneris " + QByteArray::number(p) + "</Name>";
-}
-
-QString isafBenchFile(const QTemporaryDir& aDir, int aInvoices)
-{
-    const QString path = aDir.filePath(QStringLiteral("iSAF_%1.XML").arg(aInvoices));
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?><iSAFFile xmlns=\"http://www.vmi.lt/cms/imas/isaf\" "
-            "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><Header><FileDescription><FileVersion>iSAF1.2"
-            "</FileVersion></FileDescription></Header><MasterFiles><Customers>");
-    for (int p = 0; p < 500; ++p)
-        f.write("<Customer>" + isafParty("CustomerID", p) + "</Customer>");
-    f.write("</Customers><Suppliers>");
-    for (int p = 0; p < 500; ++p)
-        f.write("<Supplier>" + isafParty("SupplierID", p) + "</Supplier>");
-    f.write("</Suppliers></MasterFiles><SourceDocuments>");
-    for (const bool sales : {false, true}) {
-        f.write(sales ? "<SalesInvoices>" : "<PurchaseInvoices>");
-        for (int i = 0; i < aInvoices / 2; ++i) {
-            const QByteArray day = QByteArray::number(10 + i % 19);
-            f.write("<Invoice><InvoiceNo>" + QByteArray(sales ? "SF-" : "PF-") + QByteArray::number(1000000 + i)
-                    + "</InvoiceNo>" + (sales ? "<CustomerInfo>" : "<SupplierInfo>")
-                    + isafParty(sales ? "CustomerID" : "SupplierID", i % 500) + (sales ? "</CustomerInfo>" : "</SupplierInfo>")
-                    + "<InvoiceDate>2024-03-" + day + "</InvoiceDate><InvoiceType>SF</InvoiceType><SpecialTaxation/>"
-                    + "<References/><VATPointDate xsi:nil=\"true\"/>"
-                    + (sales ? "" : "<RegistrationAccountDate>2024-03-" + day + "</RegistrationAccountDate>")
-                    + "<DocumentTotals><DocumentTotal><TaxableValue>100.50</TaxableValue><TaxCode>PVM1</TaxCode>"
-                    + "<TaxPercentage>21</TaxPercentage><Amount>21.11</Amount></DocumentTotal><DocumentTotal>"
-                    + "<TaxableValue>50</TaxableValue><TaxCode>PVM12</TaxCode><TaxPercentage>0</TaxPercentage>"
-                    + "<Amount>0</Amount></DocumentTotal></DocumentTotals></Invoice>");
-        }
-        f.write(sales ? "</SalesInvoices>" : "</PurchaseInvoices>");
-    }
-    f.write("</SourceDocuments></iSAFFile>");
-    return path;
-}
-
 void BM_iSafFileRead(benchmark::State& state)
 {
     static QTemporaryDir dir;
     static std::map<int, QString> files;
     const int n = int(state.range(0));
     if (!files.count(n))
-        files[n] = isafBenchFile(dir, n);
+        files[n] = vxbench::isafBenchFile(dir, n);
     size_t read = 0;
     for (auto _ : state) {
         const iSafFileContent content = readISafFile(files[n], 1LL << 31);

@@ -87,6 +87,16 @@ QString untrustedXmlFault(const QXmlStreamReader& aXml)
     }
 }
 
+void refuseBroken(const QString& aName, const QXmlStreamReader& aXml)
+{
+    QString fault = lithuanianStreamFault(aXml);
+    fault.chop(1);  // its full stop goes after the place
+    throw EXmlFileError(QStringLiteral("XML interpretatoriaus klaida:\n%1: %2 (eilutė %3, stulpelis %4).")
+                            .arg(aName, fault)
+                            .arg(aXml.lineNumber())
+                            .arg(aXml.columnNumber()));
+}
+
 QString oversizeFault(qint64 aSize, qint64 aLimit)
 {
     if (aSize <= aLimit)
@@ -181,14 +191,8 @@ std::unique_ptr<Element> loadBytes(const QByteArray& aXml, const QString& aName,
             break;
         }
     }
-    if (xml.hasError()) {
-        QString fault = lithuanianStreamFault(xml);
-        fault.chop(1);  // its full stop goes after the place
-        throw EXmlFileError(QStringLiteral("XML interpretatoriaus klaida:\n%1: %2 (eilutė %3, stulpelis %4).")
-                                .arg(aName, fault)
-                                .arg(xml.lineNumber())
-                                .arg(xml.columnNumber()));
-    }
+    if (xml.hasError())
+        refuseBroken(aName, xml);
     if (!root)
         refuse(aName, QStringLiteral("failas tuščias."));
     return root;

@@ -75,6 +75,9 @@ QString textAt(const Element* aFrom, QStringView aPath);
 // declaration or an entity reference (the predefined five are resolved by the reader and never
 // come as one). Empty when the token may stand. Shared by every reader of untrusted XML.
 QString untrustedXmlFault(const QXmlStreamReader& aXml);
+// Raises EXmlFileError for a file aXml stopped on as not well-formed: "XML interpretatoriaus
+// klaida:", a line break, the file, the reason, the line and the column.
+[[noreturn]] void refuseBroken(const QString& aName, const QXmlStreamReader& aXml);
 // The refusal of a file of aSize bytes above aLimit; empty within it.
 QString oversizeFault(qint64 aSize, qint64 aLimit);
 

@@ -2,7 +2,8 @@
 
 #include "cashbank/MoneyDocEdits.h"
 #include "cashbank/StatementXml.h"
-#include "cashbank/XmlTree.h"
+#include "cashbank/XmlFileIndex.h"
+#include "cashbank/XmlFileModel.h"
 #include "data/Data_Utl.h"
 #include "data/Gnrl_Dat.h"
 #include "data/Gnrl_Utl.h"
@@ -32,7 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace vx {
@@ -45,9 +46,9 @@ TaxFilePage buildTaxFilePage(TLookupForm& aDialog)
     return p;
 }
 
-QTreeWidget* addXmlTree(const ToolFrame& aFrame)
+QTreeView* addXmlTree(const ToolFrame& aFrame)
 {
-    auto* tree = new QTreeWidget(aFrame.Box);
+    auto* tree = new QTreeView(aFrame.Box);
     tree->setObjectName(QStringLiteral("tvXML"));
     tree->setHeaderHidden(true);
     tree->setMinimumHeight(120);
@@ -188,21 +189,24 @@ bool runTaxFile(TLookupForm& aDialog, QWidget* aBox, QLabel* aStatus, bool aFail
     return true;
 }
 
-bool showWrittenXml(TLookupForm& aDialog, QWidget* aBox, const QString& aPath, QTreeWidget* aTree,
+std::shared_ptr<const XmlFileIndex> readTaxFileTree(const QString& aPath, const QString& aWords,
+                                                    const RunHooks& aHooks, const QString& aTitle)
+{
+    const statement::XmlFileRules rules = taxFileXmlRules(aWords);
+    // The view makes the rows it shows from the tree.
+    return runBeside<std::shared_ptr<const XmlFileIndex>>(aHooks, aTitle, [&](BesideWork& aWork) {
+        return XmlFileIndex::read(aPath, rules, [&](qint64 aDone, qint64 aTotal) { aWork.report(aDone, aTotal); });
+    });
+}
+
+bool showWrittenXml(TLookupForm& aDialog, QWidget* aBox, const QString& aPath, QTreeView* aTree,
                     const QString& aWords)
 {
     bool closeAsked = false;
     {
         DialogRun run(aDialog, aBox);
         try {
-            const statement::XmlFileRules rules = taxFileXmlRules(aWords);
-            const RunHooks hooks = run.hooks(QStringLiteral("minutėlę..."));
-            std::shared_ptr<const statement::Element> root = runBeside<std::shared_ptr<const statement::Element>>(
-                hooks, {}, [&](BesideWork& aWork) {
-                    return std::shared_ptr<const statement::Element>(statement::loadFile(
-                        aPath, rules, [&](qint64 aDone, qint64 aTotal) { aWork.report(aDone, aTotal); }));
-                });
-            ShowStatementTree(std::move(root), aTree, XmlTreeExpand::All, hooks);
+            ShowXmlIndex(aTree, readTaxFileTree(aPath, aWords, run.hooks(QStringLiteral("minutėlę..."))));
             aTree->setFocus();
         } catch (const RunStopped&) {
             // The file stands written; only its picture is not made.

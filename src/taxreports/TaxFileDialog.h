@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QHBoxLayout;
@@ -25,7 +26,7 @@ class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QToolButton;
-class QTreeWidget;
+class QTreeView;
 class QVBoxLayout;
 class QWidget;
 class TDemoDate;
@@ -34,6 +35,8 @@ struct TLookupItem;
 
 namespace vx {
 
+struct RunHooks;
+
 // The dialog's tool frame with a page whose sides stand in a row.
 struct TaxFilePage {
     ToolFrame Frame;
@@ -41,7 +44,7 @@ struct TaxFilePage {
 };
 TaxFilePage buildTaxFilePage(TLookupForm& aDialog);
 // The written file's tree in the frame's box, under the page and the kept lists.
-QTreeWidget* addXmlTree(const ToolFrame& aFrame);
+QTreeView* addXmlTree(const ToolFrame& aFrame);
 
 // A date edit named aName at (aRow, aColumn) of aGrid in the place of the image aImage
 // (unnamed when null), wide enough for a date, with the list button aButton in *aLookup
@@ -83,11 +86,15 @@ class DialogRun;
 bool runTaxFile(TLookupForm& aDialog, QWidget* aBox, QLabel* aStatus, bool aFailureOnStatus,
                 const std::function<void()>& aRecheck, const std::function<void(DialogRun& aRun)>& aRun);
 // The written file as a tree in aTree, which takes the focus; a file that cannot be read is
-// shown in the error box.
-// The written file in aTree, read beside the window with aBox disabled meanwhile (Esc or a close
-// stops it, the tree left empty); false when a close was asked, the dialog closed.
-bool showWrittenXml(TLookupForm& aDialog, QWidget* aBox, const QString& aPath, QTreeWidget* aTree,
+// shown in the error box. The file is read beside the window with aBox disabled meanwhile (Esc
+// or a close stops it, the tree left as it was); false when a close was asked, the dialog closed.
+bool showWrittenXml(TLookupForm& aDialog, QWidget* aBox, const QString& aPath, QTreeView* aTree,
                     const QString& aWords);
+class XmlFileIndex;
+// A tax file's tree for its view, read beside the window under aHooks (a work of its own) in the
+// tree loader's rules for aWords ("i.SAF rinkmena"); raises what the reading raised.
+std::shared_ptr<const XmlFileIndex> readTaxFileTree(const QString& aPath, const QString& aWords,
+                                                    const RunHooks& aHooks, const QString& aTitle = {});
 
 }  // namespace vx
 
@@ -126,7 +133,7 @@ public:
     QLineEdit* rzeUniqueId = nullptr;
     TLookupEdit* elPath = nullptr;
     QLabel* lStatus = nullptr;  // the run's messages
-    QTreeWidget* tvXML = nullptr;
+    QTreeView* tvXML = nullptr;
     TLookupListView* LookupFromInvoice = nullptr;
     vx::RecordPicker invoicePicker_{*this, LookupFromInvoice, vx::keptList};
 

@@ -1,7 +1,8 @@
 #include "taxreports/iSafImportForm.h"
 
 #include "cashbank/StatementXml.h"
-#include "cashbank/XmlTree.h"
+#include "cashbank/XmlFileIndex.h"
+#include "cashbank/XmlFileModel.h"
 #include "data/Cust_Dat.h"
 #include "data/DUtils.h"
 #include "data/Globals.h"
@@ -20,6 +21,7 @@
 #include "shell/BesideRun.h"
 #include "shell/MyDlgs.h"
 #include "shell/mmDropDownPanel.h"
+#include "taxreports/TaxFileDialog.h"
 #include "taxreports/iSafFileScan.h"
 #include "taxreports/iSafImport.h"
 
@@ -35,6 +37,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -191,7 +194,7 @@ void TiSAFImportForm::buildControls()
     choices->addWidget(gbCheckArchive);
     left->addLayout(choices);
 
-    tvXML = new QTreeWidget(GroupBox1);
+    tvXML = new QTreeView(GroupBox1);
     tvXML->setObjectName(QStringLiteral("tvXML"));
     tvXML->setHeaderHidden(true);
     row->addWidget(tvXML, 1);
@@ -301,10 +304,10 @@ void TiSAFImportForm::lvFilesClick()
 
 namespace {
 
-// What the reading beside the window makes: the file's invoices and the element tree of its view.
+// What the reading beside the window makes: the file's invoices and the tree of its view.
 struct iSafReadOfFile {
     iSafFileContent Content;
-    std::shared_ptr<const vx::statement::Element> Tree;
+    std::shared_ptr<const vx::XmlFileIndex> Tree;
     QString TreeFault;  // the view's loader refused the file the reader took
 };
 
@@ -316,9 +319,9 @@ void TiSAFImportForm::readFile(const QString& aPath)
     setStatus(QString());
     bool closeAsked = false;
     {
-        // The file is read twice beside the window, for the invoices and for the view, and the
-        // view's rows are made there too; the document read before is replaced only once all
-        // three ended, so that a stop changes nothing but the view, which it leaves empty.
+        // The file is read twice beside the window, for the invoices and then for the view's
+        // tree, each a work of its own; the document read before and its view are replaced only
+        // once both ended, so that a stop changes nothing.
         vx::DialogRun run(*this, GroupBox1, {ExecuteButton()});
         readingRun_ = &run;
         const auto ended = qScopeGuard([&] {
@@ -330,21 +333,17 @@ void TiSAFImportForm::readFile(const QString& aPath)
         const vx::statement::XmlFileRules rules = taxFileXmlRules(QStringLiteral("i.SAF rinkmena"));
         const vx::RunHooks hooks = run.hooks(kWait);
         try {
-            read = vx::runBeside<iSafReadOfFile>(hooks, kWait, [&aPath, &rules](vx::BesideWork& aWork) {
-                iSafReadOfFile r;
-                r.Content = readISafFile(aPath, rules.Limit,
-                                         [&](qint64 aDone, qint64 aTotal) { aWork.report(aDone, 2 * aTotal); });
-                try {
-                    r.Tree = vx::statement::loadFile(aPath, rules,
-                                                     [&](qint64 aDone, qint64 aTotal) {
-                                                         aWork.report(aTotal + aDone, 2 * aTotal);
-                                                     });
-                } catch (const EXmlFileError& e) {
-                    r.TreeFault = e.message();
-                }
-                return r;
+            iSafReadOfFile r;
+            r.Content = vx::runBeside<iSafFileContent>(hooks, kWait, [&aPath, &rules](vx::BesideWork& aWork) {
+                return readISafFile(aPath, rules.Limit,
+                                    [&](qint64 aDone, qint64 aTotal) { aWork.report(aDone, aTotal); });
             });
-            vx::ShowStatementTree(read->Tree, tvXML, vx::XmlTreeExpand::All, hooks);
+            try {
+                r.Tree = vx::readTaxFileTree(aPath, QStringLiteral("i.SAF rinkmena"), hooks, kWait);
+            } catch (const EXmlFileError& e) {
+                r.TreeFault = e.message();
+            }
+            read = std::move(r);
         } catch (const vx::RunStopped&) {
             read.reset();
             setStatus(QStringLiteral("Failo skaitymas nutrauktas: niekas nepakeista."));
@@ -353,7 +352,7 @@ void TiSAFImportForm::readFile(const QString& aPath)
             errFlag = true;
             document_.reset();
             documentPath_.clear();
-            tvXML->clear();
+            vx::ShowXmlIndex(tvXML, nullptr);
             clearSummary();
             ShowError(e.message());
         }
@@ -362,10 +361,9 @@ void TiSAFImportForm::readFile(const QString& aPath)
             document_ = std::move(read->Content);
             documentPath_ = aPath;
             // The file was read; only its picture may be missing.
-            if (tvXML->topLevelItemCount() > 0) {
-                tvXML->scrollToItem(tvXML->topLevelItem(0), QAbstractItemView::PositionAtTop);
+            vx::ShowXmlIndex(tvXML, read->Tree);
+            if (read->Tree)
                 tvXML->setFocus();
-            }
             setStatus(read->TreeFault);
             const iSafFileRanges r = iSafRangesOf(*document_, side_ == iSafSide::Sales);
             rzeFrCustomer->setText(r.FrPartner);

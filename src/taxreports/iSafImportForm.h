@@ -19,6 +19,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
+class QTreeView;
 class QTreeWidget;
 class TLookupEdit;
 class TMyDateTimePicker;
@@ -59,7 +60,8 @@ public:
     QGroupBox *GroupBox1 = nullptr, *gbFile = nullptr, *gbInvoices = nullptr, *rzrgAnonymous = nullptr,
               *gbCheckArchive = nullptr;
     TLookupEdit *elCustomerCode = nullptr, *elPath = nullptr;
-    QTreeWidget *lvFiles = nullptr, *tvXML = nullptr;
+    QTreeWidget* lvFiles = nullptr;
+    QTreeView* tvXML = nullptr;
     QLineEdit *rzeFrInvoice = nullptr, *rzeToInvoice = nullptr, *rzeFrCustomer = nullptr, *rzeToCustomer = nullptr;
     TMyDateTimePicker *dtInvcFrDate = nullptr, *dtInvcToDate = nullptr;
     QRadioButton *rzrbNo = nullptr, *rzrbYes = nullptr, *rbArchiveNo = nullptr, *rbArchiveYes = nullptr;

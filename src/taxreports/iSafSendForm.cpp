@@ -1,6 +1,7 @@
 #include "taxreports/iSafSendForm.h"
 
 #include "cashbank/MoneyDocEdits.h"
+#include "cashbank/XmlFileModel.h"
 #include "data/DUtils.h"
 #include "data/Data_Utl.h"
 #include "data/Gnrl_Dat.h"
@@ -44,7 +45,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpressionValidator>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <cstring>
 
@@ -514,7 +515,7 @@ void TiSAFSendForm::OKClick()
     lStatus->setText(QStringLiteral("duomenys keliami į iSAF"));
     const iSafRequest request = Request();
     const QString path = vx::xmlPathOf(elPath);
-    tvXML->clear();
+    vx::ShowXmlIndex(tvXML, nullptr);
     const iSafRunFiles files{Btr(dbINVC), Btr(dbPCHD), {Btr(dbCUST), Btr(dbINLN), Btr(dbPCLN), Btr(dbWDED)}};
     iSafRunResult result;
     const bool ran = vx::runTaxFile(*this, GroupBox1, lStatus, true, [this] { cbPrchTaxClick(); },

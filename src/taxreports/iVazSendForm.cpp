@@ -1,6 +1,7 @@
 #include "taxreports/iVazSendForm.h"
 
 #include "cashbank/MoneyDocEdits.h"
+#include "cashbank/XmlFileModel.h"
 #include "data/DUtils.h"
 #include "data/Data_Utl.h"
 #include "data/Globals.h"
@@ -37,7 +38,7 @@
 #include <QRandomGenerator>
 #include <QTimeEdit>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
@@ -289,7 +290,7 @@ void TiVAZSendForm::OKClick()
     lStatus->setText(QStringLiteral("duomenys keliami į i.VAZ"));
     const iVazRequest request = Request();
     const QString path = vx::xmlPathOf(elPath);
-    tvXML->clear();
+    vx::ShowXmlIndex(tvXML, nullptr);
     int count = 0;
     const bool ran = vx::runTaxFile(*this, GroupBox1, lStatus, false, [this] { cbPrchTaxClick(); },
                                     [&](vx::DialogRun& aRun) {

@@ -6,6 +6,7 @@
 // company or the stored settings changed.
 #include "taxreports/iSafImportForm.h"
 
+#include "XmlViewRows.h"
 #include "cashbank/XmlTree.h"
 #include "data/Globals.h"
 #include "data/GnrlLayout.h"
@@ -27,6 +28,7 @@
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -278,9 +280,9 @@ TEST_F(iSafImportFormTest, AFileOfTheWriterShowsItsExtentAndTree)
     EXPECT_EQ(f->Document()->Sales.size(), 3u);
     // The buyers of the master list: the one without a card is not there.
     EXPECT_EQ(summary(*f), QStringList({"S-1", "S-3", "UAB Pirkėjas", "UAB Pirkėjas", "2024-03-05", "2024-03-07"}));
-    ASSERT_GT(f->tvXML->topLevelItemCount(), 0);
-    EXPECT_EQ(f->tvXML->topLevelItem(0)->text(0), QStringLiteral("iSAFFile"));
-    EXPECT_TRUE(f->tvXML->topLevelItem(0)->isExpanded());
+    ASSERT_GT(vxtest::topRows(f->tvXML), 0);
+    EXPECT_EQ(vxtest::rowText(vxtest::topRow(f->tvXML)), QStringLiteral("iSAFFile"));
+    EXPECT_TRUE(f->tvXML->isExpanded(vxtest::topRow(f->tvXML)));
     auto p = open(iSafSide::Purchases);
     read(*p, path);
     EXPECT_EQ(summary(*p), QStringList({"P-1", "P-1", "UAB Tiekėjas", "UAB Tiekėjas", "2024-03-10",
@@ -317,7 +319,7 @@ TEST_F(iSafImportFormTest, EscWhileAFileIsReadStopsItAndChangesNothing)
     EXPECT_TRUE(barShown) << "the window took its events while the file was read";
     EXPECT_TRUE(boxDisabled);
     expectStoppedWithTheFirstKept(*f, books);
-    ASSERT_EQ(f->tvXML->topLevelItemCount(), 1);
+    ASSERT_EQ(vxtest::topRows(f->tvXML), 1);
 
     // Read again without a stop, the second file comes in.
     read(*f, second);
@@ -339,10 +341,10 @@ QStringList treeRows(const QTreeWidgetItem* aItem, int aLevel = 0)
 
 }  // namespace
 
-// The view's rows are made beside the window after the file's read (a work of their own, held
-// there until a stop is asked): Esc then leaves the view empty and the document read before,
-// the dialog and the books as they were; read again, the rows are those the window's thread
-// makes of the same file.
+// The view's tree is read beside the window after the file's read (a work of its own, held
+// there until a stop is asked): Esc then leaves the view as it showed the file read before, and
+// the document, the dialog and the books as they were; read again, the rows are those the
+// statement's tree makes of the same file, in its order, opened whole.
 TEST_F(iSafImportFormTest, TheTreeIsMadeBesideTheWindowAndAStopThereChangesNothing)
 {
     addSale("S-1", "PIRK", 20240305, "S21", money(21), money(121));
@@ -358,11 +360,13 @@ TEST_F(iSafImportFormTest, TheTreeIsMadeBesideTheWindowAndAStopThereChangesNothi
     ASSERT_NE(f->Document(), nullptr);
     const std::string books = vxtest::storeDump(CompanyFolder.toStdString());
     const QStringList extent = summary(*f);
+    ASSERT_EQ(vxtest::topRows(f->tvXML), 1);
+    const QStringList shownBefore = vxtest::openedRows(f->tvXML, vxtest::topRow(f->tvXML));
     int barStarts = 0, heldAtStart = 0;
     {
         const auto released = qScopeGuard([] { vx::holdBesideWorkUntilStopped(false); });
-        // The bar starts once for the read and again for the rows, on the window's thread before
-        // each work begins: the hold then catches the rows' work alone.
+        // The bar starts once for the read and again for the tree, on the window's thread before
+        // each work begins: the hold then catches the tree's work alone.
         const QMetaObject::Connection starts = QObject::connect(f->fPB, &QProgressBar::valueChanged, [&](int aValue) {
             if (aValue == 0 && ++barStarts == 2)
                 vx::holdBesideWorkUntilStopped(true);
@@ -379,9 +383,10 @@ TEST_F(iSafImportFormTest, TheTreeIsMadeBesideTheWindowAndAStopThereChangesNothi
         clickRow(*f, second);  // listed with the first: the summary stays
         QObject::disconnect(starts);
     }
-    EXPECT_EQ(heldAtStart, 2) << "the rows' work was held beside the window; bar starts: " << barStarts;
+    EXPECT_EQ(heldAtStart, 2) << "the tree's work was held beside the window; bar starts: " << barStarts;
     expectStoppedWithTheFirstKept(*f, books);
-    EXPECT_EQ(f->tvXML->topLevelItemCount(), 0);
+    ASSERT_EQ(vxtest::topRows(f->tvXML), 1);
+    EXPECT_EQ(vxtest::openedRows(f->tvXML, vxtest::topRow(f->tvXML)), shownBefore);
     EXPECT_EQ(summary(*f), extent);
 
     read(*f, second);
@@ -390,11 +395,78 @@ TEST_F(iSafImportFormTest, TheTreeIsMadeBesideTheWindowAndAStopThereChangesNothi
     QTreeWidget here;
     vx::ShowStatementTree(vx::statement::loadFile(second, taxFileXmlRules(QStringLiteral("i.SAF rinkmena"))), &here,
                           vx::XmlTreeExpand::All);
-    ASSERT_EQ(f->tvXML->topLevelItemCount(), 1);
+    ASSERT_EQ(vxtest::topRows(f->tvXML), 1);
     ASSERT_EQ(here.topLevelItemCount(), 1);
     const QStringList rows = treeRows(here.topLevelItem(0));
     EXPECT_GT(rows.size(), 10000);
-    EXPECT_EQ(treeRows(f->tvXML->topLevelItem(0)), rows);
+    EXPECT_EQ(vxtest::openedRows(f->tvXML, vxtest::topRow(f->tvXML)), rows);
+}
+
+namespace {
+
+// The rows the view draws, top to bottom as far as it shows them, a dot for each step the row
+// stands in from the left: what a person reads off the window.
+QStringList shownRows(const QTreeView* aView)
+{
+    QStringList rows;
+    const int indent = aView->indentation(), first = aView->rootIsDecorated() ? 1 : 0;
+    for (QModelIndex row = aView->indexAt(QPoint(aView->viewport()->width() / 2, 1));
+         row.isValid() && aView->visualRect(row).top() < aView->viewport()->height(); row = aView->indexBelow(row))
+        rows << QString(aView->visualRect(row).x() / indent - first, QLatin1Char('.')) + row.data().toString();
+    return rows;
+}
+
+}  // namespace
+
+// A file of more rows than are opened at once shows its levels down to its invoices, each closed;
+// a person opens one with the right arrow key and sees its rows, then one of those, and closes
+// the invoice again with the left one.
+TEST_F(iSafImportFormTest, ALargeFileShowsItsFirstLevelsAndABranchOpensOnItsKey)
+{
+    QByteArray sales;
+    for (int i = 1; i <= 5000; ++i)
+        sales += sale(QByteArray::number(i).constData(), "2024-03-06", "PIRK", "UAB Pirkėjas");
+    const QString path = put("didelis.xml", isafXml("", "<SalesInvoices>" + sales + "</SalesInvoices>"));
+    auto f = open(iSafSide::Sales);
+    f->resize(1000, 700);
+    f->show();
+    read(*f, path);
+    ASSERT_NE(f->Document(), nullptr);
+    ASSERT_EQ(f->Document()->Sales.size(), 5000u);
+    QTreeView* view = f->tvXML;
+    ASSERT_EQ(vxtest::topRows(view), 1);
+    const QString invoice = QStringLiteral("...Invoice");
+    const QStringList closed{"iSAFFile", ".SourceDocuments", "..SalesInvoices", invoice, invoice, invoice};
+    ASSERT_GE(shownRows(view).size(), closed.size());
+    EXPECT_EQ(shownRows(view).mid(0, closed.size()), closed);
+
+    const QModelIndex first = view->indexAt(QPoint(view->viewport()->width() / 2, view->visualRect(view->model()->index(0, 0)).height() * 3 + 1));
+    ASSERT_EQ(first.data().toString(), QStringLiteral("Invoice"));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(first).center());
+    QTest::keyClick(view, Qt::Key_Right);
+    const QStringList opened{"iSAFFile",
+                             ".SourceDocuments",
+                             "..SalesInvoices",
+                             invoice,
+                             "....InvoiceNo = \"1\"",
+                             "....CustomerInfo",
+                             "....InvoiceDate = \"2024-03-06\"",
+                             "....InvoiceType = \"SF\"",
+                             invoice};
+    EXPECT_EQ(shownRows(view).mid(0, opened.size()), opened);
+    // Down twice to the buyer, opened in its turn.
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Right);
+    EXPECT_EQ(shownRows(view).mid(5, 4), QStringList({"....CustomerInfo", ".....CustomerID = \"PIRK\"",
+                                                     ".....Name = \"UAB Pirkėjas\"", "....InvoiceDate = \"2024-03-06\""}));
+    if (const QByteArray shots = qgetenv("VX_SCREENSHOT_DIR"); !shots.isEmpty())
+        f->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/iSafImportForm-large-tree.png"));
+    // Back up to the invoice and closed: its rows go, the next invoice follows it.
+    QTest::keyClick(view, Qt::Key_Left);
+    QTest::keyClick(view, Qt::Key_Left);
+    QTest::keyClick(view, Qt::Key_Left);
+    EXPECT_EQ(shownRows(view).mid(0, closed.size()), closed);
 }
 
 TEST_F(iSafImportFormTest, RangesWithoutMasterFilesDatesInEitherOrderNumbersByCodeUnits)
@@ -567,7 +639,7 @@ TEST_F(iSafImportFormTest, HostileFilesAreRefusedAndChangeNothing)
             EXPECT_TRUE(shown.contains(QString::fromUtf8(c.fault))) << qPrintable(shown);
             EXPECT_TRUE(f->errFlag);
             EXPECT_EQ(f->Document(), nullptr);
-            EXPECT_EQ(f->tvXML->topLevelItemCount(), 0);
+            EXPECT_EQ(vxtest::topRows(f->tvXML), 0);
             EXPECT_FALSE(executable(*f));
             backup(*f, false);
             backup(*f, true);

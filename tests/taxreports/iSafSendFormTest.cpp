@@ -4,6 +4,7 @@
 // summary report, remember the folder only when it changed, or are refused with no file.
 #include "taxreports/iSafSendForm.h"
 
+#include "XmlViewRows.h"
 #include "data/GnrlLayout.h"
 #include "data/MyErrors.h"
 #include "shell/BesideRun.h"
@@ -68,13 +69,7 @@ void typeDate(TDemoDate* aDate, const QDate& aValue)
 
 void click(QCheckBox* aBox) { QTest::mouseClick(aBox, Qt::LeftButton, {}, QPoint(4, aBox->height() / 2)); }
 
-QStringList treeTexts(const QTreeWidget* aTree)
-{
-    QStringList texts;
-    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(aTree)); *it; ++it)
-        texts << (*it)->text(0);
-    return texts;
-}
+QStringList treeTexts(const QTreeView* aTree) { return vxtest::allRowTexts(aTree); }
 
 class iSafSendFormTest : public vxtest::iSafCompany {
 protected:
@@ -395,17 +390,13 @@ TEST_F(iSafSendFormTest, RunWritesTheFileItsTreeAndItsReport)
                                                   "sėkmingai perkelti į failą ") + file);
     EXPECT_TRUE(executable(*f));
     // The tree, read back from the file and opened whole.
-    ASSERT_EQ(f->tvXML->topLevelItemCount(), 1);
-    EXPECT_EQ(f->tvXML->topLevelItem(0)->text(0), QStringLiteral("iSAFFile"));
+    ASSERT_EQ(vxtest::topRows(f->tvXML), 1);
+    EXPECT_EQ(vxtest::rowText(vxtest::topRow(f->tvXML)), QStringLiteral("iSAFFile"));
     const QStringList texts = treeTexts(f->tvXML);
     for (const char* caption : {"FileVersion = \"iSAF1.2\"", "InvoiceNo = \"P-1\"", "InvoiceNo = \"S-1\"",
                                 "VATPointDate = \"xsi:nil=\"true\"\"", "TaxableValue = \"200\""})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(caption))) << caption;
-    for (QTreeWidgetItemIterator it(f->tvXML); *it; ++it) {
-        if ((*it)->childCount() > 0) {
-            EXPECT_TRUE((*it)->isExpanded()) << (*it)->text(0).toStdString();
-        }
-    }
+    EXPECT_TRUE(vxtest::openedWhole(f->tvXML));
     // The summary report.
     const QList<TReportForm*> viewers = main.findChildren<TReportForm*>();
     ASSERT_EQ(viewers.size(), 1);

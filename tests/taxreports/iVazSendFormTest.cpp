@@ -4,6 +4,7 @@
 // checked file and show it as a tree, write the description alone, or are refused with no file.
 #include "taxreports/iVazSendForm.h"
 
+#include "XmlViewRows.h"
 #include "data/GnrlLayout.h"
 #include "data/Msg_Dat.h"
 #include "data/MyErrors.h"
@@ -54,13 +55,7 @@ void ivazTypeDate(TDemoDate* aDate, const QDate& aValue)
     QTest::keyClicks(p, aValue.toString(QStringLiteral("yyyyMMdd")));
 }
 
-QStringList ivazTreeTexts(const QTreeWidget* aTree)
-{
-    QStringList texts;
-    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(aTree)); *it; ++it)
-        texts << (*it)->text(0);
-    return texts;
-}
+QStringList ivazTreeTexts(const QTreeView* aTree) { return vxtest::allRowTexts(aTree); }
 
 class iVazSendFormTest : public vxtest::iSafCompany {
 protected:
@@ -297,8 +292,8 @@ TEST_F(iVazSendFormTest, RunWritesTheFileAndItsTree)
     EXPECT_LE(needed.width(), room.width());
     EXPECT_LE(needed.height(), room.height()) << "the status line cuts its text";
     EXPECT_TRUE(executable(*f));
-    ASSERT_EQ(f->tvXML->topLevelItemCount(), 1);
-    EXPECT_EQ(f->tvXML->topLevelItem(0)->text(0), QStringLiteral("iVAZFile"));
+    ASSERT_EQ(vxtest::topRows(f->tvXML), 1);
+    EXPECT_EQ(vxtest::rowText(vxtest::topRow(f->tvXML)), QStringLiteral("iVAZFile"));
     const QStringList texts = ivazTreeTexts(f->tvXML);
     // Dispatched today at the time given; the waybill is dated the 10th, so it leaves that day.
     for (const char* caption : {"FileVersion = \"iVAZ1.3.3\"", "LocalTransportDocumentNumber = \"0012\"",
@@ -335,7 +330,7 @@ TEST_F(iVazSendFormTest, AFailedRunLeavesNoFile)
     EXPECT_EQ(QDir(install.spool()).entryList(QDir::Files | QDir::Hidden), QStringList());
     ASSERT_EQ(boxes.texts().size(), 1);
     EXPECT_TRUE(boxes.texts().at(0).contains(QStringLiteral("Užrašų kodas NERA"))) << qPrintable(boxes.texts().at(0));
-    EXPECT_EQ(f->tvXML->topLevelItemCount(), 0);
+    EXPECT_EQ(vxtest::topRows(f->tvXML), 0);
     EXPECT_TRUE(executable(*f));
 }
 
