@@ -99,6 +99,14 @@ constexpr int kArchiveLevel = 1;
 
 void writeArchive(const BackupRun& aRun)
 {
+    const QString folder = vx::withTrailingSeparator(aRun.CompanyFolder);
+    const QStringList files = BackupFolderFiles(aRun.CompanyFolder);
+    // An archive of more entries than a company holds would be refused by its restore.
+    if (files.size() + 1 > MaxArchiveEntries())
+        throw EArchiveRefused(QStringLiteral("Įmonės kataloge %1 per daug failų (%2): archyve jų gali būti ne daugiau kaip %3.")
+                                  .arg(folder)
+                                  .arg(files.size())
+                                  .arg(MaxArchiveEntries() - 1));
     removeAbandonedArchives(aRun.Archive);
     removeAbandonedWork();
     QTemporaryDir work(workTemplate());
@@ -110,8 +118,7 @@ void writeArchive(const BackupRun& aRun)
     zip::ZipWriter archive(aRun.Archive);
     archive.setLevel(kArchiveLevel);
     archive.addFile(kStoreEntry, work.filePath(kStoreEntry));
-    const QString folder = vx::withTrailingSeparator(aRun.CompanyFolder);
-    for (const QString& name : BackupFolderFiles(aRun.CompanyFolder))
+    for (const QString& name : files)
         archive.addFile(name, folder + name);
     // Read back as the restore reads it before it takes its name: no archive the restore
     // refuses stands as a backup.

@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
@@ -225,29 +226,33 @@ void TFileRestoreForm::F10Click()
     raise();
     activateWindow();
 
-    struct Running {
-        TFileRestoreForm& form;
-        explicit Running(TFileRestoreForm& f) : form(f)
-        {
-            form.inProgress = true;
-            form.setCursor(Qt::BusyCursor);
-        }
-        ~Running()
-        {
-            form.inProgress = false;
-            form.unsetCursor();
-        }
-    };
     vx::RestoreResult result;
-    try {
-        const Running running(*this);
-        result = vx::RestoreArchive(
-            {.Archive = archive, .CompanyFolder = CompanyFolder, .GeneralFolder = GeneralFolder,
-             .Rates = rgRatesItems->checkedId() == kYes,
-             .OtherCompany = [](const QString& aQuestion) { return ConfirmYesNo(aQuestion) == vx::mrYes; }});
-    } catch (const vx::Error& e) {
-        refuse(e.message());
-        throw;
+    bool closeAsked = false;
+    {
+        // A close meanwhile stops the unpacking, the company as it was, and closes the window.
+        vx::DialogRun run(*this, findChild<QGroupBox*>(QStringLiteral("GroupBox1")), {Button(bbiSAVE)});
+        setCursor(Qt::BusyCursor);
+        const auto ended = qScopeGuard([&] {
+            unsetCursor();
+            closeAsked = run.end();
+        });
+        try {
+            result = vx::RestoreArchive(
+                {.Archive = archive, .CompanyFolder = CompanyFolder, .GeneralFolder = GeneralFolder,
+                 .Rates = rgRatesItems->checkedId() == kYes,
+                 .OtherCompany = [](const QString& aQuestion) { return ConfirmYesNo(aQuestion) == vx::mrYes; },
+                 .Hooks = run.hooks()});
+        } catch (const vx::RunStopped&) {
+            result.Restored = false;
+            refuse(QStringLiteral("Atstatymas nutrauktas: duomenys nepakeisti."));
+        } catch (const vx::Error& e) {
+            refuse(e.message());
+            throw;
+        }
+    }
+    if (closeAsked) {
+        close();
+        return;
     }
     if (!result.Restored)
         return;
@@ -262,6 +267,7 @@ void TFileRestoreForm::showStatus(const QString& aText) { vx::tellRunLine(*lStat
 
 bool TFileRestoreForm::FormCloseQuery()
 {
-    // The folder browser is open, or a run: the window's Close waits for them.
-    return !choosingFolder_ && !inProgress && TPookupForm::FormCloseQuery();
+    // The folder browser is open: the window's Close waits for it. During a run the close stops
+    // it (FormClose) and the window closes once the run has ended.
+    return !choosingFolder_ && (inProgress || TPookupForm::FormCloseQuery());
 }

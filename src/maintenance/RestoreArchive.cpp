@@ -8,12 +8,14 @@
 #include "data/GnrlLayout.h"
 #include "data/KBL.h"
 #include "data/MyErrors.h"
+#include "data/Vexa_Dat.h"
 #include "data/lBtrieve.h"
 #include "maintenance/RestoreExchange.h"
 #include "maintenance/SettingsClosed.h"
 #include "maintenance/StoreSettle.h"
 #include "platform/files/FolderText.h"
 #include "platform/zip/ZipArchive.h"
+#include "shell/BesideRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,6 +96,10 @@ qint64 diskFreeSpace(const QString& aFolder)
 // The archive's entries once every one of them has been found fit.
 QList<zip::ZipEntry> checkedEntries(const zip::ZipReader& aZip, const QString& aArchive, const QString& aFolder)
 {
+    if (aZip.entries().size() > MaxArchiveEntries())
+        refuse(aArchive, QStringLiteral("jame per daug įrašų (%1): įmonės archyve jų būna ne daugiau kaip %2.")
+                             .arg(aZip.entries().size())
+                             .arg(MaxArchiveEntries()));
     QSet<QString> seen;
     qint64 total = 0;
     for (const zip::ZipEntry& e : aZip.entries()) {
@@ -209,6 +215,11 @@ QString archivedCompanyName(const QString& aStore)
 
 void SetFreeSpaceProbe(FreeSpaceProbe aProbe) { freeSpaceProbe() = std::move(aProbe); }
 
+// A company's data folder holds its store and, from an older program, a file and a kept copy of
+// each catalogue file, beside a few files of the user's own: ten times the catalogue's two forms
+// leave a wide margin.
+int MaxArchiveEntries() { return 10 * 2 * db_type_count; }
+
 ArchiveKind ArchiveKindOf(const QString& aFile)
 {
     QFile f(aFile);
@@ -312,14 +323,22 @@ RestoreResult RestoreArchive(const RestoreRun& aRun)
 
     RestoreWork work(folder);
     const QString store = work.storeFolder();
-    for (int i = 0; i < entries.size(); ++i)
-        if (entries.at(i).name == kArchivedStore)
-            extractEntry(*zip, i, aRun.Archive, store + kArchivedStore, folder);
+    // Unpacked beside the window, the store first, entry by entry on the bar; a stop leaves the
+    // work folder to go with the run, the company untouched.
+    runBesideWork(aRun.Hooks, QStringLiteral("Išskleidžiamas archyvas"), [&](BesideWork& aWork) {
+        int done = 0;
+        for (const bool books : {true, false})
+            for (int i = 0; i < entries.size(); ++i) {
+                const QString& name = entries.at(i).name;
+                if ((name == kArchivedStore) != books)
+                    continue;
+                aWork.report(done++, entries.size());
+                extractEntry(*zip, i, aRun.Archive, (books ? store : work.filesFolder()) + name, folder);
+            }
+        aWork.report(done, entries.size());
+    });
     if (!btrVerifyStore(store + kArchivedStore))
         refuse(aRun.Archive, QStringLiteral("jo duomenų bazė netinkama."));
-    for (int i = 0; i < entries.size(); ++i)
-        if (entries.at(i).name != kArchivedStore)
-            extractEntry(*zip, i, aRun.Archive, work.filesFolder() + entries.at(i).name, folder);
     RestoreKillPoint("restore-extracted");
 
     RestoreResult result;

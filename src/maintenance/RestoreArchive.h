@@ -1,10 +1,10 @@
 #pragma once
 // RestoreArchive: a company's data folder brought back from an archive of BackupArchive.h, the
 // books whole or not at all. The archive is outside input: it is examined whole before anything
-// is asked or written (bare names of ordinary files only, vexador.sqlite among them, no store
-// companion, server description, ".LOC" file or duplicate, the declared sizes within the free
-// space, the store one this program takes), each entry is extracted never past its declared size,
-// and a refusal names the archive. The books and files are prepared beside the company (the
+// is asked or written (no more entries than a company holds, bare names of ordinary files only,
+// vexador.sqlite among them, no store companion, server description, ".LOC" file or duplicate,
+// the declared sizes within the free space, the store one this program takes), each entry is
+// extracted never past its declared size, on a bar with a stop, and a refusal names the archive. The books and files are prepared beside the company (the
 // tables the archive lacks kept as ".dbo" where the old books can still be read, the shared
 // printer-settings and rate tables taken out) and then exchanged for the company's as one step a
 // kill cannot split (RestoreExchange.h): the old store file kept aside by a rename, never read, so
@@ -12,6 +12,7 @@
 // travel with the books as a marker table and then replace the shared ones (a restore ended
 // between the two leaves the marker, RatesRestorePending, which the next opening finishes).
 #include "platform/error/Error.h"
+#include "shell/Run.h"
 
 #include <QList>
 #include <QStringList>
@@ -64,6 +65,9 @@ public:
 using FreeSpaceProbe = std::function<qint64(const QString& aFolder)>;
 void SetFreeSpaceProbe(FreeSpaceProbe aProbe);
 
+// The most entries an archive of a company may hold; one with more is refused unread.
+int MaxArchiveEntries();
+
 // Examines the archive as the restore reads it; raises EArchiveRefused.
 void CheckArchive(const QString& aArchive, const QString& aCompanyFolder);
 // Reads the whole archive as the restore would, every entry's size and check sum compared,
@@ -85,6 +89,9 @@ struct RestoreRun {
     // Asked, before anything of the company is replaced, when the archive's settings name another
     // company than the open one's; false (or none given) ends the run with nothing changed.
     std::function<bool(const QString& aQuestion)> OtherCompany = {};
+    // The unpacking's bar and stop: it runs beside the window while they are given, and a stop
+    // there raises RunStopped with the company as it was.
+    RunHooks Hooks = {};
 };
 
 struct RestoreResult {

@@ -3,7 +3,8 @@
 // refused control right change nothing), another company's archive asked about (its "Ne" changes
 // nothing), and the other record dialogs asked to close (an
 // invoice with an edit not saved among them): one that will not keeps itself and the company,
-// one that will goes and the books come back.
+// one that will goes and the books come back; a close while the archive unpacks stops the restore
+// with the company as it was and closes the window.
 #include "maintenance/FileRstr.h"
 
 #include "data/BtrFiles.h"
@@ -18,6 +19,7 @@
 #include "maintenance/RestoreArchive.h"
 #include "sales/Inv_Dlg.h"
 #include "shell/AccessGate.h"
+#include "shell/BesideRun.h"
 #include "shell/Comps.h"
 #include "shell/MessageHook.h"
 #include "shell/Messages.h"
@@ -36,6 +38,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -121,6 +124,36 @@ TEST_F(FileRestoreForm, ListsTheCompanysArchivesAndTheRunFollowsTheChoice)
     QTest::keyClicks(form->eName, QStringLiteral("KITA.*"));
     EXPECT_EQ(form->lvFiles->topLevelItemCount(), 0);
     EXPECT_FALSE(runEnabled());
+}
+
+// The unpacking held at its first check, however fast the machine, the window shows its bar and
+// is closed by its user: the restore stops, the books stay as they were, the window goes.
+TEST_F(FileRestoreForm, ACloseWhileTheArchiveUnpacksStopsTheRestoreAndKeepsTheCompany)
+{
+    open();
+    choose(0);
+    answer(vx::mrYes);
+    struct Unheld {
+        ~Unheld() { vx::holdBesideWorkUntilStopped(false); }
+    } unheld;
+    vx::holdBesideWorkUntilStopped(true);
+    bool barShown = false;
+    QTimer closer;
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (!vx::besideWorkIsHeld() || !form)
+            return;
+        closer.stop();
+        barShown = form->fPB->isVisible();
+        form->grab().save(QStringLiteral("/tmp/vx-restore-unpacking.png"));
+        form->close();
+    });
+    closer.start();
+    run();
+    EXPECT_TRUE(barShown) << "the unpacking on the window's bar";
+    EXPECT_TRUE(!form || !form->isVisible()) << "the window closed once the run stopped";
+    EXPECT_EQ(dump(), changed);
+    EXPECT_TRUE(QDir(CompanyFolder).entryList({QStringLiteral(".restore-*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
 }
 
 TEST_F(FileRestoreForm, ADosArchiveIsRefusedWithNothingChanged)

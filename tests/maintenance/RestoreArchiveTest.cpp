@@ -16,6 +16,7 @@
 #include "maintenance/BackupArchive.h"
 #include "maintenance/StoreSetups.h"
 #include "platform/zip/ZipArchive.h"
+#include "shell/BesideRun.h"
 #include "support/FaultLoop.h"
 #include "support/Python.h"
 #include "support/RunCompany.h"
@@ -402,6 +403,96 @@ TEST_P(RestoreArchive, ADiskFullWhileUnpackingLeavesEverythingAsItWas)
     EXPECT_EQ(dump(folder()), changedCompany);
     EXPECT_EQ(dump(GeneralFolder), changedShared);
     EXPECT_EQ(folderList(folder()), folderBefore) << "no temporary file left";
+}
+
+// No more entries than a company holds: a backup of a data folder at the bound restores with
+// every file, a folder of one file more is refused by its backup before anything is written, and
+// an archive of one entry more is refused by the restore before anything is written.
+TEST_P(RestoreArchive, AnArchiveOfMoreEntriesThanACompanyHoldsIsRefusedBeforeAnythingIsWritten)
+{
+    const int most = vx::MaxArchiveEntries();
+    ASSERT_GE(most, 1000);
+    // The store is one entry of the archive, the rest the folder's files.
+    const QStringList sides = folderList(folder()).filter(QStringLiteral(".txt"));
+    for (int i = int(sides.size()); i < most - 1; ++i)
+        writeFile(folder() + QStringLiteral("f%1.txt").arg(i, 5, 10, QLatin1Char('0')), "x");
+    const QString full = archives() + QStringLiteral("FIRMA.002");
+    backup(full);
+    EXPECT_EQ(vx::zip::ZipReader(full).entries().size(), most);
+    changeEverything();
+    vx::RestoreArchive({.Archive = full, .CompanyFolder = folder(), .GeneralFolder = GeneralFolder, .Rates = false});
+    EXPECT_EQ(readFile(folder() + QStringLiteral("Pastabos.txt")), QByteArray("archyvo"));
+    EXPECT_EQ(readFile(folder() + QStringLiteral("f%1.txt").arg(most - 2, 5, 10, QLatin1Char('0'))), QByteArray("x"));
+
+    writeFile(folder() + QStringLiteral("viena-per-daug.txt"), "x");
+    const QStringList archivesBefore = folderList(archives());
+    try {
+        backup(archives() + QStringLiteral("FIRMA.003"));
+        ADD_FAILURE() << "a backup the restore would refuse";
+    } catch (const vx::EArchiveRefused& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Įmonės kataloge %1 per daug failų (%2): archyve jų gali būti ne daugiau kaip %3.")
+                                   .arg(folder())
+                                   .arg(most)
+                                   .arg(most - 1));
+    }
+    EXPECT_EQ(folderList(archives()), archivesBefore);
+
+    changeEverything();
+    const QStringList folderBefore = folderList(folder());
+    const QString many = archives() + QStringLiteral("DAUG.001");
+    ASSERT_EQ(vxtest::runPython(QStringLiteral("import sys, zipfile\n"
+                                               "s = zipfile.ZipFile(sys.argv[1]).read('vexador.sqlite')\n"
+                                               "z = zipfile.ZipFile(sys.argv[2], 'w')\n"
+                                               "z.writestr('vexador.sqlite', s)\n"
+                                               "for i in range(int(sys.argv[3])): z.writestr('d%05d' % i, b'x')\n"
+                                               "z.close()\n"),
+                                {archive, many, QString::number(most)}),
+              QString());
+    try {
+        vx::RestoreArchive({.Archive = many, .CompanyFolder = folder(), .GeneralFolder = GeneralFolder, .Rates = true});
+        ADD_FAILURE() << "restored";
+    } catch (const vx::EArchiveRefused& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Archyvas %1 netinkamas: jame per daug įrašų (%2): įmonės archyve jų būna "
+                                              "ne daugiau kaip %3.")
+                                   .arg(many)
+                                   .arg(most + 1)
+                                   .arg(most));
+    }
+    EXPECT_EQ(dump(folder()), changedCompany);
+    EXPECT_EQ(dump(GeneralFolder), changedShared);
+    EXPECT_EQ(folderList(folder()), folderBefore);
+}
+
+// A restore unpacks beside the window, on a bar: stopped there (held at its first check until the
+// stop, however fast the machine), the books, the shared rates and the folder stay as they were;
+// not stopped, the bar runs to its end and the archive's books come back.
+TEST_P(RestoreArchive, AStoppedRestoreLeavesEverythingAsItWas)
+{
+    changeEverything();
+    const QStringList folderBefore = folderList(folder());
+    struct Unheld {
+        ~Unheld() { vx::holdBesideWorkUntilStopped(false); }
+    } unheld;
+    QStringList titles;
+    int steps = 0;
+    vx::RestoreRun r = run(true);
+    r.Hooks.progressStart = [&](int, const QString& aTitle) { titles << aTitle; };
+    r.Hooks.progressStep = [&] { ++steps; };
+    r.Hooks.stopRequested = [] { return vx::besideWorkIsHeld(); };
+    vx::holdBesideWorkUntilStopped(true);
+    EXPECT_THROW(vx::RestoreArchive(r), vx::RunStopped);
+    vx::holdBesideWorkUntilStopped(false);
+    EXPECT_EQ(titles, QStringList{QStringLiteral("Išskleidžiamas archyvas")});
+    EXPECT_EQ(dump(folder()), changedCompany);
+    EXPECT_EQ(dump(GeneralFolder), changedShared);
+    EXPECT_EQ(folderList(folder()), folderBefore) << "nothing of the unpacking stays";
+
+    steps = 0;
+    r.Hooks.stopRequested = [] { return false; };
+    vx::RestoreArchive(r);
+    EXPECT_EQ(steps, 1000) << "the bar's every step";
+    EXPECT_EQ(dump(folder()), archivedCompany);
+    EXPECT_EQ(dump(GeneralFolder), archivedShared);
 }
 
 // The entries must fit on the data folder's disk: asked of that disk before anything is written,
