@@ -26,6 +26,7 @@
 #include "shell/Report.h"
 #include "support/EditedForm.h"
 #include "support/RunCompany.h"
+#include "support/Screenshots.h"
 #include "support/StoreDump.h"
 
 #include <QButtonGroup>
@@ -145,7 +146,7 @@ TEST_F(FileRestoreForm, ACloseWhileTheArchiveUnpacksStopsTheRestoreAndKeepsTheCo
             return;
         closer.stop();
         barShown = form->fPB->isVisible();
-        form->grab().save(QStringLiteral("/tmp/vx-restore-unpacking.png"));
+        vxtest::saveShot(*form, QStringLiteral("unpacking"));
         form->close();
     });
     closer.start();
