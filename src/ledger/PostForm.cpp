@@ -46,6 +46,16 @@ void TPostForm::Refresh()
     const vx::period_entry_type* e = vx::periodEntry(PeriodDates, p);
     const bool open = e && p <= vx::periodsInYear(PeriodDates, 0) && e->Status != psFINISHED;
     RunButton()->setEnabled(open && AnsweredYes(rgPrinted) && AnsweredYes(rgArchive));
+    // The button runs the posting, it previews nothing; grey, it says what it waits for.
+    QStringList missing;
+    if (!open)
+        missing << QStringLiteral("data yra atvirame laikotarpyje");
+    for (QGroupBox* g : {rgPrinted, rgArchive})
+        if (!AnsweredYes(g))
+            missing << QStringLiteral("į „%1“ atsakyta „Taip“").arg(g->title());
+    RunButton()->setToolTip(missing.isEmpty() ? QStringLiteral("Užfiksuoti ORŽ įrašus iki nurodytos datos")
+                                              : QStringLiteral("Fiksuoti galima, kai ") + missing.join(QStringLiteral(", ")) +
+                                                    QLatin1Char('.'));
 }
 
 void TPostForm::F10Click()

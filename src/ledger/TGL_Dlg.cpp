@@ -450,6 +450,12 @@ void TGLForm::SetData()
     entry_->Load();
     showHeader(true);
     SetDataLines();
+    // A stored entry shown: the journal the note spoke of is made, or the entry was left.
+    if (ldMode == ldLOOKUP && !journalNote_.isEmpty()) {
+        if (Note() == journalNote_)
+            ShowNote(QString());
+        journalNote_.clear();
+    }
     if (sBtns[bbiCOPY])
         sBtns[bbiCOPY]->setEnabled(ldMode == ldLOOKUP && CurGlTh().HeaderNo != 0);
     sgTrans->scrollToTop();

@@ -72,6 +72,9 @@ void TInvcForm::AddStart()
         cbTax->setCurrentIndex(taxItem);
     }
     Shade(cbTax, taxItem < 0);
+    // The totals are those of the new invoice's empty grid, not the ones shown before.
+    RecalcTax();
+    RecalcTotal();
 
     ProposeInvoiceNumbers(QString());
     statusText->clear();

@@ -145,7 +145,8 @@ bool descriptionFileUsable(QWidget& aMainWindow)
         failure = QStringLiteral("Nerasta Windows duomenų versija.");
     if (failure.isEmpty())
         return true;
-    aMainWindow.setWindowTitle(failure);
+    // The caption names the program, as every other start failure leaves it; the box tells.
+    aMainWindow.setWindowTitle(QGuiApplication::applicationDisplayName());
     ShowInfo(failure);
     return false;
 }

@@ -25,6 +25,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
@@ -47,6 +49,36 @@ TEST_F(LedgerForms, EveryDialogIsRegisteredUnderItsActionsClassName)
 {
     for (const char* name : {"TPostForm", "TCloseForm", "TYearEndForm", "TProtectForm", "TCloseREAForm"})
         EXPECT_NE(RegisteredDialog(QString::fromLatin1(name)), nullptr) << name;
+}
+
+// Posting's grey run button offered "Peržiūrėti (+Ctrl - iš karto spausdinti)": it runs the
+// posting, and grey it says what it waits for.
+TEST_F(LedgerForms, RegressPostingsRunButtonSaysWhatItDoesAndWhatItWaitsFor)
+{
+    setPeriods(2, 3);
+    std::unique_ptr<TPostForm> f(new TPostForm(nullptr));
+    f->setAttribute(Qt::WA_DeleteOnClose, false);
+    f->show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(f->RunButton()->isEnabled());
+    EXPECT_EQ(f->RunButton()->toolTip(),
+              QStringLiteral("Fiksuoti galima, kai į „Žurnalai išspausdinti“ atsakyta „Taip“, į „Atsarginė kopija yra“ "
+                             "atsakyta „Taip“."));
+    const auto yes = [](QGroupBox* aGroup) {
+        auto* b = aGroup->findChild<QRadioButton*>(QStringLiteral("yes"));
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+    };
+    yes(f->rgPrinted);
+    f->dtToDate->SetDate(IntDate2DateTime(20240215));
+    f->dtToDateChange();
+    EXPECT_EQ(f->RunButton()->toolTip(),
+              QStringLiteral("Fiksuoti galima, kai data yra atvirame laikotarpyje, į „Atsarginė kopija yra“ "
+                             "atsakyta „Taip“."));
+    yes(f->rgArchive);
+    f->dtToDate->SetDate(IntDate2DateTime(20240501));
+    f->dtToDateChange();
+    EXPECT_TRUE(f->RunButton()->isEnabled());
+    EXPECT_EQ(f->RunButton()->toolTip(), QStringLiteral("Užfiksuoti ORŽ įrašus iki nurodytos datos"));
 }
 
 TEST_F(LedgerForms, PostingRunsOnlyForADateInAnOpenPeriodWithBothConfirmations)

@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -564,6 +565,7 @@ TEST_F(StartUpRegister, ADamagedRegisterIsToldOnceAndTheRibbonOffersOnlyWhatWork
         }
     }
     EXPECT_TRUE(main->action(QStringLiteral("OpenFile"))->isEnabled());
+    EXPECT_EQ(main->windowTitle(), QGuiApplication::applicationDisplayName());  // the notice is no caption
 }
 
 // A new user on a fresh installation: an empty register is shown, a company is made in

@@ -256,6 +256,34 @@ TEST_F(TGLFormTest, ACodeOfNoJournalYetSaysTheSaveMakesIt)
     EXPECT_TRUE(form->Note().isEmpty());
 }
 
+// The note of a journal to be made stayed on after the save that made it.
+TEST_F(TGLFormTest, RegressTheNoteOfANewJournalGoesWithTheSaveThatMakesIt)
+{
+    company.addJournal({"BENDR", 'B', {4}});
+    form->AddStart();
+    form->eJournal->setFocus();
+    form->eJournal->selectAll();
+    QTest::keyClicks(form->eJournal, QStringLiteral("BZ"));
+    ASSERT_EQ(form->Note(), TGLForm::NewJournalNotice(QStringLiteral("BZ")));
+    type(TGLForm::colAccount, 0, QStringLiteral("2710"));
+    type(TGLForm::colDebit, 0, QStringLiteral("100"));
+    type(TGLForm::colAccount, 1, QStringLiteral("5000"));
+    type(TGLForm::colCredit, 1, QStringLiteral("100"));
+    form->Button(bbiSAVE)->click();
+    ASSERT_EQ(form->ldMode, ldLOOKUP) << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(company.journal("BZ").Code.text(), QStringLiteral("BZ"));
+    EXPECT_TRUE(form->Note().isEmpty()) << form->Note().toStdString();
+    EXPECT_FALSE(form->StatusBar1->isVisible());
+    // A new entry in that journal says nothing either: the journal is there now.
+    form->Button(bbiADD)->click();
+    form->eJournal->setFocus();
+    form->eJournal->selectAll();
+    QTest::keyClicks(form->eJournal, QStringLiteral("BZ"));
+    EXPECT_TRUE(form->Note().isEmpty()) << form->Note().toStdString();
+    form->ChangesPending = false;
+    form->EditCancel();
+}
+
 // The longest note of the form (a new journal of a ten-letter code) stands whole beside the
 // buttons, clear of the buttons and the fields.
 TEST_F(TGLFormTest, TheLongestNoteStandsWholeBesideTheButtons)

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QTest>
 
 namespace {
 
@@ -319,3 +320,28 @@ TEST_F(InvoiceLines, SelectLineCoversOneRowAndKeepsTheColumns)
 }
 
 }  // namespace
+
+// A new invoice begun after one was saved (Add after invoice 3 of 600,00 + 126,00) showed
+// that invoice's Suma and Mokesčiai beside its empty grid.
+TEST_F(InvoiceLines, RegressANewInvoiceShowsNoFiguresOfTheOneSavedBefore)
+{
+    card("A", "", 10, 1000);
+    TInvcForm* f = adding();
+    f->cbTax->setCurrentText(QStringLiteral("PVM21"));
+    type(f, 0, 0, QStringLiteral("A"));
+    type(f, 4, 0, QStringLiteral("3"));
+    type(f, 5, 0, QStringLiteral("200,00"));
+    ASSERT_EQ(f->aeSume->text(), Float2MoneyStr(2, 60000));
+    ASSERT_EQ(f->aeTaxAmount->text(), Money2Text(units(12600) / 100));
+    QTest::mouseClick(f->Button(bbiSAVE), Qt::LeftButton);
+    ASSERT_EQ(f->ldMode, ldLOOKUP) << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(f->aeSume->text(), Float2MoneyStr(2, 60000));
+
+    QTest::mouseClick(f->Button(bbiADD), Qt::LeftButton);
+    ASSERT_EQ(f->ldMode, ldADD);
+    EXPECT_EQ(f->lnList.Count(), 0);
+    for (const QLineEdit* total : {f->aeSume, f->aeDiscountAmount, f->aeTaxAmount, f->aeAmount})
+        EXPECT_TRUE(total->text().isEmpty() || total->text() == Float2MoneyStr(2, 0))
+            << total->objectName().toStdString() << " " << total->text().toStdString();
+    cancel(f);
+}

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -156,13 +157,14 @@ protected:
 };
 }  // namespace
 
+// The failure went into the main window's caption as well as its box.
 TEST_F(DescriptionFileStart, MissingFileIsShownAndEndsTheStart)
 {
     window.setWindowTitle(QStringLiteral("minutėlę..."));
     vx::runStartUpThread(window, vx::openDescriptionFile);
     ASSERT_FALSE(StartUpError.isEmpty());
     EXPECT_FALSE(vx::descriptionFileUsable(window));
-    EXPECT_EQ(window.windowTitle(), StartUpError);
+    EXPECT_EQ(window.windowTitle(), QGuiApplication::applicationDisplayName());
     EXPECT_EQ(boxes.texts(), QStringList{StartUpError});
 }
 
