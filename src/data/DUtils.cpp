@@ -443,6 +443,14 @@ QString IntDate2DotStr(int32_t aDate)
     return digits.year4() + QLatin1Char('.') + digits.month() + QLatin1Char('.') + digits.day();
 }
 
+QString IntDate2IsoStr(int32_t aDate)
+{
+    return QStringLiteral("%1-%2-%3")
+        .arg(aDate / 10000, 4, 10, QLatin1Char('0'))
+        .arg(aDate / 100 % 100, 2, 10, QLatin1Char('0'))
+        .arg(aDate % 100, 2, 10, QLatin1Char('0'));
+}
+
 QString IntDate2LocaleStr(int32_t aDate)
 {
     const QDate date = IntDate2DateTime(aDate);

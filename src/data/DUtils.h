@@ -46,6 +46,9 @@ QString GenitiveMonthName(int aMonth);
 QString IntDate2EnglishStr(int32_t aDate);
 QString IntDate2YearMonth(int32_t aDate);
 QString IntDate2DotStr(int32_t aDate);
+// The date's digits as yyyy-mm-dd, the form of the XML files, for any date: its caller says what
+// stands for no date.
+QString IntDate2IsoStr(int32_t aDate);
 // By LocaleDateFormat; empty for a date <= 0.
 QString IntDate2LocaleStr(int32_t aDate);
 void IntDate2YMD2(int32_t aDate, QString& aYear, QString& aMonth, QString& aDay);

@@ -1,6 +1,7 @@
 #include "payroll/SamEForm.h"
 
 #include "data/Cust_Dat.h"
+#include "data/DUtils.h"
 #include "data/Data_Utl.h"
 #include "data/DcmRound.h"
 #include "data/GnrlSettings.h"
@@ -107,10 +108,7 @@ QString samIsoDate(std::int32_t aDate)
 {
     if (aDate <= 0)
         return {};
-    return QStringLiteral("%1-%2-%3")
-        .arg(aDate / 10000, 4, 10, QLatin1Char('0'))
-        .arg(aDate / 100 % 100, 2, 10, QLatin1Char('0'))
-        .arg(aDate % 100, 2, 10, QLatin1Char('0'));
+    return IntDate2IsoStr(aDate);
 }
 
 QString zeroEndedText(const QByteArray& aRecord, int aAt, int aMax)

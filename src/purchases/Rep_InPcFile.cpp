@@ -1,6 +1,7 @@
 #include "purchases/Rep_InPcFile.h"
 
 #include "data/Cust_Dat.h"
+#include "data/DUtils.h"
 #include "data/Globals.h"
 #include "data/KBL.h"
 #include "data/MyErrors.h"
@@ -142,10 +143,7 @@ QString isoDate(int32_t aDate)
 {
     if (aDate <= 0)
         return {};
-    return QStringLiteral("%1-%2-%3")
-        .arg(aDate / 10000, 4, 10, QLatin1Char('0'))
-        .arg(aDate / 100 % 100, 2, 10, QLatin1Char('0'))
-        .arg(aDate % 100, 2, 10, QLatin1Char('0'));
+    return IntDate2IsoStr(aDate);
 }
 
 // An amount of the report as the form reads it: decimal comma, ",-" as ",00".

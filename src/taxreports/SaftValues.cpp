@@ -1,5 +1,7 @@
 #include "taxreports/SaftValues.h"
 
+#include "data/DUtils.h"
+
 #include "taxreports/iSafValues.h"
 
 namespace {
@@ -25,10 +27,7 @@ QString FormatSaftDate(std::int32_t aDate)
 {
     if (aDate == 0)
         return {};
-    return QStringLiteral("%1-%2-%3")
-        .arg(aDate / 10000, 4, 10, QLatin1Char('0'))
-        .arg(aDate / 100 % 100, 2, 10, QLatin1Char('0'))
-        .arg(aDate % 100, 2, 10, QLatin1Char('0'));
+    return IntDate2IsoStr(aDate);
 }
 
 QString SaftFlattenText(const QString& aText)

@@ -255,14 +255,6 @@ void isafAtomically(const iSafImportHooks& aHooks, const std::function<void()>& 
         aWrites();
 }
 
-QString isafDateText(int32_t aDate)
-{
-    return QStringLiteral("%1-%2-%3")
-        .arg(aDate / 10000, 4, 10, QLatin1Char('0'))
-        .arg(aDate / 100 % 100, 2, 10, QLatin1Char('0'))
-        .arg(aDate % 100, 2, 10, QLatin1Char('0'));
-}
-
 // A total's taxable value is given, and of the invoice's sign: a returned or buyer's invoice
 // is written negated, every other one as it is stored (aReceived: of the received side).
 void isafCheckTaxable(const QString& aKind, const iSafReadInvoice& aInvoice, const iSafReadTotal& aTotal,
@@ -301,7 +293,7 @@ void isafCheckFile(const iSafFileContent& aFile, const std::vector<iSafReadInvoi
         if (inv.Date == 0)
             isafStop(aKind, inv, QStringLiteral("nenurodyta sąskaitos data (InvoiceDate)."));
         if (PeriodOfDate(inv.Date) == 0)
-            isafStop(aKind, inv, QStringLiteral("data %1 nepatenka į atvirus metus.").arg(isafDateText(inv.Date)));
+            isafStop(aKind, inv, QStringLiteral("data %1 nepatenka į atvirus metus.").arg(IntDate2IsoStr(inv.Date)));
         for (const iSafReadTotal& t : inv.Totals)
             isafCheckTaxable(aKind, inv, t, aReceived);
         for (const iSafReadTotal& t : inv.Totals)

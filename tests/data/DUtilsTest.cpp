@@ -147,6 +147,15 @@ TEST(DUtils, TextsWithTheDefaultPicture)
     EXPECT_EQ(y + m + dd, QStringLiteral("000000"));
 }
 
+// The files' date form: every digit kept, a short year padded, no date left to the caller.
+TEST(DUtils, TheIsoTextGivesEveryDigitOfAnyDate)
+{
+    EXPECT_EQ(IntDate2IsoStr(20240105), QStringLiteral("2024-01-05"));
+    EXPECT_EQ(IntDate2IsoStr(20241231), QStringLiteral("2024-12-31"));
+    EXPECT_EQ(IntDate2IsoStr(9991231), QStringLiteral("0999-12-31"));
+    EXPECT_EQ(IntDate2IsoStr(0), QStringLiteral("0000-00-00"));
+}
+
 TEST(DUtils, TextsOfNoDate)
 {
     DateSettingsScope settings("DD/MM/YY");
