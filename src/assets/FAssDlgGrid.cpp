@@ -5,6 +5,7 @@
 #include "assets/FAss_Dlg.h"
 
 #include "assets/FAssDepreciation.h"
+#include "data/DUtils.h"
 #include "data/DcmRound.h"
 #include "data/Dedu_Dat.h"
 #include "data/Money.h"

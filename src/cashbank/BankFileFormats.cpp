@@ -11,6 +11,7 @@
 #include "data/SystemClock.h"
 #include "data/Utils.h"
 #include "data/Vexa_DB.h"
+#include "ledger/LedgerRun.h"
 
 #include <array>
 

@@ -7,6 +7,7 @@
 #include "data/MyErrors.h"
 #include "data/TxBtrieve.h"
 #include "data/Vexa_DB.h"
+#include "ledger/LedgerRun.h"
 
 #include <QDir>
 #include <QFile>

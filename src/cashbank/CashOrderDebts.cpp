@@ -11,6 +11,7 @@
 #include "data/MP_Dat.h"
 #include "data/MyErrors.h"
 #include "data/OnAcc_Dat.h"
+#include "data/Utils.h"
 #include "data/Vexa_DB.h"
 #include "debts/DebtRegistration.h"
 #include "debts/DrCr_Dlg.h"

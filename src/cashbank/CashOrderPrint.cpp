@@ -45,7 +45,7 @@ const std::array<const char*, 26> kExpenseTags = {
     "DESCRIPTION3", "AMOUNT_WHOLE", "WORDS", "ACCOUNTANT", "CASHIER", "CONTROL_ACCOUNT", "CODE1", "CODE2",
     "PERSON_NOTES", "AMOUNT_1", "AMOUNT_2", "WHOLE_WORDS", "CURRENCY"};
 
-constexpr int kDescription01 = 28, kDescription02 = 29;
+constexpr int kDescription01 = 28;
 // Pixels of one character of column width: the digit width of the default 11-point font.
 constexpr double kPixelsPerCharacter = 7;
 

@@ -1,5 +1,7 @@
 #include "data/KBL.h"
 
+#include <QList>
+
 #include <array>
 #include <cstdint>
 #include <cstring>

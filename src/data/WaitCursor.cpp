@@ -1,5 +1,6 @@
 #include "data/WaitCursor.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 
 namespace vx {

@@ -15,6 +15,7 @@
 #include "data/Vexa_DB.h"
 #include "debts/DebtCardLines.h"
 #include "debts/DebtDocs.h"
+#include "ledger/LedgerRun.h"
 #include "shell/ReportLayout.h"
 
 #include <cstring>

@@ -25,7 +25,7 @@ namespace {
 
 // The bytes of the number and customer keys the bounds are cut to (the kind segment follows).
 constexpr int kNoBytes = 20, kCustomerBytes = 10;
-constexpr uint8_t kNoItem = 2, kDateItem = 3, kCustomerItem = 7;  // of MPTH's description
+constexpr uint8_t kNoItem = 2, kCustomerItem = 7;  // of MPTH's description
 
 const mp_trans_header_record_type& docOf(TVexaBtrieve& aDocuments)
 {

@@ -8,6 +8,7 @@
 #include "ledger/CloseREA.h"
 #include "ledger/GlEntry.h"
 #include "ledger/LedgerReportForm.h"
+#include "ledger/LedgerRun.h"
 #include "ledger/YearEnd.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"

@@ -36,7 +36,6 @@ const bool currencyFormRegistered =
     registerDialogClass<TCurrencyForm>(QStringLiteral("TCurrencyForm"), {.SingleInstance = true});
 
 constexpr int kNamesPage = 0;
-constexpr int kRatesPage = 1;
 constexpr int kCurrenciesSize = 382;
 
 // The site of the rate service, a user setting; https unless the user says otherwise.

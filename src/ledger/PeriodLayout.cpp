@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "data/DUtils.h"
+#include "data/GL_Dat.h"
 #include "data/Gnrl_Dat.h"
 #include "data/Gnrl_Utl.h"
 #include "data/KBL.h"

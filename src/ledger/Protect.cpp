@@ -9,6 +9,7 @@
 #include "data/Prch_Dat.h"
 #include "data/Vexa_DB.h"
 #include "data/WayB_Dat.h"
+#include "ledger/LedgerRun.h"
 #include "shell/MyDlgs.h"
 
 namespace vx {

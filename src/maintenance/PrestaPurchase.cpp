@@ -7,6 +7,7 @@
 #include "data/LtPlural.h"
 #include "data/Money.h"
 #include "data/MyErrors.h"
+#include "data/TxBtrieve.h"
 
 namespace vx {
 

@@ -1,6 +1,7 @@
 #include "payroll/PayReportDialog.h"
 
 #include "data/DUtils.h"
+#include "data/Gnrl_Dat.h"
 #include "data/MyErrors.h"
 #include "data/Pers_Dat.h"
 #include "data/Vexa_DB.h"

@@ -1,5 +1,6 @@
 #include "payroll/SamRows.h"
 
+#include "data/Data_Utl.h"
 #include "data/DcmRound.h"
 #include "data/Dedu_Dat.h"
 #include "data/Gnrl_Dat.h"

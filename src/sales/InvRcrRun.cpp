@@ -6,6 +6,7 @@
 #include "data/KBL.h"
 #include "data/Utils.h"
 #include "data/Vexa_DB.h"
+#include "ledger/LedgerRun.h"
 #include "sales/InvNumber.h"
 #include "sales/InvRenumRun.h"
 #include "sales/Inv_Low.h"

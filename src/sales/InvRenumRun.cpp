@@ -4,6 +4,7 @@
 #include "data/Inv_Dat.h"
 #include "data/MyErrors.h"
 #include "data/Vexa_DB.h"
+#include "ledger/LedgerRun.h"
 #include "sales/InvNumber.h"
 #include "sales/InvNumberCarry.h"
 #include "sales/Inv_Low.h"

@@ -4,6 +4,7 @@
 #include "data/Inv_Dat.h"
 #include "data/KBL.h"
 #include "data/MyErrors.h"
+#include "ledger/LedgerRun.h"
 #include "sales/Inv_Low.h"
 #include "shell/ButtonImages.h"
 #include "shell/Comps.h"

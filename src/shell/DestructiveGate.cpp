@@ -1,6 +1,7 @@
 #include "shell/DestructiveGate.h"
 
 #include "shell/Lookup.h"
+#include "shell/MessageHook.h"
 #include "shell/MyDlgs.h"
 
 namespace vx {

@@ -1,6 +1,7 @@
 #include "stock/KeptCard.h"
 
 #include "data/ByValue.h"
+#include "data/TxBtrieve.h"
 #include "stock/Prod_Cost.h"
 
 #include <algorithm>

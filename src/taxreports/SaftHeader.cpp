@@ -11,6 +11,7 @@
 #include "data/OnAcc_Dat.h"
 #include "data/SysUtils.h"
 #include "data/SystemClock.h"
+#include "data/Utils.h"
 #include "ledger/CardRecords.h"
 #include "ledger/RepBal.h"
 #include "sales/InvcEdiXml.h"

@@ -1,5 +1,6 @@
 #include "taxreports/SaftLedgerWalk.h"
 
+#include "data/DUtils.h"
 #include "data/Data_Utl.h"
 #include "data/Utils.h"
 #include "data/Vexa_DB.h"

@@ -1,6 +1,7 @@
 #include "taxreports/SaftPayments.h"
 
 #include "data/Acct_Dat.h"
+#include "data/Cust_Dat.h"
 #include "data/DUtils.h"
 #include "data/Data_Utl.h"
 #include "data/GL_Dat.h"

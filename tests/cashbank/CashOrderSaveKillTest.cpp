@@ -15,6 +15,7 @@
 #include "debts/DrCrLines.h"
 #include "debts/DrCr_Dlg.h"
 #include "ledger/LedgerRun.h"
+#include "shell/Comps.h"
 #include "support/KillRun.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/PackedField.h"

@@ -8,6 +8,7 @@
 #include "cashbank/BankFileFormats.h"
 #include "cashbank/BankOrderFixture.h"
 #include "cashbank/MP_Dlg.h"
+#include "data/DUtils.h"
 #include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"

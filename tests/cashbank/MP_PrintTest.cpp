@@ -9,6 +9,7 @@
 #include "data/DocumentFile.h"
 #include "data/Globals.h"
 #include "data/Money.h"
+#include "data/SysUtils.h"
 #include "platform/workbook/CellRefs.h"
 #include "platform/workbook/PdfExport.h"
 #include "platform/workbook/Workbook.h"

@@ -1,3 +1,4 @@
+#include "data/DUtils.h"
 #include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
 #include "support/FixedClock.h"

@@ -7,6 +7,7 @@
 #include "CompanyGenerator.h"
 
 #include "data/DUtils.h"
+#include "data/FixedPoint.h"
 #include "data/MyErrors.h"
 #include "data/Rate_Dat.h"
 #include "data/lBtrErr.h"

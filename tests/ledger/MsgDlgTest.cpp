@@ -5,6 +5,7 @@
 #include "data/MyErrors.h"
 #include "ledger/LedgerFixture.h"
 #include "shell/Comps.h"
+#include "shell/LookupListView.h"
 #include "shell/MessageHook.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/QtPrint.h"

@@ -13,10 +13,12 @@
 #include "shell/Lookup.h"
 #include "shell/Report.h"
 #include "shell/ReportLayout.h"
+#include "shell/mmDropDownPanel.h"
 #include "support/AnotherUser.h"
 #include "support/ReportDump.h"
 #include "support/RunCompany.h"
 
+#include <QApplication>
 #include <QProgressBar>
 #include <gtest/gtest.h>
 

@@ -38,6 +38,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QApplication>

@@ -9,6 +9,7 @@
 
 #include "data/DUtils.h"
 #include "data/Globals.h"
+#include "data/Gnrl_Dat.h"
 #include "data/Inv_Dat.h"
 #include "data/MyErrors.h"
 #include "data/Passwords.h"
@@ -30,6 +31,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>

@@ -10,6 +10,7 @@
 #include "data/DUtils.h"
 #include "data/FolderList.h"
 #include "data/Globals.h"
+#include "data/Gnrl_Dat.h"
 #include "data/MP_Dat.h"
 #include "data/MyErrors.h"
 #include "shell/DialogRegistry.h"
@@ -27,6 +28,7 @@
 #include <QGroupBox>
 #include <QPointer>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>

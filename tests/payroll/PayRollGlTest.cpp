@@ -9,6 +9,7 @@
 #include "data/Dedu_Dat.h"
 #include "ledger/LedgerRun.h"
 #include "ledger/TGL_Dlg.h"
+#include "shell/Comps.h"
 #include "shell/Messages.h"
 #include "support/CloseWindows.h"
 #include "support/FaultLoop.h"

@@ -7,6 +7,7 @@
 #include "data/DUtils.h"
 #include "data/MyErrors.h"
 #include "ledger/LedgerRunForm.h"
+#include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/Messages.h"
 #include "shell/LookupListView.h"
@@ -21,6 +22,7 @@
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTest>

@@ -25,6 +25,7 @@
 #include "shell/LookupListView.h"
 #include "shell/Messages.h"
 #include "shell/Report.h"
+#include "shell/ReportPreview.h"
 #include "shell/ShellOpen.h"
 #include "shell/ShippedTemplates.h"
 #include "shell/TemplateOutput.h"
@@ -51,6 +52,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QListWidget>
 #include <QTest>

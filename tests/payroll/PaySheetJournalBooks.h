@@ -15,6 +15,8 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCoreApplication>
+#include <QStatusBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace vxtest {

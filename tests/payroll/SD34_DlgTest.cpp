@@ -13,6 +13,7 @@
 #include "data/MyErrors.h"
 #include "data/Pers_Dat.h"
 #include "data/TaxMode.h"
+#include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/Messages.h"
 #include "shell/LookupListView.h"
@@ -39,6 +40,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QJsonObject>
 #include <QMap>
 #include <QProcess>
@@ -46,6 +48,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QPointer>

@@ -7,6 +7,8 @@
 #include "payroll/SamEForm.h"
 
 #include "data/MyErrors.h"
+#include "shell/Comps.h"
+#include "support/CustomerFiles.h"
 #include "support/RunCompany.h"
 
 #include <QDir>

@@ -209,7 +209,7 @@ TEST_F(FileFunctions, ACopyKeepsAddressesCountsOwnerAndReplacesTheTarget) {
 // transaction's earlier work with it, and nothing half-copied is seen or committed after it.
 TEST_F(FileFunctions, ACopyThatFailsInsideATransactionLosesTheTransactionWhole) {
     File anchor(1);
-    ASSERT_EQ(anchor.create(dir.file("vexaANCHOR.DB"), kSpec), 0);
+    ASSERT_EQ(anchor.create(dir.file("vexaANCHOR.DB"), kFileFnSpec), 0);
     const std::string target = dir.file("vexaCUST.BAK");
     ASSERT_EQ(copyFile(cust, target), 0);
     {

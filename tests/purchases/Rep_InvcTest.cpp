@@ -7,9 +7,11 @@
 #include "EFormFileCheck.h"
 #include "Rep_InvcFixture.h"
 #include "data/Globals.h"
+#include "ledger/LedgerRun.h"
 #include "purchases/Rep_InPcFile.h"
 #include "shell/ReportLayout.h"
 #include "shell/Run.h"
+#include "support/CustomerFiles.h"
 #include "support/ReportDump.h"
 
 #include <QTemporaryDir>

@@ -19,6 +19,7 @@
 
 #include <QJsonObject>
 #include <QMap>
+#include <QPushButton>
 #include <QRegularExpression>
 
 #include <pwd.h>

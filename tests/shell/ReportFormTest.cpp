@@ -33,11 +33,13 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QLabel>
 #include <QPrinterInfo>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>

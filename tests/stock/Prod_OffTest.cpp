@@ -146,7 +146,7 @@ TEST_F(StockEngineTest, IssuesOnKeptCardsGiveWhatLoadingEachTimeGives)
                 vx::StockWarnings warnings;
                 vxtest::Issued got;
                 const std::optional<int32_t> error = raised([&] {
-                    TakeProduct(pdhd(), pdln(), c.Date, code("PIRK1"), c.Units, doc("S-1"), 'N', c.Commit, true,
+                    TakeProduct(pdhd(), pdln(), c.Date, vxtest::code("PIRK1"), c.Units, doc("S-1"), 'N', c.Commit, true,
                                 got.Taken, got.Cost, got.LayerDoc, &warnings, aCards);
                 });
                 out << QStringLiteral("%1 %2 %3 %4 ")

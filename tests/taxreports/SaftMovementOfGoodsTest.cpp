@@ -15,9 +15,11 @@
 #include "stock/Prod_Det.h"
 #include "support/CustomerFiles.h"
 #include "support/ProductFiles.h"
+#include "support/SchemaCheck.h"
 #include "taxreports/SaftCollections.h"
 #include "taxreports/SaftMovementChecks.h"
 #include "taxreports/SaftMovementOfGoods.h"
+#include "taxreports/TaxFileCheck.h"
 
 #include <QFile>
 #include <QFileInfo>

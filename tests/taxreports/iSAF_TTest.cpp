@@ -6,6 +6,7 @@
 #include "SaftFileFixture.h"
 
 #include "data/DUtils.h"
+#include "data/Data_Utl.h"
 #include "data/GnrlLayout.h"
 #include "data/Money.h"
 #include "data/MyErrors.h"

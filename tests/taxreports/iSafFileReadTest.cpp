@@ -11,6 +11,7 @@
 #include "shell/ToolkitTranslations.h"
 #include "taxreports/XmlFaultWords.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTranslator>

@@ -8,6 +8,7 @@
 // name what the model refuses.
 #include "taxreports/iVazWriter.h"
 
+#include "data/DUtils.h"
 #include "data/Msg_Dat.h"
 #include "shell/Run.h"
 #include "taxreports/TaxFileModelCases.h"

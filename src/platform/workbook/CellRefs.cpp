@@ -1,5 +1,7 @@
 #include "platform/workbook/CellRefs.h"
 
+#include <QStringList>
+
 namespace vx::xlsx {
 
 int columnNumber(QStringView letters)
