@@ -175,6 +175,9 @@ TEST_F(SD34Dialog, TheEFormButtonWritesTheFileOfItsPeriod)
     EXPECT_TRUE(text.contains(QStringLiteral("<Field Name=\"PersonLastName_1\">JONAITIS</Field>\r\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("<Field Name=\"Apdx2PersonCount\">1</Field>\r\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("<Field Name=\"Apdx2PaymentSum\">125,20</Field>\r\n")));
+    // Filled in and made on the day the program started.
+    EXPECT_TRUE(text.contains(QStringLiteral(" CreatedOn=\"2024-06-15\">"))) << qPrintable(text.left(300));
+    EXPECT_TRUE(text.contains(QStringLiteral("<Field Name=\"DocDate\">2024-06-15</Field>\r\n")));
     EXPECT_TRUE(f->GroupBox1->isEnabled());
     EXPECT_TRUE(f->Button(bbiABBY)->isEnabled());
     // The window says where the file went.
