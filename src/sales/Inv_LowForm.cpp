@@ -720,7 +720,7 @@ void TInvcFormLow::SetData()
         if (h.Date == 0) {
             const bool was = showing_;
             showing_ = true;
-            dtDate->setDate(QDate::currentDate());
+            dtDate->setDate(IntDate2DateRaw(TodayDate));
             showing_ = was;
         }
         if (dtDate->GetControl() && isVisible())

@@ -134,6 +134,15 @@ TEST_F(InvoiceEntry, ACompanyWithoutTaxCodesIsToldThatItsInvoicesCarryNoVat)
     cancel(f);
 }
 
+// With no invoice to show, the empty form is dated the working date, not the machine's day.
+TEST_F(InvoiceEntry, RegressAnEmptyFormShowsTheWorkingDate)
+{
+    TInvcForm* f = open();
+    f->show();
+    ASSERT_NE(f->ldMode, ldADD);
+    EXPECT_EQ(DateTime2IntDate(f->dtDate->Date()), 20240615);
+}
+
 TEST_F(InvoiceEntry, TodayOutsideTheOpenYearsGivesTheirLastDayAndAnUnlistedTaxCodeIsShaded)
 {
     setInvoiceCode(161, "NERA");
