@@ -737,8 +737,12 @@ QStringList currencyCodes(const QByteArray& aCurrencies)
 
 int currencyItem(const QStringList& aList, const QString& aStored)
 {
-    const int at = int(aList.indexOf(aStored));
-    return at >= 0 ? at : int(aList.indexOf(QStringLiteral("LTL")));
+    if (const int at = int(aList.indexOf(aStored)); at >= 0)
+        return at;
+    if (const int litas = int(aList.indexOf(QStringLiteral("LTL"))); litas >= 0)
+        return litas;
+    // One currency to choose from is the choice: nobody need open the list to pick it.
+    return aList.size() == 1 ? 0 : -1;
 }
 
 }  // namespace vx::company

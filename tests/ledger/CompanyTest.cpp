@@ -37,6 +37,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -268,6 +269,33 @@ TEST_F(CompanyFormTest, RegressTheInsurerCodesPrefixIsNamedAndTakesNoCodeInSilen
     form = open();
     EXPECT_EQ(control<QLineEdit>(form, cpName, "ts0_eID1")->text(), QStringLiteral("7654321"));
     EXPECT_EQ(control<QLineEdit>(form, cpName, "ts0_eID2")->text(), QString());
+    delete form;
+}
+
+// A currency list of one item showed nothing until it was opened and the item picked, and the
+// save refused "<Valiuta> laukas turi būti užpildytas.": a list of one item holds it.
+TEST_F(CompanyFormTest, RegressACurrencyListOfOneItemHoldsIt)
+{
+    company.putCurrencies(QStringLiteral("EUR"), {});
+    company.changeSettings("DEFAULT INVOICE", [](QByteArray& r) { vx::setCountedTextAt(r, vx::gnrl::InvoiceCurrencyAt, 3, {}); });
+    TCompanyForm* form = open();
+    selectPage(form, cpInvoice);
+    auto* currency = control<QComboBox>(form, cpInvoice, "ts305_cbCurrency");
+    ASSERT_EQ(currency->count(), 1);
+    EXPECT_EQ(currency->currentText(), QStringLiteral("EUR"));
+    auto* print = control<QCheckBox>(form, cpInvoice, "ts305_cbTermToPrint");
+    QTest::mouseClick(print, Qt::LeftButton, {}, QPoint(6, print->height() / 2));
+    ASSERT_TRUE(form->ChangesPending);
+    form->Button(bbiSAVE)->click();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    EXPECT_FALSE(form->ChangesPending);
+    delete form;
+
+    LoadGnrlSettings();
+    EXPECT_EQ(Kbl2String(vx::countedTextAt(DefaultInvoice, vx::gnrl::InvoiceCurrencyAt, 3)), QStringLiteral("EUR"));
+    form = open();
+    selectPage(form, cpInvoice);
+    EXPECT_EQ(control<QComboBox>(form, cpInvoice, "ts305_cbCurrency")->currentText(), QStringLiteral("EUR"));
     delete form;
 }
 
