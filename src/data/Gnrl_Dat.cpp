@@ -1,10 +1,12 @@
 #include "data/Gnrl_Dat.h"
 
+#include "data/BtrFiles.h"
 #include "data/DUtils.h"
 #include "data/Globals.h"
 #include "data/KBL.h"
 #include "data/Money.h"
 #include "data/MyErrors.h"
+#include "data/NewCompanyMark.h"
 #include "data/Passwords.h"
 #include "data/SystemClock.h"
 #include "data/Vexa_DB.h"
@@ -947,6 +949,10 @@ void LoadGnrlSettings()
             throw EVexadorException(3, QDir::toNativeSeparators(CompanyFolder));
         if (e.ErrorCode() != vxbtr::kFileNotFound)
             throw;
+        // Books without their settings (an archive that lacked them) get the template's; a folder
+        // without any books gets new ones only for a company being created.
+        if (!vx::newCompanyMarked(CompanyFolder) && vx::btrListFiles(CompanyFolder).isEmpty())
+            throw vx::EBooksMissing(CompanyFolder);
         vx::createGnrlFile(f);
         CreateGnrlDefaults();
     }
@@ -958,6 +964,7 @@ void LoadGnrlSettings()
         f.Close();  // half-loaded settings are no open company
         throw;
     }
+    vx::unmarkNewCompany(CompanyFolder);  // its books are made
 }
 
 void EmptyGnrlRecord(const QByteArray& aKeyWord, uint16_t aSize, void* aRecord)

@@ -9,6 +9,7 @@
 #include "data/Globals.h"
 #include "data/KBL.h"
 #include "data/MyErrors.h"
+#include "data/NewCompanyMark.h"
 #include "data/SysUtils.h"
 #include "data/Vexa_DB.h"
 #include "platform/files/FolderText.h"
@@ -58,13 +59,15 @@ QString offeredCompanyFolder(const QString& aCode)
     return withTrailingSeparator(HomeFolder + name);
 }
 
-void createCompanyFolder(const open_file_record_type& aRecord)
+void createCompanyFolder(const open_file_record_type& aRecord, bool aNewCompany)
 {
     const QString folder = Kbl2String(aRecord.Path.raw());
     if (folder.isEmpty())
         return;
     if (const QString fault = makeFoldersFault(folder); !fault.isEmpty())
         throw FolderNotCreated(folder, fault);
+    if (aNewCompany && !markNewCompany(folder))
+        throw FolderNotCreated(folder, QStringLiteral("į jį įrašyti nepavyko."));
 }
 
 bool opfCodeLess(const open_file_record_type& a, const open_file_record_type& b)

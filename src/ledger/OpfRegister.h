@@ -54,8 +54,10 @@ struct OpfEdit {
 // by its code (characters a folder name cannot hold become '_').
 QString offeredCompanyFolder(const QString& aCode);
 // Makes an entry's data folder with all missing parents (FolderNotCreated when it cannot).
-// Its settings and data files are made when the company is first opened.
-void createCompanyFolder(const open_file_record_type& aRecord);
+// aNewCompany (an entry made, or moved to another folder): the folder is marked for the books
+// that its first opening makes (data/NewCompanyMark.h); without the mark, an opening that finds
+// no books is refused.
+void createCompanyFolder(const open_file_record_type& aRecord, bool aNewCompany);
 // The list order: codes compared without regard to case.
 bool opfCodeLess(const open_file_record_type& a, const open_file_record_type& b);
 

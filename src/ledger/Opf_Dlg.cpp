@@ -235,6 +235,7 @@ void TOpfForm::Clear()
 {
     TLookupForm::Clear();
     oldCode_.clear();
+    oldFolder_.clear();
 }
 
 void TOpfForm::AddStart()
@@ -263,6 +264,7 @@ void TOpfForm::EditStart()
     ldDataRef = editPosition_;
     TLookupForm::EditStart();  // SetData fills the edit group
     oldCode_ = record_->Name.raw();
+    oldFolder_ = Kbl2String(record_->Path.raw());
     elName->setFocus();
 }
 
@@ -298,8 +300,9 @@ void TOpfForm::GetData()
         throw;
     }
     // Before the entry is written: a folder that cannot be made refuses the save, and no
-    // entry names a folder that is not there.
-    vx::createCompanyFolder(*record_);
+    // entry names a folder that is not there. Books are made only in the folder of a company
+    // made here, or moved here: an entry whose books are gone keeps being refused.
+    vx::createCompanyFolder(*record_, ldMode == ldADD || Kbl2String(record_->Path.raw()) != oldFolder_);
     ePath->setText(edit.Folder);
     std::memcpy(ldBtr->Data(), record_.get(), sizeof *record_);
 }

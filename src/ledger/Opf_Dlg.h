@@ -65,6 +65,7 @@ private:
     std::unique_ptr<vx::OpfRegister> register_;
     std::unique_ptr<open_file_record_type> record_;  // the entry being edited
     QByteArray oldCode_;
+    QString oldFolder_;  // the folder of the entry being edited, as stored
     QString offeredFolder_;  // the folder a new entry was offered, while it is still shown
     int32_t editPosition_ = 0;
     QWidget* editGroup_ = nullptr;

@@ -6,6 +6,7 @@
 #include "data/Globals.h"
 #include "data/KBL.h"
 #include "data/MyErrors.h"
+#include "data/NewCompanyMark.h"
 #include "support/ProgramStarted.h"
 #include "support/ProgramFolders.h"
 #include "support/FixedClock.h"
@@ -27,6 +28,7 @@ protected:
         vxtest::startProgramOn(install.root());
         CompanyFolder = install.root() + QStringLiteral("/NAUJA/FIRMA/");
         QDir().mkpath(CompanyFolder);  // as the register makes a new company's folder
+        vx::markNewCompany(CompanyFolder);
     }
     void TearDown() override
     {
@@ -72,6 +74,7 @@ TEST_F(GnrlFile, NewCompanyFolderGetsItsSettingsFromTheTemplate)
     EXPECT_EQ(vx::countedTextAt(Currencies, 34, 11), QByteArray("centas"));
     // Records without a stored one come from the built-in defaults.
     EXPECT_EQ(vx::countedTextAt(DefaultManager, 18, 63), QByteArray("Direktorius"));
+    EXPECT_FALSE(vx::newCompanyMarked(CompanyFolder)) << "books made: the folder is a new company's no more";
 
     // Opened again, the file is not created anew.
     QByteArray company = CompanyInfo;

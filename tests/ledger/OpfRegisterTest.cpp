@@ -4,6 +4,7 @@
 #include "data/Globals.h"
 #include "data/KBL.h"
 #include "data/MyErrors.h"
+#include "data/NewCompanyMark.h"
 #include "data/SysUtils.h"
 #include "data/Vexa_DB.h"
 #include "platform/files/FolderText.h"
@@ -114,10 +115,11 @@ TEST_F(OpfRegisterTest, FolderGetsItsSeparatorAndIsCreatedWithItsParents)
     EXPECT_EQ(e.Folder, typed + QLatin1Char('/'));
     EXPECT_EQ(Kbl2String(r.Path.raw()), typed + QLatin1Char('/'));
     EXPECT_FALSE(QDir(typed).exists());
-    vx::createCompanyFolder(r);
+    vx::createCompanyFolder(r, true);
     EXPECT_TRUE(QDir(typed).exists());
-    // The settings and data files are made when the company is first opened.
+    // The settings and data files are made when the company is first opened, which the mark allows.
     EXPECT_TRUE(QDir(typed).isEmpty());
+    EXPECT_TRUE(vx::newCompanyMarked(typed));
 }
 
 TEST_F(OpfRegisterTest, FolderLongerThanItsFieldIsRefused)
@@ -132,7 +134,7 @@ TEST_F(OpfRegisterTest, FolderThatCannotBeMadeIsReported)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     vx::OpfEdit e = edit(QStringLiteral("UAB"), blocker.fileName() + QStringLiteral("/uab"));
-    EXPECT_THROW(vx::createCompanyFolder(reg.validate(e, {}, 0)), vx::FolderNotCreated);
+    EXPECT_THROW(vx::createCompanyFolder(reg.validate(e, {}, 0), true), vx::FolderNotCreated);
 }
 
 TEST_F(OpfRegisterTest, AFolderAnotherEntryKeepsItsBooksInIsRefusedNamingThatCompany)

@@ -7,6 +7,7 @@
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
 #include "data/MyErrors.h"
+#include "data/NewCompanyMark.h"
 #include "data/SysUtils.h"
 #include "data/Vexa_DB.h"
 #include "ledger/CompanyFixture.h"
@@ -86,6 +87,7 @@ protected:
         const QString saved = CompanyFolder;
         CompanyFolder = folder;
         QDir().mkpath(folder);  // as the register makes it
+        vx::markNewCompany(folder);
         LoadGnrlSettings();
         vx::setCountedTextAt(CompanyInfo, vx::gnrl::CompanyNameAt, 40, String2Kbl(name));
         PutGnrl(CompanyInfo);

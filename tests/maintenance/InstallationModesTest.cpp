@@ -76,7 +76,7 @@ TEST(InstallationModes, WhatTheProgramMakesIsForItsOwnerAndGroupOnlyUnderAnyUmas
 
         open_file_record_type entry{};
         entry.Path.setRaw(String2Kbl(root + QStringLiteral("/FIRMA/")));
-        vx::createCompanyFolder(entry);
+        vx::createCompanyFolder(entry, true);  // a new entry, as the register makes it
         CompanyFolder = root + QStringLiteral("/FIRMA/");
         LoadGnrlSettings();
         addAccount("2410");

@@ -12,7 +12,9 @@
 #include "data/GnrlLayout.h"
 #include "data/KBL.h"
 #include "data/Rate_Dat.h"
+#include "data/NewCompanyMark.h"
 #include "data/lBtrieve.h"
+#include "ledger/CompanySwitch.h"
 #include "maintenance/BackupArchive.h"
 #include "maintenance/StoreSetups.h"
 #include "platform/zip/ZipArchive.h"
@@ -682,6 +684,36 @@ TEST_P(RestoreArchive, RegressARestoreOverDroppedTablesOrADroppedStoreGivesTheAr
         EXPECT_EQ(dump(folder()), archivedCompany);
         company->closeFiles();
     }
+}
+
+// A registered company whose books are gone behind the program's back (its store file removed,
+// its server schema dropped) is refused at its opening naming its folder, never opened as a new,
+// empty company, and refused again (the refusal made nothing); its archive brings it back.
+TEST_P(RestoreArchive, RegressACompanyWhoseBooksAreGoneIsRefusedNamingItsFolderAndRestored)
+{
+    changeEverything();
+    const QString own = folder();
+    dropBehindTheStore(own, kDropped[2]);
+    open_file_record_type firm{};
+    firm.Path.setRaw(String2Kbl(own));
+    for (const char* attempt : {"first", "again"}) {
+        SCOPED_TRACE(attempt);
+        try {
+            vx::openCompany(firm);
+            ADD_FAILURE() << "opened as a new company: " << qPrintable(Kbl2String(vx::countedTextAt(CompanyInfo, 18, 40)));
+        } catch (const vx::EBooksMissing& e) {
+            EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(own))) << qPrintable(e.message());
+        }
+        EXPECT_FALSE(vx::btrFileExists(own + QStringLiteral("vexaGNRL.DB"))) << "settings made";
+        vx::freeSettingsFile();
+    }
+    CompanyFolder = own;
+    vx::RestoreArchive(run(true));
+    EXPECT_EQ(dump(own), archivedCompany);
+    EXPECT_EQ(dump(GeneralFolder), archivedShared);
+    vx::freeSettingsFile();
+    EXPECT_NO_THROW(vx::openCompany(firm));
+    EXPECT_EQ(DefaultBackup, archivedBackup);
 }
 
 // The archive of another company (its settings name it) is asked about, naming both, before

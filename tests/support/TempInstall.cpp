@@ -2,6 +2,8 @@
 
 #include "support/PgServer.h"
 
+#include "data/NewCompanyMark.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -20,6 +22,9 @@ TempInstall::TempInstall(const QString& companyFolderName) : companyName_(compan
         if (!root.mkpath(sub))
             throw std::runtime_error("cannot create a folder of the temporary installation");
     }
+    // Registered as the register makes a company: its first opening makes its books.
+    if (!vx::markNewCompany(company()))
+        throw std::runtime_error("cannot mark the company folder of the temporary installation");
     // A run with VX_TEST_STORE=server keeps the company's and the shared folder's files on the
     // test server: the same cases then run over the server store.
     const char* store = std::getenv("VX_TEST_STORE");
