@@ -741,8 +741,9 @@ int currencyItem(const QStringList& aList, const QString& aStored)
         return at;
     if (const int litas = int(aList.indexOf(QStringLiteral("LTL"))); litas >= 0)
         return litas;
-    // One currency to choose from is the choice: nobody need open the list to pick it.
-    return aList.size() == 1 ? 0 : -1;
+    // Nothing stored and one currency to choose from: that one, without opening the list to
+    // pick it. A stored code the list lacks still shows none.
+    return aStored.isEmpty() && aList.size() == 1 ? 0 : -1;
 }
 
 }  // namespace vx::company

@@ -121,8 +121,8 @@ bool accountFits(const Field& f, char aAccType, char aGroup);
 // The currency codes of a "CURRENCIES" image, from its last entry down to the home
 // currency, empty codes left out.
 QStringList currencyCodes(const QByteArray& aCurrencies);
-// The item a stored currency selects: itself, else "LTL", else the list's only item, else
-// none (-1).
+// The item a stored currency selects: itself, else "LTL", else for nothing stored the list's
+// only item, else none (-1).
 int currencyItem(const QStringList& aList, const QString& aStored);
 
 }  // namespace vx::company
