@@ -17,6 +17,7 @@
 #include "shell/Comps.h"
 #include "shell/DestructiveGate.h"
 #include "shell/DialogRegistry.h"
+#include "shell/PathText.h"
 #include "shell/MessageHook.h"
 #include "shell/MyDlgs.h"
 #include "shell/RunMark.h"
@@ -78,6 +79,8 @@ TFileRestoreForm::TFileRestoreForm(QWidget* aOwner)
                               QStringLiteral("Dydis,kB")});
     lvFiles->header()->setStretchLastSection(false);
     lvFiles->header()->setSectionResizeMode(colFile, QHeaderView::Stretch);
+    // A long archive folder gives way in its middle, the archive's name stays whole.
+    lvFiles->setItemDelegateForColumn(colFile, new vx::PathItemDelegate(lvFiles));
     v->addWidget(lvFiles, 1);
     sFileName = new QLineEdit(box);
     sFileName->setObjectName(QStringLiteral("sFileName"));

@@ -235,6 +235,9 @@ public:
     // the buttons are grey) until the next note or progress; an empty text takes it away.
     void ShowNote(const QString& aText);
     QString Note() const;
+    // What lies above the bar left of the buttons holds no fields (a viewer's page list): a
+    // note longer than the rows beside the panel may take a few rows over it.
+    bool NoteOverContent = false;
 
     // The main file's kind as the refresh messages name it (dbGNRL for the settings file).
     db_type MainFileKind() const;

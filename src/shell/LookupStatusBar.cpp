@@ -2,6 +2,7 @@
 
 #include "shell/LookupInternal.h"
 #include "shell/MyDlgs.h"
+#include "shell/PathText.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -16,21 +17,15 @@ namespace {
 
 constexpr int kStatusPanelWidth = 150;
 
-// aNote in at most aLines lines of aRoom pixels, broken between words. What does not fit is cut
-// at the end of the last line; a word wider than a line (a file's path) leaves the note one
-// line cut at its start instead, since a file's name and size are its end.
+// A note over a form's content takes at most this many lines.
+constexpr int kNoteLinesOverContent = 4;
+
+// aNote in lines of aRoom pixels (vx::wrapNote), at most aLines of them. A note that needs
+// more lets the folder of its path give way in the middle (vx::fitPath), the file's name kept;
+// what still does not fit is cut at the end of the last line.
 QStringList noteLines(const QString& aNote, const QFontMetrics& aMetrics, int aRoom, int aLines)
 {
-    const QStringList words = aNote.split(u' ');
-    QStringList lines;
-    for (const QString& word : words) {
-        if (aMetrics.horizontalAdvance(word) > aRoom)
-            return {aMetrics.elidedText(aNote, Qt::ElideLeft, aRoom)};
-        if (!lines.isEmpty() && aMetrics.horizontalAdvance(lines.last() + u' ' + word) <= aRoom)
-            lines.last() += u' ' + word;
-        else
-            lines << word;
-    }
+    QStringList lines = vx::wrapNote(aNote, aMetrics, aRoom, aLines);
     if (lines.size() > aLines) {
         const QString rest = lines.mid(aLines - 1).join(u' ');
         lines = lines.mid(0, aLines - 1);
@@ -118,8 +113,9 @@ void TLookupForm::placeNote()
 {
     // Left of the buttons when the panel lies on the bar (the bar then ends before the panel,
     // so the two never overlap); where the form placed its fields above the panel, the rows
-    // beside it are free and a long note takes as many of them as it needs. The whole text in
-    // the hint. A progress bar takes the whole width again.
+    // beside it are free and a long note takes as many of them as it needs (a few more over a
+    // content without fields, NoteOverContent). The whole text in the hint. A progress bar
+    // takes the whole width again.
     int right = width();
     const bool besidePanel =
         NavPanel && NavPanel->isVisibleTo(this) && NavPanel->geometry().bottom() >= height() - kStatusBarHeight;
@@ -131,7 +127,10 @@ void TLookupForm::placeNote()
     }
     const int room = std::max(0, right - 2);
     const QFontMetrics metrics = statusTitle_->fontMetrics();
-    const QStringList lines = noteLines(note_, metrics, room, std::max(1, rows / metrics.lineSpacing()));
+    int freeLines = std::max(1, rows / metrics.lineSpacing());
+    if (NoteOverContent)
+        freeLines = std::max(freeLines, kNoteLinesOverContent);
+    const QStringList lines = noteLines(note_, metrics, room, freeLines);
     const int top = height() - std::max(kStatusBarHeight, int(lines.size()) * metrics.lineSpacing());
     StatusBar1->setGeometry(0, top, right, height() - top);
     statusTitle_->setGeometry(2, 0, room, height() - top);

@@ -214,6 +214,8 @@ TReportForm::TReportForm(QWidget* aOwner, uint16_t aReportNo)
 {
     setWindowTitle(QStringLiteral("Ataskaita"));
     resize(672, 464);
+    // Left of the panel lies the page list: where an export went may take its rows.
+    NoteOverContent = true;
 
     auto* box = new QFrame(this);
     box->setObjectName(QStringLiteral("GroupBox1"));

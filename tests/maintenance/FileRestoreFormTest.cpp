@@ -18,6 +18,7 @@
 #include "maintenance/BackupArchive.h"
 #include "maintenance/RestoreArchive.h"
 #include "sales/Inv_Dlg.h"
+#include "shell/PathText.h"
 #include "shell/AccessGate.h"
 #include "shell/BesideRun.h"
 #include "shell/Comps.h"
@@ -155,6 +156,33 @@ TEST_F(FileRestoreForm, ACloseWhileTheArchiveUnpacksStopsTheRestoreAndKeepsTheCo
     EXPECT_TRUE(!form || !form->isVisible()) << "the window closed once the run stopped";
     EXPECT_EQ(dump(), changed);
     EXPECT_TRUE(QDir(CompanyFolder).entryList({QStringLiteral(".restore-*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
+}
+
+// At the dialog's own size an archive in a long folder shows its name whole, the folder giving
+// way in its middle only.
+TEST_F(FileRestoreForm, ALongArchiveFolderKeepsTheArchivesNameInThePathColumn)
+{
+    const QString folder = ArchiveFolder + QStringLiteral("Labai ilgas atsarginių kopijų aplankas/2026 m. gruodžio kopijos/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::copy(ArchiveFolder + QStringLiteral("FIRMA.001"), folder + QStringLiteral("FIRMA.003")));
+    open();
+    form->elPath->setText(folder);
+    ASSERT_EQ(form->lvFiles->topLevelItemCount(), 1);
+    const QString full = form->lvFiles->topLevelItem(0)->text(TFileRestoreForm::colFile);
+    ASSERT_EQ(full, folder + QStringLiteral("FIRMA.003"));
+    const QModelIndex cell = form->lvFiles->model()->index(0, TFileRestoreForm::colFile);
+    const QString shown = vx::shownPath(*form->lvFiles, cell);
+    vxtest::saveShot(*form, QStringLiteral("restore-long-folder"));
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("/FIRMA.003"))) << qPrintable(shown);
+    const qsizetype gap = shown.indexOf(QChar(0x2026));
+    if (gap >= 0) {
+        EXPECT_TRUE(full.startsWith(shown.left(gap))) << qPrintable(shown);
+        EXPECT_TRUE(full.endsWith(shown.mid(gap + 1))) << qPrintable(shown);
+    } else {
+        EXPECT_EQ(shown, full);
+    }
+    EXPECT_LE(form->lvFiles->fontMetrics().horizontalAdvance(shown), form->lvFiles->visualRect(cell).width());
 }
 
 TEST_F(FileRestoreForm, ADosArchiveIsRefusedWithNothingChanged)

@@ -567,6 +567,45 @@ TEST_F(ReportFormTest, ExportsAreWrittenToTheSpoolFolderAndOpened)
     EXPECT_EQ(vxtest::spoolFiles().size(), written.size() + 1);
 }
 
+// At the viewer's own size the status line says where an export went whole: the name always,
+// the folder whole or giving way in its middle only, beside the buttons and within the window.
+TEST_F(ReportFormTest, WhereAnExportWentStandsWholeAtTheDefaultSize)
+{
+    SpoolFolder = install.spool() + QStringLiteral("/Mūsų įmonės ataskaitos/2026 metų gruodis/");
+    ASSERT_TRUE(QDir().mkpath(SpoolFolder));
+    std::unique_ptr<TReportForm> f(makeReport(20));
+    f->setWindowTitle(QStringLiteral("Priskaičiuotas atlyginimas 2026.12 (Bandymas)"));
+    showAndLayOut(f.get());  // at the size it opens with
+    f->Button(bbiADOBE)->click();
+    ASSERT_EQ(opened.size(), 1);
+    const QString note = f->Note();
+    ASSERT_EQ(note, QStringLiteral("PDF failas: ") + opened[0]);
+    const auto* label = f->StatusBar1->findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    vxtest::saveShot(*f, QStringLiteral("viewer-long-folder"));
+    const QStringList lines = label->text().split(u'\n');
+    for (const QString& line : lines)
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->width()) << line.toStdString();
+    EXPECT_LE(lines.size() * label->fontMetrics().lineSpacing(), label->height());
+    const QRect shown(label->mapTo(f.get(), QPoint(0, 0)), label->size());
+    EXPECT_TRUE(f->rect().contains(shown));
+    EXPECT_FALSE(shown.intersects(f->NavPanel->geometry()));
+    // Lines break between words or after a folder: without blanks and breaks the two read alike.
+    const auto bare = [](QString aText) { return aText.remove(u'\n').remove(u' '); };
+    const QString text = bare(label->text());
+    const QString whole = bare(note);
+    const QString name = bare(QFileInfo(opened[0]).fileName());
+    const qsizetype gap = text.indexOf(QChar(0x2026));
+    if (gap < 0) {
+        EXPECT_EQ(text, whole);
+    } else {
+        EXPECT_TRUE(whole.startsWith(text.left(gap))) << qPrintable(label->text());
+        EXPECT_TRUE(whole.endsWith(text.mid(gap + 1))) << qPrintable(label->text());
+        EXPECT_TRUE(text.mid(gap + 1).endsWith(u'/' + name)) << qPrintable(label->text());
+    }
+    EXPECT_TRUE(text.endsWith(name)) << "the file's name whole: " << qPrintable(label->text());
+}
+
 TEST_F(ReportFormTest, AFailedSaveOffersTheSaveDialog)
 {
     std::unique_ptr<TReportForm> f(makeReport(20));

@@ -71,14 +71,14 @@ TEST(WrittenFile, TheNoteOutlivesAProgressAndGoesWhenCleared)
 
 // A note too long for the room left of the buttons wraps onto the rows beside the panel where
 // the form's fields end above it, clear of the fields and the buttons, cut at the end of its
-// last line when even they are too few; a word wider than the room (a file's path) keeps the
-// note one line cut at its start, and so does a form whose own layout may put fields there.
+// last line when even they are too few, and so on a form whose own layout may put fields there;
+// a path wider than the room loses the middle of its folder, never its file's name.
 TEST(StatusNote, ALongNoteWrapsBesideTheButtonsWhereTheFieldsLeaveRoom)
 {
     const QString sentence = QStringLiteral("Žurnalo „NAUJAS“ dar nėra: išsaugojus įrašą jis bus sukurtas (rūšį "
                                             "pasirinkite žemiau).");
     const QString path = QStringLiteral("PDF failas: /a") + QString(200, u'b') + QStringLiteral("/pabaiga.pdf");
-    enum Cut { None, AtEnd, AtStart };
+    enum Cut { None, AtEnd, InFolder };
     const struct {
         const char* what;
         bool fieldsInLayout;
@@ -89,7 +89,7 @@ TEST(StatusNote, ALongNoteWrapsBesideTheButtonsWhereTheFieldsLeaveRoom)
         {"short", false, QStringLiteral("Išsaugota."), 1, None},
         {"sentence", false, sentence, 2, None},
         {"three sentences", false, sentence + u' ' + sentence + u' ' + sentence, 2, AtEnd},
-        {"path", false, path, 1, AtStart},
+        {"path", false, path, 1, InFolder},
         {"sentence on a laid-out form", true, sentence, 1, AtEnd},
     };
     for (const auto& c : cases) {
@@ -119,9 +119,8 @@ TEST(StatusNote, ALongNoteWrapsBesideTheButtonsWhereTheFieldsLeaveRoom)
             EXPECT_TRUE(joined.endsWith(QChar(0x2026)));
             EXPECT_TRUE(c.note.startsWith(joined.chopped(1))) << joined.toStdString();
             break;
-        case AtStart:
-            EXPECT_TRUE(joined.startsWith(QChar(0x2026)));
-            EXPECT_TRUE(c.note.endsWith(joined.mid(1))) << joined.toStdString();
+        case InFolder:
+            EXPECT_EQ(joined, QStringLiteral("PDF failas: …/pabaiga.pdf"));
             break;
         }
         for (const QString& line : lines)
