@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -88,6 +89,7 @@ protected:
         localeFormat_ = LocaleDateFormat;
         moneyPicture_ = MoneyPicture;
         currency_ = DefaultCurrency;
+        today_ = TodayDate;
         DefaultWages = QByteArray(825, '\0');
     }
     void TearDown() override
@@ -104,13 +106,23 @@ protected:
         LocaleDateFormat = localeFormat_;
         MoneyPicture = moneyPicture_;
         DefaultCurrency = currency_;
+        TodayDate = today_;
         vx::setDateSettingsSource({});
         vx::setGnrlLoadHooks({});
+    }
+
+    // The program started on aDay: its working date and default currency as the start takes them.
+    void startOn(const QDate& aDay)
+    {
+        clock_.emplace(aDay);
+        vx::initGnrlDat();
     }
 
     MemoryFile file;
 
 private:
+    std::optional<vxtest::FixedClock> clock_;
+    int32_t today_ = 0;
     std::vector<QByteArray> saved_;
     period_dates_record_type periods_{};
     uint8_t purchase_ = 0, sale_ = 0;
@@ -128,7 +140,7 @@ struct DefaultCase {
 
 TEST_F(GnrlStore, EveryBuiltInDefaultIsByteExact)
 {
-    DefaultCurrency = QStringLiteral("EUR");
+    startOn(QDate(2024, 6, 15));
     const std::vector<DefaultCase> cases = {
         {"DEFAULT PICTURES", 98,
          image("DEFAULT PICTURES", 98,
@@ -177,8 +189,8 @@ TEST_F(GnrlStore, EveryBuiltInDefaultIsByteExact)
 
 TEST_F(GnrlStore, DefaultCurrencyOfTheYearGoesIntoTheDocumentDefaults)
 {
-    for (const auto& [currency, code] : {std::pair{"LTL", "LTL"}, std::pair{"EUR", "EUR"}}) {
-        DefaultCurrency = QString::fromLatin1(currency);
+    for (const auto& [day, code] : {std::pair{QDate(2014, 6, 15), "LTL"}, std::pair{QDate(2024, 6, 15), "EUR"}}) {
+        startOn(day);
         EXPECT_EQ(getOf(file, "DEFAULT INVOICE", 214).mid(28, 4), counted(code));
         EXPECT_EQ(getOf(file, "DEFAULT PURCHASE", 146).mid(28, 4), counted(code));
         EXPECT_EQ(getOf(file, "DEFAULT WAYBILL", 83).mid(38, 4), counted(code));
@@ -227,7 +239,7 @@ TEST_F(GnrlStore, ManagerDefaultTakesTheNamesOfAnOldInvoiceRecord)
     EXPECT_EQ(r.mid(18 + 9, 64 - 9), QByteArray(64 - 9, '\0'));
 
     // A current invoice record (markers set) leaves the built-in names.
-    DefaultCurrency = QStringLiteral("EUR");
+    startOn(QDate(2024, 6, 15));
     file.records.erase("DEFAULT INVOICE");
     file.put(getOf(file, "DEFAULT INVOICE", 214));
     EXPECT_EQ(getOf(file, "DEFAULT MANAGER", 274),
