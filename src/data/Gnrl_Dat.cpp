@@ -258,7 +258,9 @@ QByteArray defaultBackup()
 QByteArray defaultCrMode()
 {
     QByteArray r = newRecord("DEFAULT CR MODE", 36);
-    setByte(r, 18, 1);
+    // "Kartu", the one mode the settings page offers: under "Atskirai" no document would
+    // register its debt, and a new company would never learn why.
+    setByte(r, gnrl::DrCrModeAt, gnrl::DrCrTogether);
     setByte(r, 19, 'N');
     return r;
 }

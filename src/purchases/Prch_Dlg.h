@@ -116,6 +116,10 @@ private:
     void writeUnseenDebtLine();
     // The mark of a pending registration removed (declined, or no card can take it).
     void clearDebtPending();
+    // Why no debt card takes the purchase's line, shown on the status line; empty when one
+    // can. aCards null: only what the settings decide.
+    QString debtRefusal(const CustomerDebtCards* aCards) const;
+    bool debtRefused_ = false;  // the save found a debt that no card may take
     vx::DebtLinePlan debtPlan_;
     std::unique_ptr<vx::DebtRegistration> unseenDebt_;
     vx::DebtDocumentLine unseenLine_;

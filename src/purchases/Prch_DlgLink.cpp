@@ -198,8 +198,9 @@ void TPrchForm::LinkedDrCr()
     CustomerDebtCards cards;
     if (!FindCustomerDebtCards(h.From.Code, *Btr(dbDCHD), *Btr(dbACCT), cards))
         return;
-    if (vx::drCrMode() == vx::gnrl::DrCrSeparately || cards.Debit != 0) {
+    if (const QString refusal = debtRefusal(&cards); !refusal.isEmpty()) {
         clearDebtPending();  // no card takes the purchase's line
+        ShowNote(refusal);
         return;
     }
 
@@ -323,6 +324,18 @@ void TPrchForm::writeUnseenDebtLine()
     ldBtr->UpdateRecord();
 }
 
+QString TPrchForm::debtRefusal(const CustomerDebtCards* aCards) const
+{
+    const QString head = QStringLiteral("Pirkimo skola neužregistruota: ");
+    if (vx::drCrMode() == vx::gnrl::DrCrSeparately)
+        return head + QStringLiteral("skolų nuostata „Debetai/Kreditai“ yra „Atskirai“, o tada pirkimai skolų "
+                                     "kortelėse neregistruojami (Paruošimas → Įmonės nuostatos → Skolos).");
+    if (aCards && aCards->Debit != 0)
+        return head + QStringLiteral("tiekėjas ") + Quoted(CurPcHd().From.Code.text()) +
+               QStringLiteral(" turi D rūšies skolų kortelę, į kurią pirkimai neregistruojami.");
+    return {};
+}
+
 void TPrchForm::clearDebtPending()
 {
     if (CurPcHd().DebtPending != 0)
@@ -332,6 +345,8 @@ void TPrchForm::clearDebtPending()
 void TPrchForm::SetData()
 {
     TPrchFormLow::SetData();
+    if (!Note().isEmpty() && Note() == debtRefusal(nullptr))
+        ShowNote(QString());  // it told of another purchase's save
     vx::offerPendingDebtLine(
         *this, offeredAt_, [this] { return !glForm && !dcForm && !oaForm && debtLinePending(CurPcHd()); },
         QStringLiteral("Pirkimo skola dar neužregistruota tiekėjo ") + Quoted(CurPcHd().From.Code.text()) +

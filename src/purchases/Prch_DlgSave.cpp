@@ -155,7 +155,10 @@ void TPrchForm::EditSave()
         const bool owes = (h.Status == 'G' || h.Status == 'N' || h.Status == 'A') &&
                           std::llabs(payableAmount() - h.AmountPayed) >= kCent;
         const bool asked = (bits & kDebtUnasked) == 0;
-        debtPlan_ = {.Wanted = owes && (asked || (bits & kDebtYes) != 0), .Asked = asked};
+        // A debt no card may take is neither asked about nor marked pending: the status line
+        // says why after the save.
+        debtRefused_ = owes && !debtRefusal(nullptr).isEmpty();
+        debtPlan_ = {.Wanted = owes && !debtRefused_ && (asked || (bits & kDebtYes) != 0), .Asked = asked};
     }
     struct UnseenEnds {
         std::unique_ptr<vx::DebtRegistration>& reg;
@@ -283,6 +286,8 @@ void TPrchForm::promptDebtOrPerson()
     // Whether it is asked, and what it owes, were decided before the save's transaction.
     aFlag = debtPlan_.Asked && !unseenDebt_;
     yFlag = debtPlan_.Wanted;
+    if (debtRefused_)
+        ShowNote(debtRefusal(nullptr));
     if (debtPlan_.Wanted && !unseenDebt_) {
         if (aFlag)
             yFlag = yes(QStringLiteral("Ar atlikti įrašą skolų \"") + h.From.Code.text() +

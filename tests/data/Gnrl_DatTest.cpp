@@ -167,7 +167,7 @@ TEST_F(GnrlStore, EveryBuiltInDefaultIsByteExact)
         {"DEFAULT FA2", 581, image("DEFAULT FA2", 581, {{18, "\x25\x20\x2E\x01"}})},
         {"DEFAULT BACKUP", 165,
          image("DEFAULT BACKUP", 165, {{98, counted("\\VEXADOR\\PKARC a")}, {130, counted("\\VEXADOR\\PKXARC -r")}})},
-        {"DEFAULT CR MODE", 36, image("DEFAULT CR MODE", 36, {{18, "\x01N"}})},
+        {"DEFAULT CR MODE", 36, image("DEFAULT CR MODE", 36, {{18, QByteArray("\x00N", 2)}})},
         {"DEFAULT CREDIT", 248, image("DEFAULT CREDIT", 248, {{18, "TN"}, {100, "N"}, {101, counted("LTL")}})},
         {"DEFAULT ONACCT", 89, image("DEFAULT ONACCT", 89, {})},
         {"DB PASSWORDS", 120, image("DB PASSWORDS", 120, {})},

@@ -1,8 +1,12 @@
 // The purchase save's follow-up questions reaching the registrations themselves: a received
 // purchase answered Yes to the journal question opens its proposal, and the entry saved
-// there becomes the purchase's link.
+// there becomes the purchase's link; a new company's purchase answered Yes to the debt
+// question puts its line on the supplier's card, and a stored "Atskirai" asks nothing and
+// says on the status line why no card takes the debt.
 #include "purchases/PrchLinkFixture.h"
 
+#include "debts/DrCr_Dlg.h"
+#include "data/Gnrl_Dat.h"
 #include "ledger/TGL_Dlg.h"
 #include "shell/MessageHook.h"
 #include "support/MessageBoxRecorder.h"
@@ -18,8 +22,84 @@ using vxtest::units;
 
 class PrchSaveLinks : public vxtest::PrchLinkFixture {
 protected:
+    // The debt mode as a new company has it: no record of its own, the built-in default.
+    void forgetDebtMode()
+    {
+        TVexaBtrieve& gnrl = file(dbGNRL);
+        for (bool ok = gnrl.StepFirstRecord(); ok; ok = gnrl.StepNextRecord())
+            if (QByteArray(static_cast<const char*>(gnrl.Data())).startsWith("DEFAULT CR MODE")) {
+                gnrl.DeleteRecord();
+                break;
+            }
+        LoadGnrlSettings();
+    }
+    // PS-1 of TIEK, prepared, received in the dialog, its save's answers queued: the stock
+    // Yes, the debt aDebt, the journal No.
+    TPrchForm* receiving(int aDebt)
+    {
+        purchase_header_record_type h = prchHeader(units(121), "P21", units(21));
+        h.Status = 'P';
+        h.Mode = 'P';
+        h.RcptDate = h.Date;
+        h.SoldTo.Code.setRaw("SAVAS");
+        TPrchForm* f = showPurchase(storePurchase(h, {{"P1", 1, 10000, "P21", units(21), units(100)}}));
+        f->resize(900, 600);
+        f->show();
+        f->Button(bbiEDIT)->click();
+        f->rgStatus->button(1)->click();  // "Gauta"
+        for (int answer : {int(vx::mrYes), aDebt, int(vx::mrNo)})  // stock, debt, journal
+            boxes.queueAnswer(answer);
+        return f;
+    }
+
     vxtest::MessageBoxRecorder boxes;
 };
+
+TEST_F(PrchSaveLinks, RegressANewCompanysPurchaseDebtReachesTheSuppliersCard)
+{
+    forgetDebtMode();
+    TPrchForm* f = receiving(vx::mrYes);
+    QString shownDebit;
+    bool waited = false;
+    QTimer* poll = vxtest::whenWaiting<TDrCrForm>(main_, *f, [&](TDrCrForm& card) {
+        waited = true;
+        shownDebit = card.ts1_elDebit->text();
+        card.Button(bbiSAVE)->click();  // the line page's Save, which saves the card with it
+    });
+    f->Button(bbiSAVE)->click();
+    if (!waited)
+        delete poll;
+    EXPECT_EQ(f->ldMode, ldLOOKUP) << qPrintable(boxes.texts().join(u'|'));
+    ASSERT_TRUE(waited) << "\"Taip\" opened no card: " << qPrintable(boxes.texts().join(u'|'));
+    EXPECT_EQ(shownDebit, QStringLiteral("121,00"));
+    EXPECT_NE(storedPurchase(f->ldDataRef).DebtLinkNo, 0);
+
+    // The supplier's card opened by itself shows the purchase's line and the debt.
+    auto* card = new TDrCrForm(&main_);
+    card->ShowBuilt();
+    ASSERT_TRUE(card->ShowRecordAt(supplierCard));
+    ASSERT_EQ(card->lbLines->count(), 1);
+    const QString row = card->lbLines->item(0)->text();
+    EXPECT_TRUE(row.contains(QStringLiteral("PS-1")) && row.contains(QStringLiteral("121,00"))) << qPrintable(row);
+    EXPECT_EQ(card->elBalance->text().trimmed(), QStringLiteral("121,00"));
+    delete card;
+}
+
+TEST_F(PrchSaveLinks, AStoredSeparateDebtModeAsksNothingAndSaysWhy)
+{
+    changeSettings("DEFAULT CR MODE", [](QByteArray& r) { r[vx::gnrl::DrCrModeAt] = char(vx::gnrl::DrCrSeparately); });
+    TPrchForm* f = receiving(vx::mrNo);  // the journal's No then answers in the debt's place
+    f->Button(bbiSAVE)->click();
+    EXPECT_EQ(f->ldMode, ldLOOKUP) << qPrintable(boxes.texts().join(u'|'));
+    EXPECT_FALSE(boxes.texts().join(u'|').contains(QStringLiteral("įrašą skolų"))) << qPrintable(boxes.texts().join(u'|'));
+    EXPECT_EQ(vxtest::newestForm<TDrCrForm>(main_), nullptr);
+    EXPECT_EQ(f->Note(), QStringLiteral("Pirkimo skola neužregistruota: skolų nuostata „Debetai/Kreditai“ yra "
+                                        "„Atskirai“, o tada pirkimai skolų kortelėse neregistruojami (Paruošimas → "
+                                        "Įmonės nuostatos → Skolos)."));
+    EXPECT_TRUE(f->StatusBar1->isVisible());
+    EXPECT_EQ(storedPurchase(f->ldDataRef).DebtPending, 0) << "no registration is left pending that none can make";
+    EXPECT_TRUE(customers.all<drcr_line_record_type>(dbDCLN).empty());
+}
 
 TEST_F(PrchSaveLinks, TheJournalQuestionOpensTheProposalAndKeepsTheSavedEntry)
 {

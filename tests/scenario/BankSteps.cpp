@@ -98,13 +98,15 @@ void FirstMonth::importStatement()
     auto* card = openFromRibbon<TDrCrForm>(u"Kasdieniai"_s, u"Skolos"_s, u"Skolos"_s);
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->elCode->text().trimmed(), u"PIRKEJ"_s);
-    EXPECT_EQ(card->elBalance->text().trimmed(), u"70,00"_s) << status.toStdString();
+    // A-1 121,00 and SF-1 70,00 owed, the cash receipt's 50,00 and this 121,00 repaid.
+    EXPECT_EQ(card->elBalance->text().trimmed(), u"20,00"_s) << status.toStdString();
     QStringList lines;
     for (int i = 0; i < card->lbLines->count(); ++i)
         lines << card->lbLines->item(i)->text();
-    ASSERT_EQ(lines.size(), 3) << lines.join(u'\n').toStdString();
-    EXPECT_TRUE(lines[2].contains(u"T-1"_s) && lines[2].contains(u"121,00"_s) && lines[2].contains(u"A-1"_s))
-        << lines[2].toStdString();
+    ASSERT_EQ(lines.size(), 4) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines[2].contains(u"KPO 1"_s) && lines[2].contains(u"50,00"_s)) << lines[2].toStdString();
+    EXPECT_TRUE(lines[3].contains(u"T-1"_s) && lines[3].contains(u"121,00"_s) && lines[3].contains(u"A-1"_s))
+        << lines[3].toStdString();
     shot(card, u"debt-card-repaid"_s);
     closeWindow(card);
 }

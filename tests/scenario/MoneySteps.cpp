@@ -6,7 +6,9 @@
 #include "cashbank/MP_Dlg.h"
 #include "cashbank/mp_send.h"
 #include "ledger/CompanyFields.h"
+#include "debts/DrCr_Dlg.h"
 #include "shell/Comps.h"
+#include "support/WhenWaiting.h"
 #include "support/SchemaCheck.h"
 
 #include <QComboBox>
@@ -46,7 +48,8 @@ void FirstMonth::setSettings(vx::company::CompanyPage aPage, const std::vector<s
 }
 
 // Cash receipt order 1 of 18 December: 50,00 received from PIRKEJ for SF-1, the company as
-// the receiver its settings name. Reopened, the order is there with its amount in words.
+// the receiver its settings name, the repayment put on PIRKEJ's card. Reopened, the order is
+// there with its amount in words.
 void FirstMonth::takeCash()
 {
     setSettings(vx::company::cpReceipt, {{u"ts304_elPayee"_s, u"MANO"_s}});
@@ -68,6 +71,19 @@ void FirstMonth::takeCash()
     shot(order, u"cash-receipt"_s);
     press(order, bbiSAVE);
     EXPECT_EQ(order->ldMode, ldLOOKUP) << boxes.texts().join(u'|').toStdString();
+    // The debts kept on one card per party, the saved order's repayment goes on PIRKEJ's card
+    // by the debts button: the card opens with the line on its page, saved there with the card.
+    QString repaid;
+    QTimer* poll = vxtest::whenWaiting<TDrCrForm>(*main, *order, [&](TDrCrForm& card) {
+        repaid = card.ts1_elCredit->text();
+        shot(&card, u"cash-receipt-repayment"_s);
+        press(&card, bbiSAVE);  // "Išsaugoti eilutę"
+        EXPECT_EQ(card.ldMode, ldLOOKUP) << boxes.texts().join(u'|').toStdString();
+    });
+    press(order, bbiDR_CR);
+    if (repaid.isEmpty())
+        delete poll;
+    EXPECT_EQ(repaid, u"50,00"_s) << boxes.texts().join(u'|').toStdString();
     boxes.clear();
     closeWindow(order);
 
