@@ -285,6 +285,14 @@ void TDrCrForm::buildControls()
     lv->addWidget(lvHeader);
     lv->addWidget(lbLines, 1);
     v->addWidget(gbLines, 1);
+    // Below the list, in the room the line page leaves: the status line beside the buttons
+    // holds no more than a few words at the card's size.
+    lLinesNote = new QLabel(UnsavedLinesNote(), box);
+    lLinesNote->setObjectName(QStringLiteral("lLinesNote"));
+    lLinesNote->setWordWrap(true);
+    lLinesNote->setPalette(warn);
+    lLinesNote->hide();
+    v->addWidget(lLinesNote);
     connect(lbLines, &QListWidget::itemClicked, this, [this] { lbLinesClick(); });
     lbLines->installEventFilter(this);
     connect(lvHeader, &QHeaderView::sectionClicked, this, [this] { lbLines->clearSelection(); });
@@ -468,6 +476,7 @@ void TDrCrForm::SetData()
     ShowCardSide();
     ShowCustomer();
 
+    pageSaved_.clear();
     const vx::DrCrLoadResult read =
         vx::loadCardLines(*Btr(dbDCLN), vx::cardKeyOf(h), *lnList, [this] { return LineFileRecords(); }, &storedCards_);
     linesTruncated = read.Truncated;
@@ -670,8 +679,7 @@ void TDrCrForm::SetMode(ld_mode_type aMode)
     TCustForm::SetMode(aMode);
     if (aMode == ldLOOKUP) {
         showHeaderCheck(QString());
-        if (StatusBar1 && StatusBar1->currentMessage() == UnsavedLinesNote())
-            StatusBar1->clearMessage();
+        lLinesNote->hide();
     }
     const bool browsing = aMode == ldLOOKUP;
     // While editing the customer edit looks customers up and the control account opens
@@ -891,6 +899,7 @@ void TDrCrForm::AddStart()
 {
     TCustForm::AddStart();
     linesTruncated = false;
+    pageSaved_.clear();
     lnList->FreeAll();
     trnList->FreeAll();
     iSel = -1;
@@ -918,6 +927,24 @@ void TDrCrForm::EditStart()
 QString TDrCrForm::UnsavedLinesNote()
 {
     return QStringLiteral("Kortelės eilutės dar neišsaugotos: spauskite „Išsaugoti“, kad jos būtų įrašytos.");
+}
+
+QString TDrCrForm::UnsavedEntries() const
+{
+    QStringList names;
+    if (lnList)
+        for (const drcr_line_class_type* item : *lnList)
+            if (std::find(pageSaved_.begin(), pageSaved_.end(), item) != pageSaved_.end()) {
+                const QString doc = item->Line.Doc.Code.text().trimmed();
+                names << QStringLiteral("„") + (doc.isEmpty() ? IntDate2Str4(item->Line.Date) : doc) +
+                             QStringLiteral("“");
+            }
+    if (names.isEmpty())
+        return {};
+    return names.size() == 1
+               ? QStringLiteral("Kortelės eilutė ") + names.front() + QStringLiteral(" dar neišsaugota.")
+               : QStringLiteral("Kortelės eilutės ") + names.join(QStringLiteral(", ")) +
+                     QStringLiteral(" dar neišsaugotos.");
 }
 
 void TDrCrForm::EditSave()
@@ -976,7 +1003,7 @@ void TDrCrForm::EditCancel()
                .CancelEdit =
                    [this] {
                        TCustForm::EditCancel();
-                       return ldMode == ldLOOKUP;
+                       return ldMode == ldLOOKUP && !SavedOnCancel();  // saved on the question: nothing to undo
                    }});
     if (!inserted)
         return;

@@ -88,6 +88,9 @@ public:
     void GetData() override;
     void SetData() override;
     bool Accept() override;
+    // The lines saved on the line page since the card was read: "Kortelės eilutė „A-3“ dar
+    // neišsaugota."
+    QString UnsavedEntries() const override;
 
     // SetRange on the lines and, while adding or editing, the header's totals.
     void RecalcLines();
@@ -214,7 +217,7 @@ public:
     // A card a document waits on: the line page's Save saves the card with the line at once,
     // so that the line the user confirmed is never left unsaved behind a second step.
     bool SaveWithLine = false;
-    // The status line's note while the card holds lines its save has not yet stored.
+    // The note below the list while the card holds lines its save has not yet stored.
     static QString UnsavedLinesNote();
 
     // The last print: F and T, "Terminas", "Tik neapmokėtus", its lines and sums.
@@ -241,6 +244,7 @@ public:
     QLabel* sVs = nullptr;
     QLabel* sLastDate = nullptr;
     QLabel* lHeaderCheck = nullptr;  // why the header cannot be saved; hidden when it can
+    QLabel* lLinesNote = nullptr;    // UnsavedLinesNote below the list while it holds
     QGroupBox* gbLines = nullptr;
     QHeaderView* lvHeader = nullptr;
     QListWidget* lbLines = nullptr;
@@ -284,6 +288,9 @@ private:
     drcr_line_record_type* startNewLine(line_edit_type aMode);
     // The first selected row while a line may be chosen (editing, no line on the page); -1 none.
     int selectedLine() const;
+    // The lines the line page's Save put into lnList since it was read (compared by address
+    // only, and only against lines still in lnList).
+    std::vector<const drcr_line_class_type*> pageSaved_;
     // Puts aLine into lnList; a new line gets a tmpNo above every other when its place is
     // taken. Returns its index.
     int32_t insertLine(std::unique_ptr<drcr_line_class_type> aLine);

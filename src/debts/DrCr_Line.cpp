@@ -385,12 +385,13 @@ void TDrCrForm::LineSave()
         l.Discount[1] = -typed.Revaluation;  // the card's exchange difference up to the line's date
     }
 
+    if (std::find(pageSaved_.begin(), pageSaved_.end(), emp) == pageSaved_.end())
+        pageSaved_.push_back(emp);
     lnMode = crlnEDIT;
     LineCancel();
     ChangesPending = true;
     enableButton(*this, bbiSAVE, true);
-    if (StatusBar1)
-        StatusBar1->showMessage(UnsavedLinesNote());
+    lLinesNote->show();
     if (iSel >= 0 && iSel < lbLines->count()) {
         lbLines->setCurrentRow(iSel);
         lbLinesClick();
@@ -457,6 +458,7 @@ void TDrCrForm::LineDelete()
     if (row < 0)
         return;
     const std::unique_ptr<drcr_line_class_type> gone = lnList->AtDelete(row);
+    std::erase(pageSaved_, gone.get());
     if (gone->Line.TransNo != 0)
         trnList->Add(dctrDELETED, gone->Line.TransNo);  // its entry goes when the card is saved
     ChangesPending = true;

@@ -1,6 +1,7 @@
 #include "shell/FormWait.h"
 
 #include "shell/Messages.h"
+#include "shell/WindowFront.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -37,8 +38,7 @@ FormOutcome FormOutcomeWatch::wait(QWidget* aForm, const QCursor& aCursor)
             if (loop_)
                 loop_->quit();
         });
-        aForm->raise();
-        aForm->activateWindow();
+        bringToFront(aForm);
     } else {
         destroyed_ = true;
     }

@@ -11,6 +11,7 @@
 #include "shell/MessageHook.h"
 #include "shell/Messages.h"
 #include "shell/MyDlgs.h"
+#include "shell/WindowFront.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QApplication>
@@ -182,9 +183,9 @@ bool TLookupForm::SetFocusedControl(QWidget* Control)
         Control = date->GetControl();
     if (!Control || !Control->isEnabled() || !Control->isVisibleTo(this))
         return false;
+    // The window keeps the control for when it is in front: a form refreshed behind another
+    // (a note saved over an open invoice) must not come forward and take the typing.
     Control->setFocus();
-    if (isVisible())
-        activateWindow();
     return true;
 }
 
@@ -308,11 +309,7 @@ void TLookupForm::AnyEditChanged(QObject* Sender)
         sBtns[bbiSAVE]->setEnabled(true);
 }
 
-void TLookupForm::CreateForm()
-{
-    raise();
-    activateWindow();
-}
+void TLookupForm::CreateForm() { vx::bringToFront(this); }
 
 bool TLookupForm::FormCloseQuery()
 {
@@ -331,11 +328,31 @@ bool TLookupForm::FormCloseQuery()
         return true;
     }
     if (ChangesPending) {
-        if (ConfirmDiscard(discardText(this)) != vx::mrYes)
-            return false;
+        if (!dropPendingChanges())
+            return savedOnCancel_;  // saved on the user's answer: the close goes on
         ChangesPending = false;
     }
     return true;
+}
+
+bool TLookupForm::dropPendingChanges()
+{
+    savedOnCancel_ = false;
+    const QString entries = UnsavedEntries();
+    if (entries.isEmpty())
+        return ConfirmDiscard(discardText(this)) == vx::mrYes;
+    switch (ConfirmSaveOrDiscard(discardText(this) + QStringLiteral(". ") + entries)) {
+    case vx::mrSave:
+        try {
+            EditSave();
+        } catch (const std::exception& e) {
+            ShowException(e);
+        }
+        savedOnCancel_ = ldMode == ldLOOKUP && !ChangesPending;
+        return false;
+    case vx::mrYes: return true;
+    default: return false;
+    }
 }
 
 bool TLookupForm::FormClose()

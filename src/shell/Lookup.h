@@ -195,6 +195,12 @@ public:
     virtual void EditCancel();
     // Writes the dialog's record (see the header comment); nothing without ChangesPending.
     virtual void EditSave();
+    // What the user confirmed inside the dialog that only its own save stores (a card's lines
+    // saved on its line page), as a sentence that names it; empty when nothing is. The
+    // question that would drop it (a close, a cancel) offers the save first, as its default.
+    virtual QString UnsavedEntries() const { return {}; }
+    // Whether the last cancel saved instead, the user's answer to that question.
+    bool SavedOnCancel() const { return savedOnCancel_; }
     // Runs inside the save transaction after the main record was written.
     virtual void EditSaveInTransaction() {}
     virtual void AddStart();
@@ -309,6 +315,10 @@ private:
     void setLookupEditMode(TLookupEdit* le, int tag, const ModeLook& look);
     void buildStatusBar();
     void placeNote();
+    // The question before pending changes are dropped: true to drop them; false keeps the
+    // dialog as it is, or saved it when the user chose the save (SavedOnCancel then).
+    bool dropPendingChanges();
+    bool savedOnCancel_ = false;
     // Whether aWidget was put into the form's own layout (then the layout places it).
     bool laidOut(const QWidget* aWidget) const;
     void writeMainRecord();

@@ -42,7 +42,6 @@ bool isFormControl(const QWidget* w, const QWidget* panel)
 
 using vx::lookup::blinkOwner;
 using vx::lookup::blinkTimer;
-using vx::lookup::discardText;
 
 void TLookupForm::colourControl(QWidget* w, const QColor& c)
 {
@@ -274,7 +273,8 @@ void TLookupForm::EditStart()
 void TLookupForm::EditCancel()
 {
     // A new entry with typed changes is asked about as an edit is: nothing typed is lost unasked.
-    if (ldMode != ldLOOKUP && ldError == 0 && ChangesPending && ConfirmDiscard(discardText(this)) != vx::mrYes)
+    savedOnCancel_ = false;
+    if (ldMode != ldLOOKUP && ldError == 0 && ChangesPending && !dropPendingChanges())
         return;
     if (ldMode == ldLOOKUP)
         return;

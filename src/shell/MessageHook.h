@@ -15,7 +15,9 @@ enum ModalResult : int {
     mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
     mrYes = 6, mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10,
     // The system's own: back the company up first, then go on.
-    mrBackupFirst = 11
+    mrBackupFirst = 11,
+    // The system's own: save what is pending, then go on.
+    mrSave = 12
 };
 
 struct MessageBoxRequest {

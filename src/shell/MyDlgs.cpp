@@ -25,6 +25,7 @@
 #include "shell/ButtonImages.h"
 #include "shell/MessageHook.h"
 #include "shell/MyForms.h"
+#include "shell/WindowFront.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ struct StandardBox {
     QMessageBox::Icon icon;
     QList<BoxButton> buttons;
     int closedResult;   // what Esc or the close box answers
+    int defaultResult = 0;  // the button Enter presses; 0 the builder's choice
 };
 
 QList<int> resultsOf(const StandardBox& box)
@@ -80,6 +82,8 @@ int runStandardBox(const StandardBox& box, const QString& message)
         QPushButton* button = dialog.addButton(b.standard);
         if (!b.text.isEmpty())
             button->setText(b.text);
+        if (b.result == box.defaultResult)
+            dialog.setDefaultButton(button);
         results.insert(button, b.result);
     }
     enlargeFontByOnePoint(&dialog);
@@ -139,8 +143,9 @@ QWidget* vx::messageOwner()
 {
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
-    if (QWidget* active = QApplication::activeWindow())
-        return active;
+    // A window just opened stands in front before the window system has made it active.
+    if (QWidget* front = vx::windowInFront())
+        return front;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && !w->parentWidget() && !qobject_cast<QMessageBox*>(w))
             return w;
@@ -250,6 +255,17 @@ int ConfirmDiscard(const QString& message)
                            {{QMessageBox::Yes, QStringLiteral("&Neišsaugoti"), 10, vx::mrYes},
                             {QMessageBox::Cancel, QStringLiteral("Grįžti"), -10, vx::mrCancel}},
                            vx::mrCancel},
+                          message);
+}
+
+int ConfirmSaveOrDiscard(const QString& message)
+{
+    // Enter keeps what the user confirmed: only the button that says so drops it.
+    return runStandardBox({QStringLiteral("confirmation"), kConfirmCaption, QMessageBox::Question,
+                           {{QMessageBox::Save, QStringLiteral("&Išsaugoti"), 10, vx::mrSave},
+                            {QMessageBox::Discard, QStringLiteral("&Neišsaugoti"), 10, vx::mrYes},
+                            {QMessageBox::Cancel, QStringLiteral("Grįžti"), 0, vx::mrCancel}},
+                           vx::mrCancel, vx::mrSave},
                           message);
 }
 

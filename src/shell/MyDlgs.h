@@ -24,6 +24,8 @@ int ConfirmYesNo(const QString& message);              // mrYes or mrNo
 // As ConfirmYesNo with a third answer between them: mrBackupFirst.
 int ConfirmYesBackupNo(const QString& message);
 int ConfirmDiscard(const QString& message);            // mrYes = discard, mrCancel = go back
+// As ConfirmDiscard with the save first and the default: mrSave, mrYes = discard, mrCancel.
+int ConfirmSaveOrDiscard(const QString& message);
 // Result 1, 2 or 3: the button pressed (3, when it exists, also answers Esc).
 int CustomMessageDialog(const QString& Msg, const QString& Caption, const QString& Button1,
                         const QString& Button2, const QString& Button3, TSystemIcon Icon, int DefaultKind,

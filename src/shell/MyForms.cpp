@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QHideEvent>
 #include <QScreen>
 #include <QSettings>
 #include <QSplitter>
@@ -174,7 +175,13 @@ TPersistentForm::TPersistentForm(QWidget* aOwner, const QString& name) : QDialog
     fSubKey = name;
 }
 
-TPersistentForm::~TPersistentForm() = default;
+TPersistentForm::~TPersistentForm()
+{
+    // A window freed while it is shown (a document's finished registration) hides only in
+    // the base destructor, past this class's hide.
+    if (isVisible())
+        opener_.leaving(this);
+}
 
 QString TPersistentForm::ApplicationKey() const
 {
@@ -300,14 +307,21 @@ void TPersistentForm::showEvent(QShowEvent* event)
         placeBeforeFirstShow();
     QDialog::showEvent(event);
     // A window opened by the user comes to the front with the focus, even when the window
-    // that asked for it (a card opening its report) is still the active one.
-    if (first && isWindow())
+    // that asked for it (a card opening its report) takes the focus back on its next turn.
+    if (first && isWindow()) {
+        opener_.shown(this);
         QTimer::singleShot(0, this, [this] {
-            if (isVisible()) {
-                raise();
-                activateWindow();
-            }
+            if (isVisible())
+                vx::bringToFront(this);
         });
+    }
+}
+
+void TPersistentForm::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    if (isWindow() && !event->spontaneous())
+        opener_.leaving(this);
 }
 
 void TPersistentForm::closeEvent(QCloseEvent* event)

@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+#include "shell/WindowFront.h"
+
 class QSettings;
 class QSplitter;
 
@@ -69,6 +71,7 @@ protected:
     QString settingsGroup() const;
 
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -91,6 +94,7 @@ private:
     void placeBeforeFirstShow();
 
     bool placed_ = false;
+    vx::WindowOpener opener_;  // the window this one was opened from
     bool placing_ = false;  // our own geometry changes are not the user's moves
 };
 

@@ -1,7 +1,8 @@
 // The debt card's line page offscreen: what a new repayment proposes, what a cancel leaves,
 // what a save stores (the document kind of a retyped number, the closing cent, the amounts
 // of a currency line at its rate and the card's exchange difference), the captions by the
-// card's side and the amounts that are not amounts.
+// card's side and the amounts that are not amounts; lines saved on the page and left to the
+// card's save, kept by the default answer of the question that would drop them.
 #include "debts/DrCr_Dlg.h"
 
 #include "data/DUtils.h"
@@ -20,7 +21,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -399,6 +402,149 @@ TEST_F(DebtLinePageInCurrency, HomeCurrencyLineIsStoredWithoutACode)
     EXPECT_EQ(vxtest::fieldCopy(l.Cash.Currency.Rate2015), 1.0f);
     EXPECT_EQ(vxtest::fieldCopy(l.DB), units(20));
     delete f;
+}
+
+}  // namespace
+
+namespace {
+
+// The card as a person works it in its window: a line typed on the page and saved there, the
+// card then closed or cancelled and its question answered by Enter; the card read back.
+class DebtLinesLeftUnsaved : public DebtLinePage {
+protected:
+    TDrCrForm* shownCard()
+    {
+        TDrCrForm* f = open();
+        f->resize(820, 640);
+        f->show();
+        QApplication::processEvents();
+        return f;
+    }
+    void typeLine(TDrCrForm* f, const char* aDoc, const char* aDebit)
+    {
+        f->Button(bbiUP)->click();  // "Skolos padidėjimas"
+        ASSERT_NE(f->emp, nullptr);
+        f->ts1_eDocNo->clear();
+        QTest::keyClicks(f->ts1_eDocNo, QString::fromLatin1(aDoc));
+        f->ts1_elDebit->clear();
+        QTest::keyClicks(f->ts1_elDebit, QString::fromLatin1(aDebit));
+        f->Button(bbiSAVE)->click();  // "Išsaugoti eilutę"
+        EXPECT_EQ(f->emp, nullptr) << qPrintable(boxes.texts().join(u'|'));
+    }
+    // A closed card frees itself on its next turn of the event loop.
+    static void deleteLater(TDrCrForm* f)
+    {
+        const QPointer<TDrCrForm> alive = f;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete alive.data();
+    }
+    static QStringList rows(const TDrCrForm* f)
+    {
+        QStringList out;
+        for (int i = 0; i < f->lbLines->count(); ++i)
+            out << f->lbLines->item(i)->text();
+        return out;
+    }
+    static bool listed(const TDrCrForm* f, const char* aDoc, const char* aAmount)
+    {
+        for (const QString& row : rows(f))
+            if (row.contains(QString::fromLatin1(aDoc)) && row.contains(QString::fromLatin1(aAmount)))
+                return true;
+        return false;
+    }
+    bool stored(const char* aAccount, const char* aCode, const char* aDoc, int64_t aDebit)
+    {
+        for (const drcr_line_record_type& l : DebtCardFixture::stored(aAccount, aCode))
+            if (l.Doc.Code.raw() == aDoc && l.DB == aDebit)
+                return true;
+        return false;
+    }
+};
+
+TEST_F(DebtLinesLeftUnsaved, RegressALineSavedOnThePageOutlivesTheClosesDefaultAnswer)
+{
+    TDrCrForm* f = shownCard();
+    show(f, "2410", "PIRK");
+    f->Button(bbiEDIT)->click();
+    ASSERT_EQ(f->ldMode, ldEDIT);
+    typeLine(f, "A-3", "10,00");
+    EXPECT_TRUE(listed(f, "A-3", "10,00")) << qPrintable(rows(f).join(u'\n'));
+    EXPECT_EQ(f->elBalance->text().trimmed(), QStringLiteral("210,00"));
+    // The card says its lines wait for its own save, whole and on the screen at this size.
+    EXPECT_EQ(f->lLinesNote->text(), TDrCrForm::UnsavedLinesNote());
+    EXPECT_TRUE(f->lLinesNote->isVisible());
+    const QRect note(f->lLinesNote->mapTo(f, QPoint()), f->lLinesNote->size());
+    EXPECT_TRUE(f->rect().contains(note)) << "the note lies inside the window";
+    EXPECT_GE(f->lLinesNote->height(), f->lLinesNote->heightForWidth(f->lLinesNote->width()))
+        << "the note is not cut";
+    f->grab().save(QStringLiteral("/tmp/debt-card-unsaved-line.png"));
+
+    {
+        vxtest::MessageBoxRecorder::EnterOnRealBoxes enter(boxes);
+        f->close();
+        EXPECT_EQ(enter.texts(), QStringList{QStringLiteral(
+                                     "Skolos: Pakeitimai bus neišsaugoti. Kortelės eilutė „A-3“ dar neišsaugota.")});
+        EXPECT_EQ(enter.pressed(), QStringList{QStringLiteral("&Išsaugoti")});
+    }
+    EXPECT_TRUE(stored("2410", "PIRK", "A-3", units(10)));
+    EXPECT_FALSE(f->isVisible()) << "the close went on once the card was saved";
+    deleteLater(f);
+
+    f = shownCard();
+    show(f, "2410", "PIRK");
+    EXPECT_TRUE(listed(f, "A-3", "10,00")) << qPrintable(rows(f).join(u'\n'));
+    EXPECT_EQ(f->elBalance->text().trimmed(), QStringLiteral("210,00"));
+    delete f;
+}
+
+TEST_F(DebtLinesLeftUnsaved, RegressANewCardsTwoLinesOutliveItsCancelsDefaultAnswer)
+{
+    TDrCrForm* f = shownCard();
+    f->Button(bbiADD)->click();
+    ASSERT_EQ(f->ldMode, ldADD);
+    QTest::keyClicks(f->elCtrlAcct, QStringLiteral("4430"));
+    QTest::keyClicks(f->elCode, QStringLiteral("PIRK"));
+    QTest::keyClicks(f->elAccount, QStringLiteral("2410"));
+    typeLine(f, "A-3", "10,00");
+    typeLine(f, "A-4", "5,00");
+    {
+        vxtest::MessageBoxRecorder::EnterOnRealBoxes enter(boxes);
+        f->Button(bbiCANCEL)->click();  // the card's "Neišsaugoti"
+        EXPECT_EQ(enter.texts(), QStringList{QStringLiteral("Skolos: Pakeitimai bus neišsaugoti. Kortelės eilutės "
+                                                            "„A-3“, „A-4“ dar neišsaugotos.")});
+    }
+    EXPECT_EQ(f->ldMode, ldLOOKUP) << qPrintable(boxes.texts().join(u'|'));
+    EXPECT_TRUE(stored("4430", "PIRK", "A-3", units(10)));
+    EXPECT_TRUE(stored("4430", "PIRK", "A-4", units(5)));
+    delete f;
+
+    f = shownCard();
+    show(f, "4430", "PIRK");
+    EXPECT_TRUE(listed(f, "A-3", "10,00") && listed(f, "A-4", "5,00")) << qPrintable(rows(f).join(u'\n'));
+    delete f;
+}
+
+// Only the button that says so drops the lines: "Neišsaugoti" on the question leaves the
+// card as it was stored; "Grįžti" keeps the line in the card being edited.
+TEST_F(DebtLinesLeftUnsaved, TheQuestionsOtherAnswersDropOrKeepEditing)
+{
+    TDrCrForm* f = shownCard();
+    show(f, "2410", "PIRK");
+    f->Button(bbiEDIT)->click();
+    typeLine(f, "A-3", "10,00");
+    boxes.clear();
+    boxes.queueAnswer(vx::mrCancel);  // "Grįžti"
+    f->close();
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->ldMode, ldEDIT);
+    EXPECT_TRUE(listed(f, "A-3", "10,00"));
+    boxes.queueAnswer(vx::mrYes);  // "Neišsaugoti"
+    f->close();
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_FALSE(stored("2410", "PIRK", "A-3", units(10)));
+    ASSERT_EQ(boxes.shown().size(), 2);
+    EXPECT_EQ(boxes.shown()[0].buttons, (QList<int>{vx::mrSave, vx::mrYes, vx::mrCancel}));
+    deleteLater(f);
 }
 
 }  // namespace

@@ -610,6 +610,41 @@ TEST_F(AdvanceSheetForm, JournalEntryOfTheAdvancesPaid)
     EXPECT_EQ(stored(20240620).TransNo, saved);
 }
 
+// The sheet's entry as a person sees it: the journal-entry form comes up in front of the
+// sheet with the keys, and once it is closed the sheet is in front again.
+TEST_F(AdvanceSheetForm, RegressTheJournalEntryOpensInFrontOfTheSheetAndGivesTheFrontBack)
+{
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    };
+    main_.resize(1000, 700);
+    main_.show();
+    TAdvanceForm* f = savedJune();
+    f->ClickNavButton(bbiEDIT);
+    f->rgStatus->button(1)->click();
+    clickSave(*f);
+    ASSERT_EQ(f->ldMode, ldLOOKUP) << qPrintable(boxes.texts().join(u'|'));
+    settle();
+    ASSERT_EQ(QApplication::activeWindow(), f);
+
+    bool came = false, inFront = false, keysThere = false;
+    vxtest::whenWaiting<TGLForm>(main_, *f, [&](TGLForm& g) {
+        settle();
+        came = true;
+        inFront = QApplication::activeWindow() == &g;
+        keysThere = g.isAncestorOf(QApplication::focusWidget());
+        g.close();  // its close box; the proposal is not kept
+    });
+    QTest::keyClick(f->focusWidget() ? f->focusWidget() : f, Qt::Key_F10, Qt::ControlModifier);
+    ASSERT_TRUE(came) << "no journal-entry form came";
+    EXPECT_TRUE(inFront) << "the journal-entry form is not the active window";
+    EXPECT_TRUE(keysThere) << "the keys stayed with the sheet";
+    settle();
+    EXPECT_EQ(QApplication::activeWindow(), f) << "the sheet is not in front again";
+    EXPECT_EQ(stored(20240620).TransNo, 0);
+}
+
 // The link text: the entry's journal and number, and the sheet's link after "/" when the
 // two numbers differ; nothing for no link or a link to an entry that is gone.
 TEST_F(AdvanceSheetForm, LinkTextNamesTheEntry)

@@ -504,7 +504,7 @@ TEST_F(InvoiceSaveDebt, TheCardsLinePageSaveKeepsTheLineThroughCloseAndReopen)
         ASSERT_TRUE(card.emp) << "the invoice's line on the page";
         card.Button(bbiSAVE)->click();  // the line page's Save
         savedAtOnce = card.ldMode == ldLOOKUP;
-        note = card.StatusBar1->currentMessage();
+        note = card.lLinesNote->isVisible() ? card.lLinesNote->text() : QString();
         const int asked = boxes.shown().size();
         card.close();
         EXPECT_EQ(boxes.shown().size(), asked) << "a saved card closes without a question";
@@ -548,7 +548,8 @@ TEST_F(InvoiceSaveDebt, TheCardsLinePageSaveKeepsTheLineThroughCloseAndReopen)
     card->ts1_elDebit->setText(QStringLiteral("5,00"));
     card->Button(bbiSAVE)->click();
     EXPECT_EQ(card->ldMode, ldEDIT) << "a card of its own keeps its two steps";
-    EXPECT_EQ(card->StatusBar1->currentMessage(), TDrCrForm::UnsavedLinesNote());
+    EXPECT_EQ(card->lLinesNote->text(), TDrCrForm::UnsavedLinesNote());
+    EXPECT_TRUE(card->lLinesNote->isVisible()) << "the note is on the screen";
     boxes.clear();
     boxes.queueAnswer(vx::mrYes);
     card->close();

@@ -10,7 +10,9 @@
 namespace scenario {
 
 // The card of PIRKEJ under 2410 against 4430, with the debt A-1 of 121,00 on 10 December
-// typed on the card's line page; reopened, the card shows the line and its balance.
+// typed on the card's line page and saved there; the window then closed by its title bar and
+// its question answered by Enter, which keeps the line. Reopened, the card shows the line
+// and its balance.
 void FirstMonth::makeDebtCard()
 {
     auto* card = openFromRibbon<TDrCrForm>(u"Kasdieniai"_s, u"Skolos"_s, u"Skolos"_s);
@@ -29,10 +31,15 @@ void FirstMonth::makeDebtCard()
     shot(card, u"debt-line"_s);
     press(card, bbiSAVE);  // "Išsaugoti eilutę"
     EXPECT_FALSE(card->pgLine->isVisible()) << boxes.texts().join(u'|').toStdString();
-    press(card, bbiSAVE);  // the card
-    EXPECT_EQ(card->ldMode, ldLOOKUP) << boxes.texts().join(u'|').toStdString();
+    EXPECT_TRUE(card->lLinesNote->isVisible()) << "no word that the line waits for the card's save";
+    shot(card, u"debt-line-unsaved"_s);
+    {
+        vxtest::MessageBoxRecorder::EnterOnRealBoxes enter(boxes);
+        closeWindow(card);
+        EXPECT_EQ(enter.texts(), QStringList{u"Skolos: Pakeitimai bus neišsaugoti. Kortelės eilutė „A-1“ dar "
+                                             "neišsaugota."_s});
+    }
     boxes.clear();
-    closeWindow(card);
 
     card = openFromRibbon<TDrCrForm>(u"Kasdieniai"_s, u"Skolos"_s, u"Skolos"_s);
     ASSERT_NE(card, nullptr);

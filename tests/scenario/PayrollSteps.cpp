@@ -122,7 +122,10 @@ void PayrollAssets::payAdvance()
     // for the user to name, as the settings name none, and the entry is saved with it.
     QStringList rows;
     QStringList told;
+    bool inFront = false;
     vxtest::whenWaiting<TGLForm>(*main, *sheet, [&](TGLForm& entry) {
+        QApplication::processEvents();
+        inFront = QApplication::activeWindow() == &entry;
         told = boxes.texts();
         rows = entryRows(entry);
         shot(&entry, u"advance-entry-proposal"_s);
@@ -131,6 +134,10 @@ void PayrollAssets::payAdvance()
         click(entry.Button(bbiSAVE));
     });
     press(sheet, bbiREG_GL);
+    // The entry came up in front of the sheet, and the sheet is in front again after it.
+    EXPECT_TRUE(inFront);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), sheet);
     EXPECT_EQ(rows, (QStringList{u"4470 400,00/"_s, u" /400,00"_s}));
     EXPECT_TRUE(told.join(u'|').contains(u"Įrašykite sąskaitas prieš išsaugodami."_s)) << told.join(u'|').toStdString();
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
@@ -165,7 +172,10 @@ void PayrollAssets::bookPayEntry()
     ASSERT_EQ(sheet->elPeriod->text(), u"2026.12"_s);
     QStringList rows;
     QString totals;
+    bool inFront = false;
     vxtest::whenWaiting<TGLForm>(*main, *sheet, [&](TGLForm& entry) {
+        QApplication::processEvents();
+        inFront = QApplication::activeWindow() == &entry;
         shot(&entry, u"pay-entry-proposal"_s);
         rows = entryRows(entry);
         totals = entry.lTotalDebit->text() + u'/' + entry.lTotalCredit->text();
@@ -173,6 +183,9 @@ void PayrollAssets::bookPayEntry()
         click(entry.Button(bbiSAVE));
     });
     press(sheet, bbiREG_GL);
+    EXPECT_TRUE(inFront);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), sheet);
     EXPECT_EQ(rows, (QStringList{u"6300 1500,00/"_s, u"4470 /907,50"_s, u"4481 /300,00"_s, u"4482 /292,50"_s}));
     EXPECT_EQ(totals, u"1500,00/1500,00"_s);
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();

@@ -1,7 +1,10 @@
 // Which window a message box goes in front of: a box belongs to the window in front at
 // that moment (the modal one if any); notices go with the main window and onto a modal
-// window shown over it.
+// window shown over it. A window opened from another comes in front of it with the focus,
+// a box shown before the window system made it active stands over it, and when it goes the
+// front goes back to the window it was opened from.
 #include "shell/MyDlgs.h"
+#include "shell/MyForms.h"
 #include "shell/StartUp.h"
 
 #include <QApplication>
@@ -91,4 +94,67 @@ TEST_F(WindowOrder, PrinterNoticeGoesWithTheMainWindowAndOntoAModalOne)
 
     delete main;
     EXPECT_TRUE(notice.isNull());
+}
+
+namespace {
+
+// A window of the program's own kind, opened from aOpener as a person's click opens it.
+TOKForm* openedFrom(QWidget& aMain, const char* aName)
+{
+    auto* w = new TOKForm(&aMain, QString::fromLatin1(aName));
+    w->setObjectName(QString::fromLatin1(aName));
+    w->resize(300, 200);
+    w->show();
+    return w;
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+}  // namespace
+
+TEST_F(WindowOrder, AWindowOpenedFromAnotherIsInFrontUntilItGoesAndThenItsOpenerIs)
+{
+    QWidget main;
+    main.resize(800, 600);
+    main.show();
+    TOKForm* sheet = openedFrom(main, "sheet");
+    settle();
+    ASSERT_EQ(QApplication::activeWindow(), sheet);
+
+    // The entry opened from the sheet tells something at once, before the window system has
+    // answered its activation: the box stands over the entry, not over the sheet behind it.
+    TOKForm* entry = openedFrom(main, "entry");
+    EXPECT_EQ(ownerOfTheNextBox([] { ShowInfo(QStringLiteral("Įrašykite sąskaitas.")); }), entry);
+    settle();
+    EXPECT_EQ(QApplication::activeWindow(), entry);
+
+    // Closed, the entry gives the front back to the sheet; a third window freed while it is
+    // in front does the same.
+    entry->close();
+    settle();
+    EXPECT_EQ(QApplication::activeWindow(), sheet);
+    TOKForm* card = openedFrom(main, "card");
+    settle();
+    ASSERT_EQ(QApplication::activeWindow(), card);
+    delete card;
+    settle();
+    EXPECT_EQ(QApplication::activeWindow(), sheet);
+
+    // A window that goes while another is in front leaves the front where it is.
+    TOKForm* report = openedFrom(main, "report");
+    settle();
+    TOKForm* chart = openedFrom(main, "chart");
+    settle();
+    ASSERT_EQ(QApplication::activeWindow(), chart);
+    report->close();
+    settle();
+    EXPECT_EQ(QApplication::activeWindow(), chart);
+    delete chart;
+    delete report;
+    delete entry;
+    delete sheet;
 }

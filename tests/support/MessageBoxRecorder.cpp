@@ -1,5 +1,11 @@
 #include "support/MessageBoxRecorder.h"
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QAbstractButton>
+#include <QTest>
+#include <QTimer>
+
 namespace vxtest {
 
 MessageBoxRecorder::MessageBoxRecorder()
@@ -14,6 +20,28 @@ MessageBoxRecorder::MessageBoxRecorder()
         files_.pop_front();
         return file;
     });
+}
+
+MessageBoxRecorder::EnterOnRealBoxes::EnterOnRealBoxes(MessageBoxRecorder& aRecorder)
+    : recorder_(aRecorder), poll_(new QTimer)
+{
+    vx::setMessageBoxAnswerer({});
+    poll_->setInterval(5);
+    QObject::connect(poll_, &QTimer::timeout, poll_, [this] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        texts_ << box->text().trimmed();
+        QTest::keyClick(box, Qt::Key_Return);
+        pressed_ << (box->clickedButton() ? box->clickedButton()->text() : QString());
+    });
+    poll_->start();
+}
+
+MessageBoxRecorder::EnterOnRealBoxes::~EnterOnRealBoxes()
+{
+    delete poll_;
+    vx::setMessageBoxAnswerer([recorder = &recorder_](const vx::MessageBoxRequest& r) { return recorder->answer(r); });
 }
 
 MessageBoxRecorder::~MessageBoxRecorder()

@@ -3,6 +3,9 @@
 // offscreen tests never block on a modal box and can check the texts shown.
 #include "shell/MessageHook.h"
 #include <QList>
+#include <QStringList>
+
+class QTimer;
 #include <deque>
 #include <functional>
 
@@ -26,6 +29,27 @@ public:
 
     // Called as each box is shown, before it is answered: what the screen holds then.
     std::function<void()> whileShown;
+
+    // While it lives the message boxes are shown for real, as the program shows them, and
+    // each is answered by the Enter key, as a person takes the button a box offers first;
+    // the recorder answers again once it is gone.
+    class EnterOnRealBoxes {
+    public:
+        explicit EnterOnRealBoxes(MessageBoxRecorder& aRecorder);
+        ~EnterOnRealBoxes();
+        EnterOnRealBoxes(const EnterOnRealBoxes&) = delete;
+        EnterOnRealBoxes& operator=(const EnterOnRealBoxes&) = delete;
+
+        // The boxes answered: their texts, and the caption of the button each Enter pressed.
+        const QStringList& texts() const { return texts_; }
+        const QStringList& pressed() const { return pressed_; }
+
+    private:
+        MessageBoxRecorder& recorder_;
+        QTimer* poll_;
+        QStringList texts_;
+        QStringList pressed_;
+    };
 
     const QList<vx::MessageBoxRequest>& shown() const { return shown_; }
     QStringList texts() const;
