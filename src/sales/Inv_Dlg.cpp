@@ -156,6 +156,10 @@ void TInvcForm::GetDataLine(int aCol, int aRow, const QString& aText)
     {
         const QSignalBlocker block(sgLines);
         sgLines->setCells(kSumCol, aRow, sum);
+        // A number typed with a decimal point (as an English keyboard gives it) is shown with
+        // the comma that every figure beside it has.
+        if (read && aText.contains(u'.') && !aText.contains(u','))
+            sgLines->setCells(aCol, aRow, QString(aText).replace(u'.', u','));
     }
     if (read)
         recalcAll();

@@ -345,3 +345,27 @@ TEST_F(InvoiceLines, RegressANewInvoiceShowsNoFiguresOfTheOneSavedBefore)
             << total->objectName().toStdString() << " " << total->text().toStdString();
     cancel(f);
 }
+
+// Under en_US a price typed "100.00" stayed shown so beside its sum "1000,00": a number typed
+// with a decimal point is shown with the comma, and reads as before.
+TEST_F(InvoiceLines, RegressAPriceTypedWithADecimalPointIsShownWithTheComma)
+{
+    card("A", "", 10, 1000);
+    TInvcForm* f = adding();
+    type(f, 0, 0, QStringLiteral("A"));
+    const struct {
+        int col;
+        const char* typed;
+        const char* shown;
+    } cases[] = {{5, "100.00", "100,00"}, {5, "12.5", "12,5"}, {5, "7,25", "7,25"}, {5, "1a.0", "1a.0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        type(f, c.col, 0, QString::fromLatin1(c.typed));
+        EXPECT_EQ(f->sgLines->Cells(c.col, 0), QString::fromLatin1(c.shown));
+    }
+    type(f, 4, 0, QStringLiteral("3"));
+    type(f, 5, 0, QStringLiteral("100.00"));
+    EXPECT_EQ(f->sgLines->Cells(6, 0), Float2MoneyStr(2, 30000));
+    EXPECT_EQ(f->aeSume->text(), Float2MoneyStr(2, 30000));
+    cancel(f);
+}
