@@ -176,7 +176,14 @@ TInvcFormLow::TInvcFormLow(QWidget* aOwner, const QString& aName)
     }
 }
 
-TInvcFormLow::~TInvcFormLow() = default;
+TInvcFormLow::~TInvcFormLow()
+{
+    // The dialog's own teardown hides it and moves the focus out of a note field, whose
+    // handlers would reach this part of the form after it has gone.
+    for (TLookupEdit* e : elAdd)
+        if (e)
+            e->disconnect(this);
+}
 
 invoice_header_record_type& TInvcFormLow::CurInvc() const
 {
