@@ -162,15 +162,26 @@ std::string statusDateImage(char aStatus, int32_t aDate)
     return {aStatus, char(u >> 24), char(u >> 16), char(u >> 8), char(u)};
 }
 
-// The company's store file opened with the engine's own settings of SQLite and of a store.
+// The company's store file opened with the settings posting runs under: the engine's SQLite
+// settings, the 8 MiB cache of a one-pass run, and no checkpoint inside the commit (the
+// engine's checkpoint thread writes the log back later, outside the posting's time).
 sqlite3* openStoreFile(const QString& aDir)
 {
     const std::string file = (aDir + QStringLiteral("/FIRMA/vexador.sqlite")).toStdString();
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     sqlite3* db = nullptr;
     check(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr), db, "open");
-    exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-16384; PRAGMA temp_store=MEMORY");
+    exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-8192; PRAGMA temp_store=MEMORY");
+    sqlite3_wal_autocheckpoint(db, 0);
     return db;
+}
+
+// Whether a record table keeps a key's value beside its image ("v<k>"), which an update that
+// changes the key writes too.
+bool keepsValue(sqlite3* db, const std::string& aTable, int aKey)
+{
+    Sql q(db, "SELECT 1 FROM pragma_table_info('" + aTable + "') WHERE name='v" + std::to_string(aKey) + "'");
+    return q.row();
 }
 
 // The record table of a file in the store file's catalogue: "r<id>".
@@ -216,8 +227,14 @@ int twinRun(const QString& aDir)
     }
     std::sort(headers.begin(), headers.end());  // in the order they are stored, as the run posts them
     Sql header(db, "SELECT ver, rec, k3 FROM " + th + " WHERE id=?1");
-    Sql lines(db, "SELECT id, ver, rec, k3 FROM " + td + " WHERE k1=?1 ORDER BY k1, id");
-    Sql lineUpdate(db, "UPDATE " + td + " SET ver=ver+1, rec=?1, k3=?2 WHERE id=?3 AND ver=?4");
+    // The status key's kept value (the account and the status) is rewritten with its image.
+    const bool lineValue = keepsValue(db, td, 3);
+    if (keepsValue(db, th, 3))
+        throw std::runtime_error("twin: the headers' status key keeps a value");
+    Sql lines(db, "SELECT id, ver, rec, k3" + std::string(lineValue ? ", v3" : "") + " FROM " + td +
+                      " WHERE k1=?1 ORDER BY k1, id");
+    Sql lineUpdate(db, "UPDATE " + td + " SET ver=ver+1, rec=?1, k3=?2" + std::string(lineValue ? ", v3=?5" : "") +
+                           " WHERE id=?3 AND ver=?4");
     Sql headerUpdate(db, "UPDATE " + th + " SET ver=ver+1, rec=?1, k3=?2 WHERE id=?3 AND ver=?4");
     std::map<std::string, std::array<int64_t, 12>> amounts;
     for (int64_t id : headers) {
@@ -241,6 +258,13 @@ int twinRun(const QString& aDir)
                 throw std::runtime_error("twin: a line's account is not in the chart");
             amounts[code][size_t(month - 1)] +=
                 vx::roundToCents(vx::signedLineAmount(it->second.second.Group, d.Bal));
+            std::string lineValueBytes;
+            if (lineValue) {
+                lineValueBytes.assign(static_cast<const char*>(lines.blob(4)), size_t(lines.bytes(4)));
+                if (lineValueBytes.empty() || lineValueBytes.back() != d.Status)
+                    throw std::runtime_error("twin: a line's kept status value does not end with its status");
+                lineValueBytes.back() = 'I';
+            }
             d.Status = 'I';
             lineImage.back() = 'I';
             lineUpdate.reset()
@@ -248,6 +272,8 @@ int twinRun(const QString& aDir)
                 .bind(2, lineImage.data(), lineImage.size())
                 .bind(3, lines.i64(0))
                 .bind(4, lines.i64(1));
+            if (lineValue)
+                lineUpdate.bind(5, lineValueBytes.data(), lineValueBytes.size());
             lineUpdate.run();
         }
         lines.reset();
@@ -289,6 +315,7 @@ struct Rewrite {
     int64_t id = 0;
     int64_t ver = 0;
     std::string rec, image;
+    std::string value;  // the status key's kept value, where the table keeps one
 };
 
 // Every row posting rewrites, in the run's order: each header's lines, then the header.
@@ -307,6 +334,8 @@ void postLine(Rewrite& aRow)
 {
     aRow.rec[offsetof(trans_detail_record_type, Status)] = 'I';
     aRow.image.back() = 'I';
+    if (!aRow.value.empty())
+        aRow.value.back() = 'I';
 }
 
 void postHeader(Rewrite& aRow)
@@ -339,22 +368,23 @@ using RowsByHeader = std::vector<std::pair<Rewrite, int32_t>>;
 
 // A row of a record table with its record's header number.
 template <typename Record>
-std::pair<Rewrite, int32_t> rewriteOf(int64_t aId, int64_t aVer, std::string aRec, std::string aImage)
+std::pair<Rewrite, int32_t> rewriteOf(int64_t aId, int64_t aVer, std::string aRec, std::string aImage,
+                                      std::string aValue)
 {
     Record rec{};
     std::memcpy(&rec, aRec.data(), std::min(sizeof rec, aRec.size()));
     const int32_t headerNo = rec.HeaderNo;
-    return {Rewrite{aId, aVer, std::move(aRec), std::move(aImage)}, headerNo};
+    return {Rewrite{aId, aVer, std::move(aRec), std::move(aImage), std::move(aValue)}, headerNo};
 }
 
 template <typename Record>
-RowsByHeader storeRows(sqlite3* db, const std::string& aTable)
+RowsByHeader storeRows(sqlite3* db, const std::string& aTable, bool aValue)
 {
     RowsByHeader v;
-    Sql q(db, "SELECT id, ver, rec, k3 FROM " + aTable + " ORDER BY id");
+    Sql q(db, "SELECT id, ver, rec, k3" + std::string(aValue ? ", v3" : "") + " FROM " + aTable + " ORDER BY id");
     auto bytes = [&q](int c) { return std::string(static_cast<const char*>(q.blob(c)), size_t(q.bytes(c))); };
     while (q.row())
-        v.push_back(rewriteOf<Record>(q.i64(0), q.i64(1), bytes(2), bytes(3)));
+        v.push_back(rewriteOf<Record>(q.i64(0), q.i64(1), bytes(2), bytes(3), aValue ? bytes(4) : std::string()));
     return v;
 }
 
@@ -364,8 +394,13 @@ int floorRun(const QString& aDir)
 {
     sqlite3* db = openStoreFile(aDir);
     const std::string th = storeTable(db, "vexaglth.db"), td = storeTable(db, "vexagltd.db");
-    Rewrites r = orderRewrites(storeRows<gl_trans_header_record_type>(db, th), storeRows<trans_detail_record_type>(db, td));
-    Sql line(db, "UPDATE " + td + " SET ver=ver+1, rec=?1, k3=?2 WHERE id=?3 AND ver=?4");
+    const bool lineValue = keepsValue(db, td, 3);
+    if (keepsValue(db, th, 3))
+        throw std::runtime_error("floor: the headers' status key keeps a value");
+    Rewrites r = orderRewrites(storeRows<gl_trans_header_record_type>(db, th, false),
+                               storeRows<trans_detail_record_type>(db, td, lineValue));
+    Sql line(db, "UPDATE " + td + " SET ver=ver+1, rec=?1, k3=?2" + std::string(lineValue ? ", v3=?5" : "") +
+                     " WHERE id=?3 AND ver=?4");
     Sql header(db, "UPDATE " + th + " SET ver=ver+1, rec=?1, k3=?2 WHERE id=?3 AND ver=?4");
     const auto start = Clock::now();
     const double cpu = cpuSeconds();
@@ -374,6 +409,8 @@ int floorRun(const QString& aDir)
         const Rewrite& w = r.rows[i];
         Sql& u = r.isHeader[i] ? header : line;
         u.reset().bind(1, w.rec.data(), w.rec.size()).bind(2, w.image.data(), w.image.size()).bind(3, w.id).bind(4, w.ver);
+        if (!r.isHeader[i] && lineValue)
+            u.bind(5, w.value.data(), w.value.size());
         u.run();
     }
     exec(db, "COMMIT");
@@ -675,16 +712,29 @@ int64_t bigEndian(const char* aBytes)
 }
 
 template <typename Record>
-RowsByHeader serverRows(const PgConnection& aPg, const std::string& aTable)
+RowsByHeader serverRows(const PgConnection& aPg, const std::string& aTable, bool aValue)
 {
-    PGresult* r = aPg.query("SELECT id, ver, rec, k3 FROM " + aTable + " ORDER BY id");
+    PGresult* r = aPg.query("SELECT id, ver, rec, k3" + std::string(aValue ? ", v3" : "") + " FROM " + aTable +
+                            " ORDER BY id");
     RowsByHeader v;
     auto bytes = [r](int row, int c) { return std::string(PQgetvalue(r, row, c), size_t(PQgetlength(r, row, c))); };
     for (int i = 0; i < PQntuples(r); ++i)
         v.push_back(rewriteOf<Record>(bigEndian(PQgetvalue(r, i, 0)), bigEndian(PQgetvalue(r, i, 1)), bytes(i, 2),
-                                      bytes(i, 3)));
+                                      bytes(i, 3), aValue ? bytes(i, 4) : std::string()));
     PQclear(r);
     return v;
+}
+
+// Whether a server record table ("schema.r<id>") keeps a key's value beside its image.
+bool serverKeepsValue(const PgConnection& aPg, const std::string& aTable, int aKey)
+{
+    const size_t dot = aTable.find('.');
+    PGresult* r = aPg.query("SELECT 1 FROM information_schema.columns WHERE table_schema='" + aTable.substr(0, dot) +
+                            "' AND table_name='" + aTable.substr(dot + 1) + "' AND column_name='v" +
+                            std::to_string(aKey) + "'");
+    const bool kept = PQntuples(r) > 0;
+    PQclear(r);
+    return kept;
 }
 
 // Only the posting's row rewrites on the server, in one transaction, a statement each sent in a
@@ -706,11 +756,15 @@ Figures serverFloor(const vxtest::PgServer& aServer, long aServerPid, const Book
             return t;
         };
         const std::string th = table("vexaglth.db"), td = table("vexagltd.db");
-        const Rewrites w =
-            orderRewrites(serverRows<gl_trans_header_record_type>(c, th), serverRows<trans_detail_record_type>(c, td));
-        for (const auto& [name, t] : {std::pair{"line", td}, std::pair{"header", th}}) {
-            PGresult* r = PQprepare(c.pg, name, ("UPDATE " + t + " SET ver=ver+1, rec=$1, k3=$2 WHERE id=$3 AND ver=$4").c_str(),
-                                    0, nullptr);
+        const bool lineValue = serverKeepsValue(c, td, 3);
+        if (serverKeepsValue(c, th, 3))
+            throw std::runtime_error("server floor: the headers' status key keeps a value");
+        const Rewrites w = orderRewrites(serverRows<gl_trans_header_record_type>(c, th, false),
+                                         serverRows<trans_detail_record_type>(c, td, lineValue));
+        for (const auto& [name, t, value] : {std::tuple{"line", td, lineValue}, std::tuple{"header", th, false}}) {
+            const std::string update = "UPDATE " + t + " SET ver=ver+1, rec=$1, k3=$2" + (value ? ", v3=$5" : "") +
+                                       " WHERE id=$3 AND ver=$4";
+            PGresult* r = PQprepare(c.pg, name, update.c_str(), 0, nullptr);
             if (PQresultStatus(r) != PGRES_COMMAND_OK)
                 throw std::runtime_error(std::string("server floor: ") + PQresultErrorMessage(r));
             PQclear(r);
@@ -740,10 +794,11 @@ Figures serverFloor(const vxtest::PgServer& aServer, long aServerPid, const Book
         for (size_t i = 0; i < w.rows.size(); ++i) {
             const Rewrite& row = w.rows[i];
             const std::string id = std::to_string(row.id), ver = std::to_string(row.ver);
-            const char* values[4] = {row.rec.data(), row.image.data(), id.c_str(), ver.c_str()};
-            const int lengths[4] = {int(row.rec.size()), int(row.image.size()), 0, 0};
-            const int formats[4] = {1, 1, 0, 0};
-            if (!PQsendQueryPrepared(c.pg, w.isHeader[i] ? "header" : "line", 4, values, lengths, formats, 0))
+            const char* values[5] = {row.rec.data(), row.image.data(), id.c_str(), ver.c_str(), row.value.data()};
+            const int lengths[5] = {int(row.rec.size()), int(row.image.size()), 0, 0, int(row.value.size())};
+            const int formats[5] = {1, 1, 0, 0, 1};
+            const int count = !w.isHeader[i] && lineValue ? 5 : 4;
+            if (!PQsendQueryPrepared(c.pg, w.isHeader[i] ? "header" : "line", count, values, lengths, formats, 0))
                 throw std::runtime_error(std::string("server floor: ") + PQerrorMessage(c.pg));
             if ((i + 1) % kBetweenSyncs == 0 || i + 1 == w.rows.size()) {
                 PQpipelineSync(c.pg);
