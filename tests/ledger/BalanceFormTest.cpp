@@ -163,18 +163,9 @@ TEST_F(BalanceFormTest, ASearchButtonAsksTheChartAndOnlyItsEditTakesThePick)
 {
     // The main window opens the chart for an open company only.
     struct SettingsLoaded {
-        explicit SettingsLoaded(const QString& aRoot) : savedSys(SysFolder)
-        {
-            SysFolder = aRoot + QStringLiteral("/SYS/");
-            LoadGnrlSettings();
-        }
-        ~SettingsLoaded()
-        {
-            vx::freeSettingsFile();
-            SysFolder = savedSys;
-        }
-        QString savedSys;
-    } loaded(install_.root());
+        SettingsLoaded() { LoadGnrlSettings(); }
+        ~SettingsLoaded() { vx::freeSettingsFile(); }
+    } loaded;
     TMainForm main;
     auto* f = new TBalanceForm(&main);
     auto* other = new TBalanceForm(&main);

@@ -44,16 +44,12 @@ protected:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
         QSettings::setDefaultFormat(QSettings::NativeFormat);
         unregisterTestClasses();
-        // The program's own folder too, whatever the tests before left in it.
-        savedSys_ = SysFolder;
-        SysFolder = install.sys() + QLatin1Char('/');
         LoadGnrlSettings();  // a company is open: its work is offered
     }
     void TearDown() override
     {
         vx::freeSettingsFile();
         unregisterTestClasses();
-        SysFolder = savedSys_;
     }
     static void unregisterTestClasses()
     {
@@ -62,8 +58,7 @@ protected:
     }
     QTemporaryDir settingsDir;
     vxtest::TempInstall install;
-    vxtest::CompanyFolders folders{install};
-    QString savedSys_;
+    vxtest::CompanyFolders folders{install};  // the program started on it, its SYS folder too
 };
 
 class TTestDialog : public QDialog, public TCloseQuery {

@@ -22,6 +22,8 @@
 #include <QFileInfo>
 #include <cstring>
 #include "shell/ProgramStart.h"
+#include "support/ProgramStarted.h"
+#include "support/SettingsGuard.h"
 #include "support/TempInstall.h"
 #include "support/MessageBoxRecorder.h"
 
@@ -140,20 +142,12 @@ TEST(DescriptionFileTest, FormatVersionAboveFourIsNeeded)
 namespace {
 class DescriptionFileStart : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        saved_ = SysFolder;
-        SysFolder = install.sys() + QLatin1Char('/');
-    }
-    void TearDown() override
-    {
-        vx::closeDescriptionFile();
-        SysFolder = saved_;
-    }
+    void SetUp() override { vxtest::startProgramOn(install.root()); }
+    void TearDown() override { vx::closeDescriptionFile(); }
+    vxtest::SettingsGuard settings_;
     vxtest::TempInstall install;
     vxtest::MessageBoxRecorder boxes;
     QWidget window;
-    QString saved_;
 };
 }  // namespace
 
@@ -184,17 +178,7 @@ TEST_F(DescriptionFileStart, FreshInstallationCreatesAnUsableFile)
 namespace {
 class DefaultCompany : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        saved_ = GeneralFolder;
-        GeneralFolder = install.general() + QLatin1Char('/');
-    }
-    void TearDown() override
-    {
-        GeneralFolder = saved_;
-        CompanyFolder.clear();
-        CurrentCompanyCode = code_type{};
-    }
+    void SetUp() override { vxtest::startProgramOn(install.root()); }
     void add(const char* name, char isDefault, const char* folder)
     {
         TVexaBtrieve opf(dbOPF);
@@ -209,9 +193,9 @@ protected:
     }
     static QByteArray code() { return QByteArray(reinterpret_cast<const char*>(&CurrentCompanyCode), 10); }
 
+    vxtest::SettingsGuard settings_;
     vxtest::TempInstall install;
     vxtest::MessageBoxRecorder boxes;
-    QString saved_;
 };
 }  // namespace
 

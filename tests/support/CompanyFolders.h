@@ -1,7 +1,10 @@
 #pragma once
-// Points the open company's folder and the shared folder at a temporary installation
-// for the lifetime of the object, and puts back what they were.
+// The program started on a temporary installation (vx::startProgram: its folders, templates and
+// start values, under the test's clock) with the company folder of that installation open, for
+// the lifetime of the object; the folders and settings globals come back as they were.
 #include "data/Globals.h"
+#include "support/ProgramStarted.h"
+#include "support/SettingsGuard.h"
 #include "support/TempInstall.h"
 
 namespace vxtest {
@@ -9,22 +12,15 @@ namespace vxtest {
 class CompanyFolders {
 public:
     explicit CompanyFolders(const TempInstall& install)
-        : savedCompany_(CompanyFolder), savedGeneral_(GeneralFolder)
     {
-        CompanyFolder = install.company() + QLatin1Char('/');
-        GeneralFolder = install.general() + QLatin1Char('/');
-    }
-    ~CompanyFolders()
-    {
-        CompanyFolder = savedCompany_;
-        GeneralFolder = savedGeneral_;
+        startProgramOn(install.root());
+        CompanyFolder = install.company() + QLatin1Char('/');  // the company the register would open
     }
     CompanyFolders(const CompanyFolders&) = delete;
     CompanyFolders& operator=(const CompanyFolders&) = delete;
 
 private:
-    QString savedCompany_;
-    QString savedGeneral_;
+    SettingsGuard settings_;  // first in, last out
 };
 
 }  // namespace vxtest
