@@ -16,10 +16,11 @@
 #include "maintenance/RestoreArchive.h"
 #include "platform/files/OwnerOnly.h"
 #include "platform/files/WholeFile.h"
-#include "shell/ShippedTemplates.h"
+#include "shell/ProgramStart.h"
 #include "shell/StartUp.h"
 #include "support/FileModes.h"
 #include "support/QtPrint.h"
+#include "support/SettingsGuard.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -65,10 +66,9 @@ TEST(InstallationModes, WhatTheProgramMakesIsForItsOwnerAndGroupOnlyUnderAnyUmas
         const vxtest::Umask umask(mask);
         const ProgramFolders folders;
         const QString root = base.filePath(QStringLiteral("VEXADOR"));
-        vx::setProgramRoot(root);
-        vx::initGnrlDat();
-        ASSERT_TRUE(vx::layOutRoot(ProgramRoot));
-        const QStringList templates = vx::layShippedTemplates(GeneralFolder);
+        const vxtest::SettingsGuard settings;
+        ASSERT_TRUE(vx::startProgram({.Arguments = {}, .Root = root}).Started);  // the folders and the templates
+        const QStringList templates = QDir(GeneralFolder).entryList(QDir::Files);  // all the start laid there
         ASSERT_FALSE(templates.isEmpty());
         vx::createDescriptionFile();
         vx::openDescriptionFile();
