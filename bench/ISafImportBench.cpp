@@ -1,4 +1,4 @@
-// Importing 100, 1 000 and 2 000 invoices of an i.SAF file into a company of 5 000 partner
+// Importing 1 000, 10 000 and 100 000 invoices of an i.SAF file into a company of 5 000 partner
 // cards, issued ones into the sales invoices and received ones into the purchases: each
 // invoice with two totals of two VAT groups, its partner found by registration number or
 // code, every tenth one new (a card made), each invoice in a transaction of its own. The
@@ -124,7 +124,7 @@ void BM_iSafImport(benchmark::State& state)
 }
 
 BENCHMARK(BM_iSafImport)
-    ->ArgsProduct({{100, 1000, 2000}, {1, 0}})
+    ->ArgsProduct({{1000, 10000, 100000}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -5,6 +5,7 @@
 #include "platform/btrieve/SqliteStore.h"
 
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -21,6 +22,10 @@ std::condition_variable& wantedChanged = *new std::condition_variable;
 std::set<std::string>& wanted = *new std::set<std::string>;
 // Every store a checkpoint was asked for, for settleCheckpoints; a process has few stores.
 std::set<std::string>& everWanted = *new std::set<std::string>;
+// The log's length at each store's last ask: a checkpoint that could not end the log (a reader
+// or the writer still on it) leaves it long, and every commit after it would ask again, each a
+// connection opened and the schema read for a few pages.
+std::map<std::string, int>& askedAt = *new std::map<std::string, int>;
 bool checkpointRunning = false;
 
 // A connection of its own for each checkpoint: it writes nothing but the log's pages, takes
@@ -70,6 +75,10 @@ int checkpointLater(void*, sqlite3* db, const char* schema, int logPages) {
     std::call_once(started, [] { std::thread(checkpointer).detach(); });
     {
         std::lock_guard lock(wantedMutex);
+        int& last = askedAt[file];
+        // Asked again once the log has restarted or grown by as much again.
+        if (logPages >= last && logPages < last + kCheckpointPages) return SQLITE_OK;
+        last = logPages;
         wanted.insert(file);
         everWanted.insert(file);
     }
