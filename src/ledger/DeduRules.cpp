@@ -261,6 +261,8 @@ void TDeduCodes::read(const DeduCardValues& aValues, const QByteArray& aOldCode,
 
     at(DeduField::Formulas);
     checkDeduFormulas(aValues.Formulas, aVariables, aAtRow);
+    if (aAtRow)
+        aAtRow(1);  // the VAT check is of line A1: a refusal stands there
     checkVatClassifier(group, aValues.Formulas.value(0));
 
     aRec.Code = code;

@@ -183,7 +183,10 @@ void TDeduForm::buildControls()
         },
         [this](int aRow) { return aRow == 0 ? vx::VatLine1Form(eLookupGroup->text().trimmed()) : QString(); });
     veFormulas->setItemDelegate(formulaDelegate_);
-    connect(eLookupGroup, &QLineEdit::textChanged, this, [this] { static_cast<DeduFormulaDelegate*>(formulaDelegate_)->refreshForm(); });
+    connect(eLookupGroup, &QLineEdit::textChanged, this, [this] {
+        static_cast<DeduFormulaDelegate*>(formulaDelegate_)->refreshForm();
+        showVatLineForm();
+    });
     for (int i = 0; i < vx::DeduLineCount; ++i) {
         auto* item = new QTableWidgetItem;
         if (i == vx::DeduLineCount - 1)
@@ -324,6 +327,20 @@ vx::DeduCardValues TDeduForm::Values() const
     v.TaxTypeIndex = rzrgTaxType->checkedId();
     v.Formulas = FormulaRows();
     return v;
+}
+
+void TDeduForm::showVatLineForm()
+{
+    // The form line A1 of a VAT code must have, in sight above the grid, not only in the
+    // refusal of a save.
+    const QString form = vx::VatLine1Form(eLookupGroup->text().trimmed());
+    const QString said = form.isEmpty() ? QString() : QStringLiteral("A1 eilutėje įrašykite formulę %1.").arg(form);
+    if (QTableWidgetItem* line1 = veFormulas->item(0, 0))
+        line1->setToolTip(said);
+    if (QTableWidgetItem* heading = veFormulas->horizontalHeaderItem(0)) {
+        heading->setText(form.isEmpty() ? QStringLiteral("Formulė") : QStringLiteral("Formulė (A1: %1)").arg(form));
+        heading->setToolTip(said);
+    }
 }
 
 void TDeduForm::SetData()

@@ -69,6 +69,8 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    // The formula line A1 of the group's VAT code wants, shown in the grid's heading and hints.
+    void showVatLineForm();
     void buildControls();
     void markChanged();
     void lineButtons();

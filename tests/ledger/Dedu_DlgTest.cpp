@@ -24,6 +24,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QStatusBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -162,6 +163,39 @@ TEST_F(CardsTest, RegressASaveKeepsTheFormulaCursorOnItsRow)
     card->EditSave();
     EXPECT_EQ(card->ldMode, ldEDIT);
     EXPECT_EQ(card->veFormulas->currentRow(), 4);
+    delete card;
+}
+
+// "21%" typed as a VAT code's formula was refused with a message naming A0*21%, but nothing
+// on the form showed that form, and after the message the grid stood on row A16.
+TEST_F(CardsTest, RegressAVatCodeShowsItsFormulaAndARefusalStaysOnLineA1)
+{
+    auto* card = open<TDeduForm>();
+    card->show();
+    const QString form = QStringLiteral("A1 eilutėje įrašykite formulę A0*21%.");
+    QTableWidgetItem* heading = card->veFormulas->horizontalHeaderItem(0);
+    ASSERT_TRUE(heading);
+    EXPECT_EQ(heading->text(), QStringLiteral("Formulė (A1: A0*21%)"));
+    EXPECT_EQ(heading->toolTip(), form);
+    EXPECT_EQ(card->veFormulas->item(0, 0)->toolTip(), form);
+    QTest::mouseClick(card->Button(bbiEDIT), Qt::LeftButton);
+    ASSERT_EQ(card->ldMode, ldEDIT);
+    card->veFormulas->setCurrentCell(0, 0);
+    card->veFormulas->item(0, 0)->setText(QStringLiteral("21%"));
+    ASSERT_TRUE(card->ChangesPending);
+    QTest::mouseClick(card->Button(bbiSAVE), Qt::LeftButton);
+    EXPECT_EQ(boxes_.texts(), QStringList{QStringLiteral("Formulės A1 \"21%\" tarifas nelygus 21,0. A1 eilutėje įrašykite "
+                                                          "formulę A0*21%.")});
+    EXPECT_EQ(card->ldMode, ldEDIT);
+    EXPECT_EQ(card->veFormulas->currentRow(), 0);
+    EXPECT_EQ(storedCode("PVM21").Formulas[0].raw(), QByteArray("A0*21%"));
+
+    // A group of no VAT code wants no such line, and says nothing.
+    card->eLookupGroup->setText(QStringLiteral("GPM"));
+    EXPECT_EQ(heading->text(), QStringLiteral("Formulė"));
+    EXPECT_TRUE(card->veFormulas->item(0, 0)->toolTip().isEmpty());
+    card->ChangesPending = false;
+    card->EditCancel();
     delete card;
 }
 
