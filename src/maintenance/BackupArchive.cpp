@@ -152,6 +152,9 @@ QString NextBackupName(const QString& aFolder, const QString& aCompanyFolder)
 
 QString DefaultArchiveFolder()
 {
+    // A company that will not open (its restore) has no settings to name another.
+    if (!companySettingsLoaded())
+        return ArchiveFolder;
     QByteArray record;
     GetGnrl("DEFAULT BACKUP", 165, record);
     const int length = std::min<int>(uint8_t(record.at(gnrl::BackupFolderAt)), 79);

@@ -19,7 +19,8 @@ namespace vx {
 QString NextBackupSuffix(const std::function<bool(const QString& aSuffix)>& aExists);
 // The name of the next archive of aCompanyFolder in aFolder, joined as typed.
 QString NextBackupName(const QString& aFolder, const QString& aCompanyFolder);
-// The folder of the company's archives: "DEFAULT BACKUP"'s, else the program's ARCHIVE folder.
+// The folder of the company's archives: "DEFAULT BACKUP"'s, else (also with no company open)
+// the program's ARCHIVE folder.
 QString DefaultArchiveFolder();
 // The data folder's files that the archive carries under their own names, in the lister's order.
 QStringList BackupFolderFiles(const QString& aCompanyFolder);

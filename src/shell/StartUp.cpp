@@ -29,6 +29,7 @@
 #include "shell/LookupListView.h"
 #include "shell/MessageHook.h"
 #include "shell/MyDlgs.h"
+#include "shell/RestoreOffer.h"
 #include "shell/main.h"
 
 #include <QAction>
@@ -234,9 +235,14 @@ void installSettingsHooks(TMainForm& aMainForm)
         [] { return byteAt(DefaultInvoice, gnrl::LatestDocumentFirstAt) == 'T'; });
 }
 
+namespace {
+bool startUpRestoreChosen = false;  // the refusal's restore was taken: the restore window, not the register
+}  // namespace
+
 bool loadCompanySettings()
 {
     StartUpError.clear();
+    startUpRestoreChosen = false;
     // An empty register names no folder: nothing is opened (or made) anywhere, and the
     // register lets the user make the first company.
     if (CompanyFolder.isEmpty())
@@ -250,11 +256,13 @@ bool loadCompanySettings()
         return true;
     } catch (const Error& e) {
         StartUpError = e.message();
+        startUpRestoreChosen = restoreMends(e) && restoreChosen(StartUpError);
     } catch (const std::exception& e) {
         StartUpError = QString::fromLocal8Bit(e.what());
     }
     // The caption keeps naming the program or the company: the box tells the failure.
-    ShowInfo(StartUpError);
+    if (!startUpRestoreChosen)
+        ShowInfo(StartUpError);
     return false;
 }
 
@@ -299,7 +307,7 @@ bool runStartUp(TMainForm& aMainForm, bool aFreshInstallation)
     installSettingsHooks(aMainForm);
     if (!loadCompanySettings()) {
         aMainForm.UpdateActions();  // no company: only what works without one
-        if (registerReadable)
+        if (!(startUpRestoreChosen && aMainForm.OpenCompanyRestore()) && registerReadable)
             showCompanyRegister(aMainForm);
     }
     aMainForm.SetCaption(companyCaption());

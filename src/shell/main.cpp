@@ -1,5 +1,7 @@
 #include "shell/main.h"
 
+#include "data/Globals.h"
+
 #include "shell/About.h"
 
 #include "data/Gnrl_Dat.h"
@@ -288,6 +290,15 @@ void TMainForm::ExecuteAction(const QString& name)
         return;
     }
     openDialog(*entry);
+}
+
+bool TMainForm::OpenCompanyRestore()
+{
+    const TActionEntry* entry = FindMainAction(QStringLiteral("FileRestore"));
+    if (!entry || CompanyFolder.isEmpty())
+        return false;
+    openDialog(*entry);
+    return existingDialog(entry->opens) != nullptr;
 }
 
 void TMainForm::openDialog(const TActionEntry& entry)

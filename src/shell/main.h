@@ -32,6 +32,10 @@ public:
 
     // The common action handler and its variants.
     void ExecuteAction(const QString& name);
+    // The restore window over the chosen company that will not open (its opening refused for
+    // what its archive mends, vx::restoreMends): the one window of a company's that runs without
+    // it open. False when none opened.
+    bool OpenCompanyRestore();
 
     void SetCaption(const QString& caption) { setWindowTitle(caption); }
     QString GetCaption() const { return windowTitle(); }
