@@ -321,6 +321,9 @@ private:
     bool savedOnCancel_ = false;
     // Whether aWidget was put into the form's own layout (then the layout places it).
     bool laidOut(const QWidget* aWidget) const;
+    // A laid-out form's fields end aHeight above its bottom (at least its own margin's), so that
+    // a note of that height beside the buttons covers none of them; 0 gives the margin back.
+    void keepNoteRows(int aHeight);
     void writeMainRecord();
     void replaceMainRecord();
     void rereadAfterFailure();
@@ -338,6 +341,7 @@ private:
     bool progressOn_ = false;  // between ProgressStart and ProgressStop
     QLabel* statusTitle_ = nullptr;
     QString note_;
+    int noteBaseBottom_ = -1;  // the layout's own bottom margin while a note takes rows above it
     std::unique_ptr<TAnimationThread> ani;
 
     struct SavedButton {

@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
+#include <QLayout>
 #include <QStringList>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -17,8 +18,10 @@ namespace {
 
 constexpr int kStatusPanelWidth = 150;
 
-// A note over a form's content takes at most this many lines.
+// A note over a form's content takes at most this many lines; one above a laid-out form's
+// fields, which end above it, at most kNoteLinesAboveFields.
 constexpr int kNoteLinesOverContent = 4;
+constexpr int kNoteLinesAboveFields = 6;
 
 // aNote in lines of aRoom pixels (vx::wrapNote), at most aLines of them. A note that needs
 // more lets the folder of its path give way in the middle (vx::fitPath), the file's name kept;
@@ -93,6 +96,7 @@ void TLookupForm::ShowNote(const QString& aText)
     if (progressOn_)
         return;  // the run's stop brings it back
     if (aText.isEmpty()) {
+        keepNoteRows(0);
         statusTitle_->clear();
         statusTitle_->setToolTip({});
         StatusBar1->setEnabled(false);
@@ -130,12 +134,33 @@ void TLookupForm::placeNote()
     int freeLines = std::max(1, rows / metrics.lineSpacing());
     if (NoteOverContent)
         freeLines = std::max(freeLines, kNoteLinesOverContent);
+    // A laid-out form gives a long note the rows it needs by ending its fields above it.
+    if (besidePanel && layout() && !NoteOverContent && gb && laidOut(gb)) {
+        const int needed = std::min(int(vx::wrapNote(note_, metrics, room).size()), kNoteLinesAboveFields);
+        keepNoteRows(needed > 1 ? needed * metrics.lineSpacing() + 2 : 0);
+        freeLines = std::max(1, (height() - gb->geometry().bottom() - 1) / metrics.lineSpacing());
+    }
     const QStringList lines = noteLines(note_, metrics, room, freeLines);
     const int top = height() - std::max(kStatusBarHeight, int(lines.size()) * metrics.lineSpacing());
     StatusBar1->setGeometry(0, top, right, height() - top);
     statusTitle_->setGeometry(2, 0, room, height() - top);
     statusTitle_->setText(lines.join(u'\n'));
     statusTitle_->setToolTip(note_);
+}
+
+void TLookupForm::keepNoteRows(int aHeight)
+{
+    if (!layout())
+        return;
+    QMargins m = layout()->contentsMargins();
+    if (noteBaseBottom_ < 0)
+        noteBaseBottom_ = m.bottom();
+    const int bottom = std::max(noteBaseBottom_, aHeight);
+    if (bottom == m.bottom())
+        return;
+    m.setBottom(bottom);
+    layout()->setContentsMargins(m);
+    layout()->activate();
 }
 
 void TLookupForm::ProgressStartAnimated(const QString& aTitle)

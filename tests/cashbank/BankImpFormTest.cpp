@@ -21,10 +21,12 @@
 #include "shell/mmDropDownPanel.h"
 #include "support/ReportDump.h"
 #include "support/StoreDump.h"
+#include "support/Screenshots.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QApplication>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTest>
@@ -386,6 +388,15 @@ TEST_F(BankImpFormTest, AGreyExecuteSaysItWaitsOnTheBackup)
     EXPECT_FALSE(d.Button(bbiCOPY)->isEnabled());
     EXPECT_EQ(d.Note(), QStringLiteral("Vykdyti negalima, kol nepažymėta „Atsarginė kopija yra: Taip“: pirma "
                                        "padarykite duomenų atsarginę kopiją."));
+    // Whole at the window's own size, clear of the buttons.
+    QApplication::processEvents();
+    const auto* label = d.StatusBar1->findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    vxtest::saveShot(d, QStringLiteral("grey-execute-note"));
+    EXPECT_EQ(label->text().split(u'\n').join(u' '), d.Note()) << label->text().toStdString();
+    const QRect noteArea(label->mapTo(&d, QPoint(0, 0)), label->size());
+    EXPECT_TRUE(d.rect().contains(noteArea));
+    EXPECT_FALSE(noteArea.intersects(d.NavPanel->geometry()));
     d.rbArchiveYes->setChecked(true);
     EXPECT_TRUE(d.Button(bbiCOPY)->isEnabled());
     EXPECT_TRUE(d.Note().isEmpty());

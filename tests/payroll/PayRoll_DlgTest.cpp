@@ -45,6 +45,7 @@
 #include "SheetDeletes.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QPushButton>
 #include <QCoreApplication>
@@ -54,6 +55,7 @@
 #include <QScopeGuard>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QLabel>
 #include <QListWidget>
 #include <QTest>
 #include <QToolButton>
@@ -181,6 +183,17 @@ TEST_F(PaySheetForm, APreparedLastSheetIsNamedInTheStatusLine)
     EXPECT_EQ(f->Note(), QStringLiteral("Naujo žiniaraščio pradėti negalima: paskutinis avansų žiniaraštis 2024.06.15 "
                                         "dar „Paruoštas“: pažymėkite jį „Išmokėtas“ (Avansai)."));
     EXPECT_TRUE(f->StatusBar1->isVisible());
+    // Whole at the window's own size, beside the buttons, the fields ending above it.
+    QApplication::processEvents();
+    const auto* label = f->StatusBar1->findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    vxtest::saveShot(*f, QStringLiteral("pay-sheet-note"));
+    EXPECT_EQ(label->text().split(u'\n').join(u' '), f->Note()) << label->text().toStdString();
+    const QRect noteArea(label->mapTo(f, QPoint(0, 0)), label->size());
+    EXPECT_TRUE(f->rect().contains(noteArea));
+    EXPECT_FALSE(noteArea.intersects(f->NavPanel->geometry()));
+    for (const QWidget* w : {static_cast<QWidget*>(f->GroupBox1), static_cast<QWidget*>(f->lbLines)})
+        EXPECT_FALSE(QRect(w->mapTo(f, QPoint(0, 0)), w->size()).intersects(noteArea)) << w->objectName().toStdString();
     f->close();
     QCoreApplication::processEvents();
 

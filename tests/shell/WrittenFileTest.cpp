@@ -71,8 +71,9 @@ TEST(WrittenFile, TheNoteOutlivesAProgressAndGoesWhenCleared)
 
 // A note too long for the room left of the buttons wraps onto the rows beside the panel where
 // the form's fields end above it, clear of the fields and the buttons, cut at the end of its
-// last line when even they are too few, and so on a form whose own layout may put fields there;
-// a path wider than the room loses the middle of its folder, never its file's name.
+// last line when even they are too few; a form whose own layout places its fields ends them above
+// the rows the note needs; a path wider than the room loses the middle of its folder, never its
+// file's name.
 TEST(StatusNote, ALongNoteWrapsBesideTheButtonsWhereTheFieldsLeaveRoom)
 {
     const QString sentence = QStringLiteral("Žurnalo „NAUJAS“ dar nėra: išsaugojus įrašą jis bus sukurtas (rūšį "
@@ -90,7 +91,7 @@ TEST(StatusNote, ALongNoteWrapsBesideTheButtonsWhereTheFieldsLeaveRoom)
         {"sentence", false, sentence, 2, None},
         {"three sentences", false, sentence + u' ' + sentence + u' ' + sentence, 2, AtEnd},
         {"path", false, path, 1, InFolder},
-        {"sentence on a laid-out form", true, sentence, 1, AtEnd},
+        {"sentence on a laid-out form", true, sentence, 2, None},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
