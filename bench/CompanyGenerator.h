@@ -15,6 +15,7 @@
 #include "data/GL_Dat.h"
 #include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
+#include "data/NewCompanyMark.h"
 #include "data/Vexa_DB.h"
 
 #include <QByteArray>
@@ -28,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,9 @@ inline void openInstallation(const QString& aDir)
     vx::setProgramRoot(aDir);
     CompanyFolder = aDir + QStringLiteral("/FIRMA/");
     GeneralFolder = aDir + QStringLiteral("/GENERAL/");
+    // A company being made, as the register marks it: its first opening makes its books.
+    if (!vx::markNewCompany(CompanyFolder))
+        throw std::runtime_error("cannot mark the benchmark's company folder");
     vx::initGnrlDat();
     LoadGnrlSettings();
     vx::freeSettingsFile();
