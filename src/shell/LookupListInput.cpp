@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
@@ -228,6 +229,20 @@ void TLookupListView::paintEvent(QPaintEvent* e)
 void TLookupListView::focusOutEvent(QFocusEvent* e)
 {
     QTableView::focusOutEvent(e);
+    // A click into another field of the dialog leaves the list, as "Grįžti" does, and what was
+    // clicked keeps the keyboard: typing there must not wait for an Esc.
+    QWidget* clicked = QApplication::focusWidget();
+    if (fBtr && isVisible() && OnCancel && e->reason() == Qt::MouseFocusReason && clicked && clicked != this &&
+        !isAncestorOf(clicked) && clicked->window() == window()) {
+        QTimer::singleShot(0, this, [this, clicked = QPointer<QWidget>(clicked)] {
+            if (!fBtr || !isVisible() || !OnCancel)
+                return;
+            OnCancel(this);
+            if (clicked && clicked->isVisible() && clicked->isEnabled())
+                clicked->setFocus(Qt::MouseFocusReason);
+        });
+        return;
+    }
     // While browsing the list keeps the focus, except for its own in-place edit.
     if (fBtr && isVisible() && e->reason() != Qt::PopupFocusReason && !ButtonedEdit1->isVisible())
         QTimer::singleShot(0, this, [this] {

@@ -117,7 +117,12 @@ void RecordPicker::Start(QWidget* aBox, const char* aName, const PickRequest& aR
 
 void RecordPicker::Start(const PickPlace& aPlace, const char* aName, const PickRequest& aRequest)
 {
-    if (Open() || !aRequest.File || !aPlace.Box || (kept_ && !list_))
+    // A second press of what opened the list closes it again.
+    if (Open()) {
+        End();
+        return;
+    }
+    if (!aRequest.File || !aPlace.Box || (kept_ && !list_))
         return;
     place_ = aPlace;
     request_ = aRequest;

@@ -96,7 +96,7 @@ public:
     RecordPicker(const RecordPicker&) = delete;
     RecordPicker& operator=(const RecordPicker&) = delete;
 
-    // Nothing while the list is open or without a file or a box.
+    // While the list is open, closes it as Cancel does; nothing without a file or a box.
     void Start(QWidget* aBox, const char* aName, const PickRequest& aRequest);
     void Start(const PickPlace& aPlace, const char* aName, const PickRequest& aRequest);
     void DblClick();

@@ -33,6 +33,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QHeaderView>
+#include "support/PostedWork.h"
 #include <gtest/gtest.h>
 #include <tuple>
 #include <vector>
@@ -254,6 +255,36 @@ TEST_F(TGLFormTest, ACodeOfNoJournalYetSaysTheSaveMakesIt)
     form->eJournal->selectAll();
     QTest::keyClicks(form->eJournal, QStringLiteral("BENDR"));
     EXPECT_TRUE(form->Note().isEmpty());
+}
+
+// The journal field's list kept the keyboard: text typed into the entry's text after a click
+// there showed only after Esc, and a second click on the field's arrow left the list open.
+TEST_F(TGLFormTest, RegressTheJournalListLetsGoOfTheKeyboardAndASecondClickClosesIt)
+{
+    company.addJournal({"BENDR", 'B', {4}});
+    form->show();
+    QApplication::setActiveWindow(form);
+    form->Button(bbiADD)->click();
+    form->eJournal->RightButton()->trigger();
+    ASSERT_TRUE(form->Lookup && form->Lookup->isVisible());
+    ASSERT_TRUE(form->Lookup->hasFocus());
+    QTest::mouseClick(form->mDescription->viewport(), Qt::LeftButton);
+    vxtest::handlePostedWork();
+    EXPECT_FALSE(form->Lookup && form->Lookup->isVisible());
+    EXPECT_TRUE(form->mDescription->hasFocus());
+    QTest::keyClicks(form->mDescription, QStringLiteral("Pirkimas"));
+    EXPECT_EQ(form->mDescription->toPlainText(), QStringLiteral("Pirkimas"));
+    EXPECT_EQ(form->ldMode, ldADD);
+
+    form->eJournal->RightButton()->trigger();
+    ASSERT_TRUE(form->Lookup && form->Lookup->isVisible());
+    form->eJournal->RightButton()->trigger();  // the second click on the arrow
+    vxtest::handlePostedWork();
+    EXPECT_FALSE(form->Lookup && form->Lookup->isVisible());
+    EXPECT_EQ(form->ldMode, ldADD);
+    EXPECT_EQ(form->mDescription->toPlainText(), QStringLiteral("Pirkimas"));
+    form->ChangesPending = false;
+    form->EditCancel();
 }
 
 // The note of a journal to be made stayed on after the save that made it.
