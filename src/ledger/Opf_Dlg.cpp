@@ -15,6 +15,7 @@
 #include "data/DUtils.h"
 #include "data/FolderAccess.h"
 #include "data/Globals.h"
+#include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
 #include "data/MyErrors.h"
 #include "data/SystemClock.h"
@@ -26,6 +27,8 @@
 #include "shell/DialogRegistry.h"
 #include "shell/MessageHook.h"
 #include "shell/MyDlgs.h"
+#include "shell/RestoreOffer.h"
+#include "shell/main.h"
 
 namespace {
 
@@ -415,10 +418,34 @@ void TOpfForm::openCompany()
     // A dialog that keeps its unsaved edits keeps the company open too.
     if (!vx::closeRecordDialogs(parentWidget(), this))
         return;
-    vx::openCompany(register_->read(positionOf(item)));
+    const open_file_record_type chosen = register_->read(positionOf(item));
+    try {
+        vx::openCompany(chosen);
+    } catch (const vx::Error& e) {
+        if (!vx::restoreMends(e))
+            throw;
+        // Told with the question: "Ne" leaves the company that was open.
+        if (vx::restoreChosen(e.message()))
+            restoreCompany(chosen);
+        return;
+    }
     const QString readOnly = vx::readOnlyFolderNotice(CompanyFolder);
     if (!readOnly.isEmpty())
         ShowInfo(readOnly);
+    QTimer::singleShot(0, this, &QWidget::close);
+}
+
+void TOpfForm::restoreCompany(const open_file_record_type& aCompany)
+{
+    // The chosen company, not open, for the restore window: the one open before is closed.
+    if (SettingsFile)
+        SettingsFile->Close();
+    CompanyFolder = Kbl2String(aCompany.Path.raw());
+    CurrentCompanyCode = aCompany.Name;
+    if (auto* main = qobject_cast<TMainForm*>(parentWidget())) {
+        main->UpdateActions();
+        QTimer::singleShot(0, main, [main] { main->OpenCompanyRestore(); });
+    }
     QTimer::singleShot(0, this, &QWidget::close);
 }
 

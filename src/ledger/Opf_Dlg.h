@@ -2,8 +2,9 @@
 // TOpfForm: the register of companies ("Įmonės"), a record dialog over the shared vexaOPF.
 // It lists the companies, adds, edits and deletes entries (the rules are vx::OpfRegister),
 // and opens the chosen company (vx::openCompany, after the other record dialogs agreed to
-// close). Reachable even when the read password was refused. Main window's OpenFile
-// action, and the start-up when a company's settings fail to load. UI thread only.
+// close); one refused for what its archive mends is offered its restore (shell/RestoreOffer.h).
+// Reachable even when the read password was refused. Main window's OpenFile action, and the
+// start-up when a company's settings fail to load. UI thread only.
 #include "shell/Lookup.h"
 
 #include <memory>
@@ -61,6 +62,8 @@ private:
     int32_t positionOf(const QTreeWidgetItem* item) const;
     void setBrowseButtons();
     void openCompany();
+    // A company refused for what its archive mends, its restore chosen: the restore window over it.
+    void restoreCompany(const open_file_record_type& aCompany);
 
     std::unique_ptr<vx::OpfRegister> register_;
     std::unique_ptr<open_file_record_type> record_;  // the entry being edited

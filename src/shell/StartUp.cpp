@@ -247,6 +247,7 @@ bool loadCompanySettings()
     // register lets the user make the first company.
     if (CompanyFolder.isEmpty())
         return false;
+    bool offered = false;  // the failure told with the restore's question
     try {
         vx::companyOpening(CompanyFolder);
         LoadGnrlSettings();
@@ -256,12 +257,13 @@ bool loadCompanySettings()
         return true;
     } catch (const Error& e) {
         StartUpError = e.message();
-        startUpRestoreChosen = restoreMends(e) && restoreChosen(StartUpError);
+        offered = restoreMends(e);
+        startUpRestoreChosen = offered && restoreChosen(StartUpError);
     } catch (const std::exception& e) {
         StartUpError = QString::fromLocal8Bit(e.what());
     }
     // The caption keeps naming the program or the company: the box tells the failure.
-    if (!startUpRestoreChosen)
+    if (!offered)
         ShowInfo(StartUpError);
     return false;
 }

@@ -13,6 +13,7 @@
 #include "data/Vexa_DB.h"
 #include "data/lBtrieve.h"
 #include "ledger/OpfRegister.h"
+#include "ledger/Opf_Dlg.h"
 #include "maintenance/BackupArchive.h"
 #include "maintenance/StoreSetups.h"
 #include "shell/Comps.h"
@@ -192,6 +193,55 @@ TEST_P(RestoreOffer, RegressACompanyThatWillNotOpenIsRestoredThroughTheRefusalsO
         if (!schemaOf(folder).isEmpty())
             break;  // one damage of a server is enough
     }
+}
+
+// The offer declined at start, the register comes up; the company chosen there is refused again
+// and its restore taken there, the register then closed: the restore window over it as before.
+TEST_P(RestoreOffer, RegressTheRegisterOffersTheRestoreOfACompanyThatWillNotOpen)
+{
+    damage(kDamages[0]);
+    main = std::make_unique<TMainForm>();
+    vx::installSettingsHooks(*main);
+    main->show();
+    boxes.clear();
+    boxes.queueAnswer(vx::mrNo);   // not at start
+    boxes.queueAnswer(vx::mrYes);  // but from the register
+    bool registerShown = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&registerShown, &poll] {
+        auto* form = dynamic_cast<TOpfForm*>(QApplication::activeModalWidget());
+        if (!form)
+            return;
+        poll.stop();
+        registerShown = true;
+        QTreeWidgetItem* row = form->LvFileLookup->topLevelItem(0);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->text(0), QStringLiteral("FIRMA"));
+        form->LvFileLookup->setCurrentItem(row);
+        QTest::mouseClick(form->Button(bbiSAVE), Qt::LeftButton);
+    });
+    poll.start();
+    ASSERT_TRUE(vx::runStartUp(*main, true));
+    poll.stop();
+    vx::closeDescriptionFile();
+    EXPECT_TRUE(registerShown);
+    ASSERT_EQ(boxes.texts().size(), 2) << qPrintable(boxes.texts().join(u'|'));
+    for (const QString& text : boxes.texts())
+        EXPECT_TRUE(text.endsWith(QStringLiteral("Atkurti įmonę iš atsarginės kopijos dabar?"))) << qPrintable(text);
+    QTRY_VERIFY_WITH_TIMEOUT(main->findChild<TFileRestoreForm*>() != nullptr, 60000);
+    QPointer<TFileRestoreForm> form = main->findChild<TFileRestoreForm*>();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form, 60000));
+    ASSERT_EQ(form->lvFiles->topLevelItemCount(), 1);
+    const QTreeWidgetItem* row = form->lvFiles->topLevelItem(0);
+    QTest::mouseClick(form->lvFiles->viewport(), Qt::LeftButton, {}, form->lvFiles->visualItemRect(row).center());
+    boxes.queueAnswer(vx::mrYes);  // the destructive tools' gate
+    QTest::mouseClick(form->Button(bbiSAVE), Qt::LeftButton);
+    vxtest::saveShot(*main, QStringLiteral("restored"));
+    EXPECT_EQ(dump(), archived);
+    EXPECT_TRUE(vx::companySettingsLoaded()) << "the restored company is open";
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("UAB Knygos"));
+    delete form.data();
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, RestoreOffer, vxtest::storeSetups(), vxtest::storeSetupName);

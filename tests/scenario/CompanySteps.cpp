@@ -190,7 +190,8 @@ void FirstMonth::addSecondCompany()
 namespace scenario {
 
 // A company whose store file is damaged, chosen in the register: told in the user's words
-// with the real file and what to do; the company that was open stays open.
+// with the real file and what to do, its restore offered; declined, the company that was open
+// stays open.
 void FirstMonth::openDamagedCompany()
 {
     const QString folder = HomeFolder + u"BLOGA"_s;
@@ -202,13 +203,14 @@ void FirstMonth::openDamagedCompany()
     TOpfForm* form = addCompany(u"BLOGA"_s);
     ASSERT_NE(form, nullptr);
     boxes.clear();
+    boxes.queueAnswer(vx::mrNo);  // the restore it offers not taken now
     pickCompany(form, u"BLOGA"_s);
     const QString native = QDir::toNativeSeparators(folder);
     EXPECT_EQ(boxes.texts(), QStringList{u"Failas \""_s + native +
                                          u"/vexador.sqlite\" sugadintas, tai ne duomenų failas arba jį padarė naujesnė "
                                          "programos versija. Jei įmonę jau atidarė naujesnė programos versija, dirbkite "
                                          "ja; kitaip atkurkite katalogą \""_s +
-                                         native + u"\" iš atsarginės kopijos."_s});
+                                         native + u"\" iš atsarginės kopijos.\n\nAtkurti įmonę iš atsarginės kopijos dabar?"_s});
     for (const QString& text : boxes.texts())
         EXPECT_FALSE(text.contains(u"BTR_"_s) || text.contains(u"vexa"_s + u"GNRL"_s) || text.contains(u".DB"_s))
             << text.toStdString();
