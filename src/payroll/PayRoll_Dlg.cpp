@@ -446,7 +446,8 @@ void TPayRollForm::F2Click()
 void TPayRollForm::PrintPayList()
 {
     const int copies = vx::markedByte(DefaultWages, vx::gnrl::WagesSlipCopiesMarkerAt, 3);
-    report(1034, QStringLiteral("Priskaičiuotas atlyginimas "),
+    // Titled apart from the pay sheet, whose exported files its own would otherwise replace.
+    report(1034, QStringLiteral("Atsiskaitymo lapeliai "),
            [copies](TReportGrids& g, const vx::PaySheetPrint& s) { vx::buildSettlementSlips(g, s, copies); });
 }
 

@@ -522,7 +522,9 @@ TEST_F(PaySheetForm, PrintChoiceStaysOpen)
     EXPECT_TRUE(choice->isVisible());
     // Both slip print-outs lay out into pages (their page heads have the body's columns) and
     // their captions keep the space before the period.
-    const std::pair<int, QString> slips[] = {{TPayPrintForm::piSlips, QStringLiteral("Priskaičiuotas atlyginimas 2024.06")},
+    // The settlement slips titled apart from the pay sheet ("Priskaičiuotas atlyginimas"), so that
+    // their exported files are their own.
+    const std::pair<int, QString> slips[] = {{TPayPrintForm::piSlips, QStringLiteral("Atsiskaitymo lapeliai 2024.06")},
                                              {TPayPrintForm::piPersons, QStringLiteral("Atlyginimų lapeliai 2024.06")}};
     for (const auto& [button, caption] : slips) {
         SCOPED_TRACE(caption.toStdString());

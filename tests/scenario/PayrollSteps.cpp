@@ -232,7 +232,7 @@ void PayrollAssets::printSlips()
         const char* caption;
         const char* shot;
         std::vector<const char*> figures;
-    } prints[] = {{"Atsiskaitymo lapelius", "Priskaičiuotas atlyginimas 2026.12", "settlement-slips",
+    } prints[] = {{"Atsiskaitymo lapelius", "Atsiskaitymo lapeliai 2026.12", "settlement-slips",
                    {"Atsiskaitymo lapelis", "Jonas Jonaitis", "1500,00", "300,00", "187,80", "104,70", "400,00", "507,50"}},
                   {"Atlyginimų lapelius", "Atlyginimų lapeliai 2026.12", "pay-slips",
                    {"Išmokėti: Penki šimtai septyni eurai 50 centų", "Jonas Jonaitis", "507,50"}}};
