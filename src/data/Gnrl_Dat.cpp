@@ -116,7 +116,8 @@ void setBytes(QByteArray& aRecord, std::initializer_list<int> aAt, uint8_t aValu
 void setText(QByteArray& aRecord, int aAt, QByteArrayView aText)
 {
     setByte(aRecord, aAt, uint8_t(aText.size()));
-    std::memcpy(aRecord.data() + aAt + 1, aText.data(), size_t(aText.size()));
+    if (!aText.isEmpty())  // an empty view may hold no pointer, which memcpy must not get
+        std::memcpy(aRecord.data() + aAt + 1, aText.data(), size_t(aText.size()));
 }
 
 QByteArray defaultCurrencyText() { return String2Kbl(DefaultCurrency).left(3); }
