@@ -149,6 +149,13 @@ std::string joined(const std::vector<std::string>& lines)
     return out;
 }
 
+// One file of a small source tree made for a check's own test, its folders with it.
+void writeTreeFile(const fs::path& aRoot, const std::string& aRel, const std::string& aText)
+{
+    fs::create_directories((aRoot / aRel).parent_path());
+    std::ofstream(aRoot / aRel) << aText;
+}
+
 }  // namespace
 
 TEST(Layering, NoIncludeOfSrcPointsUpTheLayers)
@@ -168,10 +175,7 @@ TEST(Layering, CheckNamesEveryUpwardIncludeWithFileAndLine)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const fs::path root = fs::path(dir.path().toStdString());
-    const auto write = [&](const std::string& rel, const std::string& text) {
-        fs::create_directories((root / rel).parent_path());
-        std::ofstream(root / rel) << text;
-    };
+    const auto write = [&](const std::string& rel, const std::string& text) { writeTreeFile(root, rel, text); };
     write("platform/kit/Kit.h", "#pragma once\n#include \"Inner.h\"\n#include <QString>\n");
     write("platform/kit/Inner.h", "#pragma once\n#include \"data/Money.h\"\n");
     write("data/Money.h", "#pragma once\n#include \"platform/kit/Kit.h\"\n");
@@ -213,10 +217,7 @@ TEST(Layering, CheckNamesEverySharedFileNameAndEveryIncludeNotByItsPath)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const fs::path root = fs::path(dir.path().toStdString());
-    const auto write = [&](const std::string& rel, const std::string& text) {
-        fs::create_directories((root / rel).parent_path());
-        std::ofstream(root / rel) << text;
-    };
+    const auto write = [&](const std::string& rel, const std::string& text) { writeTreeFile(root, rel, text); };
     write("data/Comps.h", "#pragma once\n#include \"data/Money.h\"\n#include <QString>\n");
     write("data/Comps.cpp", "#include \"data/Comps.h\"\n#include \"Money.h\"\n");
     write("data/Money.h", "#pragma once\n");
