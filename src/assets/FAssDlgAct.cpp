@@ -9,6 +9,7 @@
 #include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
 #include "data/MyErrors.h"
+#include "data/Vexa_DB.h"
 #include "platform/workbook/PdfExport.h"
 #include "platform/workbook/TemplateWorkbook.h"
 #include "shell/FileSelect.h"
@@ -37,7 +38,6 @@ QString TFixedAssetsForm::PrintForm(QObject* Sender, const QString& aTemplate)
         return {};
     const bool pdf = Sender && (Sender == Button(bbiADOBE) || Sender == Button(bbiPDF));
     PrintRunLock lock(*this, {bbiEXCEL, bbiEXCEL_FORM, bbiADOBE, bbiPDF});
-    // Named before the fill, whose reads move the card file's record.
     const QString document = QFileInfo(aTemplate).completeBaseName() + u' ' + CurFaHd().Code.text().trimmed();
     vx::TemplateWorkbook book(aTemplate);
     const QString wait = QStringLiteral("minutėlę...");
@@ -49,8 +49,13 @@ QString TFixedAssetsForm::PrintForm(QObject* Sender, const QString& aTemplate)
         hooks.progressStart = [this](int aMaximum, const QString& aTitle) { ProgressStart(aTitle, aMaximum); };
         hooks.progressStep = [this] { ProgressStep(1); };
         hooks.progressStop = [this] { ProgressStop(); };
+        // The fill walks the cards and lines through files of its own: through the card's, it
+        // would leave another asset in the card's record, which a save then writes.
+        TVexaBtrieve cards(dbFAHD), lines(dbFALN);
+        cards.Open();
+        lines.Open();
         if (vx::fa::fillAssetTemplate(book, vx::fa::cardRequest(CurFaHd(), TodayDate),
-                                      {*Btr(dbFAHD), *Btr(dbFALN), *Btr(dbACCT), *Btr(dbCUST)}, hooks) == 0) {
+                                      {cards, lines, *Btr(dbACCT), *Btr(dbCUST)}, hooks) == 0) {
             ShowInfo(EVexadorException(1097).message());
             return {};
         }

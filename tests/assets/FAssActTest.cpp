@@ -34,6 +34,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -335,6 +336,31 @@ TEST_F(FAssCardList, RegressAListTemplateOnTheCardHasTheCardsFigures)
                             "C=2024.03.31"})
         EXPECT_TRUE(dump.contains(QString::fromUtf8(row))) << row << "\n" << dump.toStdString();
     EXPECT_FALSE(dump.contains(QStringLiteral("IT-2"))) << "the shown card alone";
+}
+
+// The list's fill walks the asset cards through the card's own file: the card edited and
+// saved after it is still the shown one, and the other card is as it was.
+TEST_F(FAssCardList, RegressTheCardSavedAfterAListPrintIsTheShownOne)
+{
+    const fixed_assets_header_record_type before = card("IT-1"), other = card("IT-2");
+    f->Button(bbiEXCEL_FORM)->click();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(f->elCode->text(), QStringLiteral("IT-1"));
+    EXPECT_EQ(f->CurFaHd().Code.text().trimmed(), QStringLiteral("IT-1")) << "the card's record";
+    f->EditStart();
+    f->elName->selectAll();
+    QTest::keyClicks(f->elName, QStringLiteral("Kompiuteris"));
+    f->EditSave();
+    ASSERT_EQ(f->ldMode, ldLOOKUP) << qPrintable(boxes.texts().join(u'|'));
+    const fixed_assets_header_record_type saved = card("IT-1");
+    EXPECT_EQ(saved.ItemName.text().trimmed(), QStringLiteral("Kompiuteris"));
+    EXPECT_EQ(saved.StartValue, before.StartValue);
+    EXPECT_EQ(saved.StartDate, before.StartDate);
+    EXPECT_EQ(saved.EndDate, before.EndDate);
+    EXPECT_EQ(saved.ControlAccount.text(), before.ControlAccount.text());
+    const fixed_assets_header_record_type after = card("IT-2");
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(&after), sizeof after),
+              QByteArray(reinterpret_cast<const char*>(&other), sizeof other)) << "IT-2 untouched";
 }
 
 TEST_F(FAssCardList, RegressTheCardsListPdfShowsItsFiguresAndWholeLabels)
