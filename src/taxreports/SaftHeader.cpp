@@ -6,7 +6,6 @@
 #include "data/Gnrl_Dat.h"
 #include "data/Gnrl_Utl.h"
 #include "data/GnrlSettings.h"
-#include "data/KBL.h"
 #include "data/MyErrors.h"
 #include "data/OnAcc_Dat.h"
 #include "data/SysUtils.h"
@@ -85,7 +84,7 @@ QString softwareVersion()
 
 }  // namespace
 
-SaftPersonName SaftFinanceManagerName(const QString& aName, const QString& aCompanyCode)
+SaftPersonName SaftFinanceManagerName(const QString& aName)
 {
     const QString name = aName.trimmed();
     SaftPersonName out;
@@ -97,9 +96,8 @@ SaftPersonName SaftFinanceManagerName(const QString& aName, const QString& aComp
         out.First = rest.mid(rest.lastIndexOf(u' ') + 1);
     }
     if (out.First.isEmpty() || out.Last.isEmpty())
-        throw EVexadorException(1087, QStringLiteral("Įmonė ") + aCompanyCode +
-                                          QStringLiteral("\" -> <Paruošimas->Įmonės nuostatos->Vadovai->Finansų "
-                                                         "vadovas>=\"Vardas Pavardė\""));
+        throw EVexadorException(1087, QStringLiteral("Paruošimas -> Įmonės nuostatos -> Vadovai -> Finansų vadovas "
+                                                     "(vardas ir pavardė)"));
     return out;
 }
 
@@ -131,9 +129,8 @@ OwnCompany ownCompany(SaftRun& aRun)
     if (c.Registration.isEmpty())
         c.Gaps.emplace_back(1087, QStringLiteral("Kliento ") + c.Code + QStringLiteral(" įmonės kodas"));
     try {
-        // The file takes the stored text as it stands, the built-in role text too.
-        c.Manager = SaftFinanceManagerName(
-            Kbl2String(vx::countedTextAt(DefaultManager, gnrl::ChiefAccountantAt, gnrl::ManagerNameMax)), c.Code);
+        // The slot's built-in role text ("Vyr. buhalteris") names nobody: it is asked for as missing.
+        c.Manager = SaftFinanceManagerName(vx::managerName(gnrl::ChiefAccountantAt));
     } catch (const EVexadorException& e) {
         c.Gaps.push_back(e);
     }

@@ -26,12 +26,12 @@ struct SaftHeaderChoice {
 };
 
 // The finance manager's name as the Header's first and last names; of three words the first
-// is dropped. 1087 for a name of one word or none.
+// is dropped. 1087 for a name of one word or none, naming the company setting that holds it.
 struct SaftPersonName {
     QString First;
     QString Last;
 };
-SaftPersonName SaftFinanceManagerName(const QString& aName, const QString& aCompanyCode);
+SaftPersonName SaftFinanceManagerName(const QString& aName);
 
 // Every missing set-up item that one of the checks above would stop the run at, each in the
 // message the run gives for it, found by reading alone: the reporting company's card and its

@@ -166,6 +166,8 @@ void TaxMaintenance::writeSaft()
     click(form->RunButton());
     shot(form, u"saft-missing"_s);
     EXPECT_EQ(boxes.texts(), QStringList{u"Prieš sudarant SAF-T rinkmeną reikia užpildyti:\n"
+                                         "• <Paruošimas -> Įmonės nuostatos -> Vadovai -> Finansų vadovas (vardas ir "
+                                         "pavardė)> laukas turi būti užpildytas.\n"
                                          "• <Įmonė MANO\" -> <tel.> laukas turi būti užpildytas.\n"
                                          "• Sąskaitų plane nerasta SAF-T Pirkėjų skolų sąskaita  nėra duomenų bazėje.\n"
                                          "• Sąskaitų plane nerasta SAF-T Tiekėjų skolų sąskaita  nėra duomenų bazėje.\n"
@@ -173,9 +175,24 @@ void TaxMaintenance::writeSaft()
                                          "• <Sąskaitai \"2710\" nenurodytas SAF-T klasifikatoriaus atitikmuo> laukas turi būti užpildytas.\n"
                                          "• <Sąskaitai \"4492\" nenurodytas SAF-T klasifikatoriaus atitikmuo> laukas turi būti užpildytas.\n"
                                          "• <Sąskaitai \"5000\" nenurodytas SAF-T klasifikatoriaus atitikmuo> laukas turi būti užpildytas."_s});
-    EXPECT_EQ(form->StatusText(0), u"SAF-T rinkmena nesudaryta: trūksta duomenų (7)."_s);
+    EXPECT_EQ(form->StatusText(0), u"SAF-T rinkmena nesudaryta: trūksta duomenų (8)."_s);
     EXPECT_FALSE(QFileInfo::exists(offered));
     boxes.clear();
+
+    // The finance manager's name where the message points: the new company's row still holds
+    // its role, "Vyr. buhalteris".
+    auto* settings = openFromRibbon<TCompanyForm>(u"Paruošimas"_s, QString(), u"Įmonės nuostatos"_s);
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(showTab(settings->PageControl1, u"Vadovai"_s));
+    auto* managers = qobject_cast<QTableWidget*>(settings->Control(vx::company::cpManagers, u"ts1_vlManagers"_s));
+    ASSERT_NE(managers, nullptr);
+    ASSERT_EQ(managers->item(1, 0)->text(), u"Finansų vadovas"_s);
+    EXPECT_EQ(managers->item(1, 1)->text(), u"Vyr. buhalteris"_s);
+    typeCell(managers, 1, 1, u"Ona Onaitė"_s);
+    shot(settings, u"saft-finance-manager"_s);
+    press(settings, bbiSAVE);
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    closeWindow(settings);
 
     auto* customers = openFromRibbon<TCustomerForm>(u"Žinynai"_s, QString(), u"Klientai"_s);
     ASSERT_NE(customers, nullptr);
@@ -222,6 +239,8 @@ void TaxMaintenance::writeSaft()
     // repayment (2710 121,00 against 2410), so the buyers' account closes at nothing.
     const XmlTexts expected[] = {
         {"Header/Company/RegistrationNumber", {u"300000000"_s}},
+        {"Header/Company/Contact/ContactPerson/FirstName", {u"Ona"_s}},
+        {"Header/Company/Contact/ContactPerson/LastName", {u"Onaitė"_s}},
         {"Header/DataType", {u"GL"_s}},
         {"SelectionCriteria/SelectionStartDate", {u"2026-01-01"_s}},
         {"SelectionCriteria/SelectionEndDate", {u"2026-12-31"_s}},

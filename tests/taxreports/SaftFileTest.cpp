@@ -343,9 +343,15 @@ TEST_F(SaftFile, HeaderRefusalsWordForWord)
          },
          "1087 <Kliento BE įmonės kodas> laukas turi būti užpildytas."},
         {"manager of one word", [](SaftFile& t) { t.putManager(QStringLiteral("  Jonaitis ")); },
-         "1087 <Įmonė MES\" -> <Paruošimas->Įmonės nuostatos->Vadovai->Finansų vadovas>=\"Vardas Pavardė\"> laukas "
-         "turi būti užpildytas."},
-        {"no manager", [](SaftFile& t) { t.putManager(QString()); }, "1087 <Įmonė MES\" -> <Paruošimas->"},
+         "1087 <Paruošimas -> Įmonės nuostatos -> Vadovai -> Finansų vadovas (vardas ir pavardė)> laukas turi būti "
+         "užpildytas."},
+        {"no manager", [](SaftFile& t) { t.putManager(QString()); },
+         "1087 <Paruošimas -> Įmonės nuostatos -> Vadovai -> Finansų vadovas (vardas ir pavardė)> laukas turi būti "
+         "užpildytas."},
+        // The new company's slot holds its role, not anybody's name.
+        {"the built-in role text", [](SaftFile& t) { t.putManager(QStringLiteral("Vyr. buhalteris")); },
+         "1087 <Paruošimas -> Įmonės nuostatos -> Vadovai -> Finansų vadovas (vardas ir pavardė)> laukas turi būti "
+         "užpildytas."},
         {"no telephone",
          [](SaftFile& t) {
              customer_record_type c = t.ownCard("TEL");
@@ -387,12 +393,12 @@ TEST(SaftHeaderTest, FinanceManagerName)
         {"Dr. Petras Petraitis", "Petras", "Petraitis"},
     };
     for (const Case& c : cases) {
-        const SaftPersonName n = SaftFinanceManagerName(QString::fromUtf8(c.name), QStringLiteral("MES"));
+        const SaftPersonName n = SaftFinanceManagerName(QString::fromUtf8(c.name));
         EXPECT_EQ(n.First, QString::fromUtf8(c.first)) << c.name;
         EXPECT_EQ(n.Last, QString::fromUtf8(c.last)) << c.name;
     }
     for (const char* name : {"Jonaitis", "", "   "})
-        EXPECT_THROW(SaftFinanceManagerName(QLatin1String(name), QStringLiteral("MES")), EVexadorException) << name;
+        EXPECT_THROW(SaftFinanceManagerName(QLatin1String(name)), EVexadorException) << name;
 }
 
 TEST_F(SaftFile, OwnCompanyOnlyInThePurchaseSettings)

@@ -506,7 +506,7 @@ TEST_F(SaftDialog, AMissingSetUpItemIsListedInABoxAndNothingIsSaved)
         QString status;
     } cases[] = {
         {"one-word finance manager", [&] { putManager(QStringLiteral("Jonaitis")); },
-         QStringLiteral("<Įmonė MES\" -> <Paruošimas->Įmonės nuostatos->Vadovai->Finansų vadovas>=\"Vardas Pavardė\"> "
+         QStringLiteral("<Paruošimas -> Įmonės nuostatos -> Vadovai -> Finansų vadovas (vardas ir pavardė)> "
                         "laukas turi būti užpildytas.")},
         {"accountable person on a cost account",
          [&] {
@@ -553,7 +553,7 @@ TEST_F(SaftDialog, EveryMissingSetUpItemIsListedAtOnce)
     click(f->RunButton());
     const QStringList missing{
         QStringLiteral("<Kliento MES įmonės kodas> laukas turi būti užpildytas."),
-        QStringLiteral("<Įmonė MES\" -> <Paruošimas->Įmonės nuostatos->Vadovai->Finansų vadovas>=\"Vardas Pavardė\"> "
+        QStringLiteral("<Paruošimas -> Įmonės nuostatos -> Vadovai -> Finansų vadovas (vardas ir pavardė)> "
                        "laukas turi būti užpildytas."),
         QStringLiteral("<Įmonė MES\" -> <tel.> laukas turi būti užpildytas."),
         QStringLiteral("Atskaitingo asmens PETRAS kortelėje nurodyta ne (trumpalaikio) turto sąskaita \"6300  nėra "
