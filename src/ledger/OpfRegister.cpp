@@ -29,6 +29,13 @@ FolderOfTheProgram::FolderOfTheProgram(const QString& aFolder)
 {
 }
 
+FolderTooLong::FolderTooLong(const QString& aFolder, qsizetype aLength)
+    : Error(QStringLiteral("Katalogo kelias %1 per ilgas (ženklų: %2): įmonių sąraše telpa ne ilgesnis kaip %3 ženklų "
+                           "kelias. Nurodykite katalogą trumpesniu keliu.")
+                .arg(aFolder, QString::number(aLength), QString::number(PathStr::MaxLength)))
+{
+}
+
 FolderShared::FolderShared(const QString& aFolder, const QString& aOtherCode)
     : Error(QStringLiteral("Kataloge %1 jau laikomi įmonės \"%2\" duomenys. Kiekviena įmonė turi turėti savo katalogą: "
                            "nurodykite kitą (naują arba tuščią) katalogą.")
@@ -59,15 +66,14 @@ QString offeredCompanyFolder(const QString& aCode)
     return withTrailingSeparator(HomeFolder + name);
 }
 
-void createCompanyFolder(const open_file_record_type& aRecord, bool aNewCompany)
+void createCompanyFolder(const QString& aFolder, bool aNewCompany)
 {
-    const QString folder = Kbl2String(aRecord.Path.raw());
-    if (folder.isEmpty())
+    if (aFolder.isEmpty())
         return;
-    if (const QString fault = makeFoldersFault(folder); !fault.isEmpty())
-        throw FolderNotCreated(folder, fault);
-    if (aNewCompany && !markNewCompany(folder))
-        throw FolderNotCreated(folder, QStringLiteral("į jį įrašyti nepavyko."));
+    if (const QString fault = makeFoldersFault(aFolder); !fault.isEmpty())
+        throw FolderNotCreated(aFolder, fault);
+    if (aNewCompany && !markNewCompany(aFolder))
+        throw FolderNotCreated(aFolder, QStringLiteral("į jį įrašyti nepavyko."));
 }
 
 bool opfCodeLess(const open_file_record_type& a, const open_file_record_type& b)
@@ -128,8 +134,7 @@ open_file_record_type OpfRegister::validate(OpfEdit& aEdit, const QByteArray& aO
     aEdit.Folder = withTrailingSeparator(aEdit.Folder);
     const QByteArray folder = String2Kbl(aEdit.Folder);
     if (folder.size() > qsizetype(PathStr::MaxLength))
-        throw EVexadorException(1017, QString::number(folder.size()), QStringLiteral("1"),
-                                QString::number(PathStr::MaxLength));
+        throw FolderTooLong(aEdit.Folder, folder.size());
     for (const QString& own : {HomeFolder, SysFolder, GeneralFolder, ArchiveFolder, SpoolFolder})
         if (sameFolderKey(aEdit.Folder) == sameFolderKey(own))
             throw FolderOfTheProgram(aEdit.Folder);

@@ -29,6 +29,13 @@ public:
     explicit FolderOfTheProgram(const QString& aFolder);
 };
 
+// A folder longer than the register's field holds: stored, it would be cut and name another
+// folder.
+class FolderTooLong : public Error {
+public:
+    FolderTooLong(const QString& aFolder, qsizetype aLength);
+};
+
 // A folder that another entry of the register keeps its books in: two companies in one
 // folder would read and write each other's files.
 class FolderShared : public Error {
@@ -57,7 +64,7 @@ QString offeredCompanyFolder(const QString& aCode);
 // aNewCompany (an entry made, or moved to another folder): the folder is marked for the books
 // that its first opening makes (data/NewCompanyMark.h); without the mark, an opening that finds
 // no books is refused.
-void createCompanyFolder(const open_file_record_type& aRecord, bool aNewCompany);
+void createCompanyFolder(const QString& aFolder, bool aNewCompany);
 // The list order: codes compared without regard to case.
 bool opfCodeLess(const open_file_record_type& a, const open_file_record_type& b);
 
@@ -77,7 +84,8 @@ public:
     // The record of an edited entry, or error 1087 (no code) / 1094 (code of another
     // entry). aOldCode: the code the entry had (empty for a new one); an unchanged code is
     // not searched. aEdit.Folder gets its trailing separator. A default flag is taken only
-    // when no other entry carries it. A folder another entry uses is refused (FolderShared).
+    // when no other entry carries it. A folder longer than the field is refused
+    // (FolderTooLong), as is a folder another entry uses (FolderShared).
     // The file is left on the entry at aPosition (an
     // update writes the current record).
     open_file_record_type validate(OpfEdit& aEdit, const QByteArray& aOldCode, int32_t aPosition);

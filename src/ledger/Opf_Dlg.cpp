@@ -142,7 +142,6 @@ void TOpfForm::buildControls()
     });
     ePath = new QLineEdit(editGroup_);
     ePath->setObjectName(QStringLiteral("ePath"));
-    ePath->setMaxLength(78);  // room for the separator the save appends
     ePath->setPlaceholderText(QStringLiteral("Duomenų katalogas"));
     ePath->setToolTip(QStringLiteral("Duomenų katalogas"));
     tchDefault = new QCheckBox(QStringLiteral("Pagrindinė"), editGroup_);
@@ -305,7 +304,8 @@ void TOpfForm::GetData()
     // Before the entry is written: a folder that cannot be made refuses the save, and no
     // entry names a folder that is not there. Books are made only in the folder of a company
     // made here, or moved here: an entry whose books are gone keeps being refused.
-    vx::createCompanyFolder(*record_, ldMode == ldADD || Kbl2String(record_->Path.raw()) != oldFolder_);
+    const QString folder = Kbl2String(record_->Path.raw());
+    vx::createCompanyFolder(folder, ldMode == ldADD || folder != oldFolder_);
     ePath->setText(edit.Folder);
     std::memcpy(ldBtr->Data(), record_.get(), sizeof *record_);
 }

@@ -115,7 +115,7 @@ TEST_F(OpfRegisterTest, FolderGetsItsSeparatorAndIsCreatedWithItsParents)
     EXPECT_EQ(e.Folder, typed + QLatin1Char('/'));
     EXPECT_EQ(Kbl2String(r.Path.raw()), typed + QLatin1Char('/'));
     EXPECT_FALSE(QDir(typed).exists());
-    vx::createCompanyFolder(r, true);
+    vx::createCompanyFolder(Kbl2String(r.Path.raw()), true);
     EXPECT_TRUE(QDir(typed).exists());
     // The settings and data files are made when the company is first opened, which the mark allows.
     EXPECT_TRUE(QDir(typed).isEmpty());
@@ -124,8 +124,22 @@ TEST_F(OpfRegisterTest, FolderGetsItsSeparatorAndIsCreatedWithItsParents)
 
 TEST_F(OpfRegisterTest, FolderLongerThanItsFieldIsRefused)
 {
-    vx::OpfEdit e = edit(QStringLiteral("UAB"), QStringLiteral("/") + QString(79, QLatin1Char('k')));
-    EXPECT_EQ(errorOf([&] { reg.validate(e, {}, 0); }), QStringLiteral("Reikšmė 81 už intervalo [1, 79] ribų."));
+    // The field's 79 characters hold a folder whole, its separator included.
+    const QString whole = QStringLiteral("/") + QString(77, QLatin1Char('k'));
+    vx::OpfEdit fits = edit(QStringLiteral("UAB"), whole);
+    EXPECT_EQ(Kbl2String(reg.validate(fits, {}, 0).Path.raw()), whole + QLatin1Char('/'));
+
+    const QString longer = QStringLiteral("/") + QString(79, QLatin1Char('k'));
+    vx::OpfEdit e = edit(QStringLiteral("UAB"), longer);
+    try {
+        reg.validate(e, {}, 0);
+        ADD_FAILURE() << "a folder of 81 characters is taken";
+    } catch (const vx::FolderTooLong& refused) {
+        EXPECT_EQ(refused.message(), QStringLiteral("Katalogo kelias %1/ per ilgas (ženklų: 81): įmonių sąraše telpa ne "
+                                                    "ilgesnis kaip 79 ženklų kelias. Nurodykite katalogą trumpesniu "
+                                                    "keliu.")
+                                         .arg(longer));
+    }
 }
 
 TEST_F(OpfRegisterTest, FolderThatCannotBeMadeIsReported)
@@ -134,7 +148,7 @@ TEST_F(OpfRegisterTest, FolderThatCannotBeMadeIsReported)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     vx::OpfEdit e = edit(QStringLiteral("UAB"), blocker.fileName() + QStringLiteral("/uab"));
-    EXPECT_THROW(vx::createCompanyFolder(reg.validate(e, {}, 0), true), vx::FolderNotCreated);
+    EXPECT_THROW(vx::createCompanyFolder(Kbl2String(reg.validate(e, {}, 0).Path.raw()), true), vx::FolderNotCreated);
 }
 
 TEST_F(OpfRegisterTest, AFolderAnotherEntryKeepsItsBooksInIsRefusedNamingThatCompany)

@@ -43,6 +43,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // A record dialog of some other area, with an unsaved edit when asked for one.
@@ -691,6 +693,43 @@ TEST_F(OpfFormTest, FolderChooserTakesTheChosenFolderWithItsSeparator)
     EXPECT_EQ(form->ePath->text(), install.root() + QStringLiteral("/pasirinktas/"));
     EXPECT_FALSE(form->ChangesPending);
     form->ChangesPending = false;
+    form->close();
+}
+
+// A folder longer than the register's field was cut by the edit to 78 characters and saved
+// as that other folder: it is kept whole in the edit and refused, and nothing is made.
+TEST_F(OpfFormTest, RegressALongFolderIsRefusedWholeInsteadOfCut)
+{
+    const QString deep = install.root() + QStringLiteral("/serveris/") + QString(80, QLatin1Char('k'));
+    const QString refusal = vx::FolderTooLong(deep + QLatin1Char('/'), String2Kbl(deep).size() + 1).message();
+    auto* form = new TOpfForm(main.get());
+    form->show();
+    form->Button(bbiADD)->click();
+    type(form->elName, QStringLiteral("GILI"));
+    const struct {
+        const char* how;
+        std::function<void()> enter;
+    } ways[] = {
+        {"chosen", [&] {
+             boxes.queueFolder(deep);
+             form->elName->RightButton()->trigger();
+         }},
+        {"typed", [&] { type(form->ePath, deep); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        type(form->ePath, QString());
+        way.enter();
+        EXPECT_TRUE(form->ePath->text().startsWith(deep)) << form->ePath->text().toStdString();
+        boxes.clear();
+        form->Button(bbiSAVE)->click();
+        EXPECT_EQ(form->ldMode, ldADD);
+        EXPECT_EQ(boxes.texts(), QStringList{refusal});
+        EXPECT_EQ(form->Btr(dbOPF)->RecordCount(), 0);
+        EXPECT_FALSE(QDir(install.root() + QStringLiteral("/serveris")).exists());
+    }
+    form->ChangesPending = false;
+    form->Button(bbiCANCEL)->click();
     form->close();
 }
 

@@ -54,11 +54,16 @@ protected:
     void SetUp() override
     {
         source = company.install.root() + QStringLiteral("/KITA/");
+        // The open company's folder written another way.
+        const QString same = company.install.root() + QStringLiteral("/FIRMA/../FIRMA/");
+        // The register holds a folder of 79 characters at most: one cut there would name another.
+        if (String2Kbl(same).size() > qsizetype(PathStr::MaxLength))
+            GTEST_SKIP() << "the register cannot hold this run's folder " << same.toStdString() << " (more than "
+                         << PathStr::MaxLength << " characters): run the test under a shorter TMPDIR";
         ASSERT_TRUE(QDir().mkpath(source));
         registerCompany("FIRMA", CompanyFolder);
         registerCompany("KITA", source);
-        // The open company's folder written another way.
-        registerCompany("DU", company.install.root() + QStringLiteral("/./FIRMA/../FIRMA/"));
+        registerCompany("DU", same);
         registerCompany("TUSCIA", QString());
         CurrentCompanyCode.setRaw("FIRMA");
 
@@ -93,6 +98,8 @@ protected:
     }
     void TearDown() override
     {
+        if (IsSkipped())
+            return;
         delete form.data();
         vx::setMessageBoxAnswerer({});
         vx::setPasswordPrompt({});

@@ -7,8 +7,6 @@
 #include "data/FaultLog.h"
 #include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
-#include "data/KBL.h"
-#include "data/Opf_Dat.h"
 #include "data/Vexa_DB.h"
 #include "ledger/OpfRegister.h"
 #include "maintenance/BackupArchive.h"
@@ -74,9 +72,7 @@ TEST(InstallationModes, WhatTheProgramMakesIsForItsOwnerAndGroupOnlyUnderAnyUmas
         vx::openDescriptionFile();
         vx::closeDescriptionFile();
 
-        open_file_record_type entry{};
-        entry.Path.setRaw(String2Kbl(root + QStringLiteral("/FIRMA/")));
-        vx::createCompanyFolder(entry, true);  // a new entry, as the register makes it
+        vx::createCompanyFolder(root + QStringLiteral("/FIRMA/"), true);  // a new entry, as the register makes it
         CompanyFolder = root + QStringLiteral("/FIRMA/");
         LoadGnrlSettings();
         addAccount("2410");

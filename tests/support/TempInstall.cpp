@@ -12,7 +12,10 @@
 
 namespace vxtest {
 
-TempInstall::TempInstall(const QString& companyFolderName) : companyName_(companyFolderName)
+// A short name: the register of companies holds a folder of 79 characters at most, and a test's
+// companies sit under this root.
+TempInstall::TempInstall(const QString& companyFolderName)
+    : dir_(QDir::tempPath() + QStringLiteral("/vx-XXXXXX")), companyName_(companyFolderName)
 {
     if (!dir_.isValid())
         throw std::runtime_error("cannot create a temporary installation folder");
