@@ -193,9 +193,6 @@ protected:
     void SetUp() override
     {
         FAssAct::SetUp();
-        ASSERT_TRUE(spool.isValid());
-        savedSpool_ = SpoolFolder;
-        SpoolFolder = spool.path() + u'/';
         vx::setShellOpener([this](const QString& aFile) {
             opened << aFile;
             return true;
@@ -204,13 +201,8 @@ protected:
     void TearDown() override
     {
         vx::setShellOpener({});
-        SpoolFolder = savedSpool_;
     }
-    QTemporaryDir spool;
     QStringList opened;
-
-private:
-    QString savedSpool_;
 };
 
 TEST_F(FAssActCard, TheActsButtonsComeWithTheStandardTemplate)

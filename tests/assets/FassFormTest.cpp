@@ -43,9 +43,6 @@ protected:
     {
         FAssCardFixture::SetUp();
         putCompanyName(QStringLiteral("UAB Turtas"));
-        ASSERT_TRUE(spool.isValid());
-        savedSpool_ = SpoolFolder;
-        SpoolFolder = spool.path() + u'/';
         vx::setShellOpener([this](const QString& aFile) {
             opened << aFile;
             return true;
@@ -63,7 +60,6 @@ protected:
     {
         delete form;
         vx::setShellOpener({});
-        SpoolFolder = savedSpool_;
     }
     QStringList listed() const
     {
@@ -85,12 +81,8 @@ protected:
         return TemplateOutputFileName(aKind, QString::fromUtf8(aTemplate) + u' ' + IntDate2Str4(20240331));
     }
 
-    QTemporaryDir spool;
     QStringList opened;
     TReportFAByForm* form = nullptr;
-
-private:
-    QString savedSpool_;
 };
 
 TEST_F(FAssByForm, ListsTheTemplatesOfTheMaskAndWaitsForAChoice)

@@ -44,8 +44,6 @@ class CashOrderPrint : public vxtest::RunCompanyTest {
 protected:
     void SetUp() override
     {
-        savedSpool_ = SpoolFolder;
-        SpoolFolder = spool.path() + u'/';
         vx::setShellOpener([this](const QString& aFile) {
             opened << aFile;
             return true;
@@ -64,7 +62,6 @@ protected:
     void TearDown() override
     {
         vx::setShellOpener({});
-        SpoolFolder = savedSpool_;
     }
 
     template <class F>
@@ -93,7 +90,7 @@ protected:
     }
     QString templateOf(const std::vector<SheetCell>& aCells, const vxtest::SheetLayout& aLayout = {})
     {
-        return vxtest::writeCellsTemplate(spool.path() + QStringLiteral("/forma.xlsx"), aCells, {}, aLayout);
+        return vxtest::writeCellsTemplate(install.spool() + QStringLiteral("/forma.xlsx"), aCells, {}, aLayout);
     }
     QJsonObject print(TCashOrderForm* f, const QString& aTemplate)
     {
@@ -113,13 +110,9 @@ protected:
         return aCells[QStringLiteral("Aktas!") + QString::fromLatin1(aCell)].toObject()["t"].toString();
     }
 
-    QTemporaryDir spool;
     QStringList opened;
     vxtest::CustomerFiles docs{*this};
     QWidget main_;
-
-private:
-    QString savedSpool_;
 };
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
@@ -192,18 +185,17 @@ TEST_F(CashOrderPrint, AmountPartsAndTheFixedTemplateOfEachKind)
         EXPECT_EQ(s(cells, "B1"), c.cents);
         f->close();
     }
-    // Ctrl+F2 takes the kind's own template of the shared folder.
-    const QString savedGeneral = GeneralFolder;
-    GeneralFolder = spool.path() + u'/';
-    templateOf({{1, 1, QStringLiteral("@NO")}});
-    QFile::rename(spool.path() + QStringLiteral("/forma.xlsx"), spool.path() + QStringLiteral("/ppk.xlsx"));
+    // Ctrl+F2 takes the kind's own template of the shared folder: the user's own in place of the
+    // shipped one, and none for the disbursement order.
+    ASSERT_TRUE(QFile::remove(GeneralFolder + QStringLiteral("ppk.xlsx")));
+    ASSERT_TRUE(QFile::rename(templateOf({{1, 1, QStringLiteral("@NO")}}), GeneralFolder + QStringLiteral("ppk.xlsx")));
+    ASSERT_TRUE(QFile::remove(GeneralFolder + QStringLiteral("kio.xlsx")));
     TPPKForm* voucher = showing<TPPKForm>(motRECEIPT, "K-7", units(3));
     const QString voucherFile = DocumentFileName(QStringLiteral("Pinigų priėmimo kvitas K-7"), QStringLiteral("xlsx"));
     EXPECT_EQ(voucher->CtrlF2Click(voucher->Button(bbiEXCEL)), voucherFile) << "named by the voucher's kind and number";
     EXPECT_EQ(s(vxtest::readWithOpenpyxl(voucherFile)["cells"].toObject(), "A1"), "K-7");
     EXPECT_THROW(showing<TKIOForm>(motCASH_EXPENSE, "I-1", units(3))->CtrlF2Click(nullptr), vx::EWorkbookError)
         << "no kio.xlsx there";
-    GeneralFolder = savedGeneral;
 }
 
 TEST_F(CashOrderPrint, DisbursementOrderHasItsOwnTags)
@@ -296,7 +288,7 @@ TEST_F(CashOrderPrint, CommandsComeBackAfterAFailureAndTheWageOrderLeavesItsPdf)
 {
     TKIOForm* f = showing<TKIOForm>(motCASH_EXPENSE, "A/17", units(250));
     ASSERT_TRUE(f->Button(bbiEXCEL)->isEnabled());
-    EXPECT_THROW(f->PrintOrderTemplate(f->Button(bbiEXCEL), spool.path() + QStringLiteral("/nera.xlsx")),
+    EXPECT_THROW(f->PrintOrderTemplate(f->Button(bbiEXCEL), install.spool() + QStringLiteral("/nera.xlsx")),
                  vx::EWorkbookError);
     for (TsbName b : {bbiEXCEL, bbiEXCEL_FORM, bbiADOBE, bbiPDF})
         EXPECT_TRUE(f->Button(b)->isEnabled()) << b;
@@ -334,12 +326,8 @@ TEST_F(CashOrderPrint, CommandsComeBackAfterAFailureAndTheWageOrderLeavesItsPdf)
 
 TEST_F(CashOrderPrint, TheShippedTemplatesAreFilled)
 {
-    QTemporaryDir general;
-    const QString savedGeneral = GeneralFolder;
-    GeneralFolder = general.path() + u'/';
-    const QStringList laid = vx::layShippedTemplates(general.path());
     for (const char* name : {"kpo.xlsx", "kio.xlsx", "ppk.xlsx"})
-        ASSERT_TRUE(laid.contains(QString::fromLatin1(name))) << name;
+        ASSERT_TRUE(QFile::exists(GeneralFolder + QString::fromLatin1(name))) << name << " laid by the program's start";
     TCashOrderForm* forms[] = {showing<TKPOForm>(motCASH_INCOME, "KP-0007", units(321) + 4500),
                                showing<TKIOForm>(motCASH_EXPENSE, "KI-0008", units(321) + 4500),
                                showing<TPPKForm>(motRECEIPT, "PK-0009", units(321) + 4500)};
@@ -374,7 +362,6 @@ TEST_F(CashOrderPrint, TheShippedTemplatesAreFilled)
         EXPECT_TRUE(shown.contains(QStringLiteral("-0007"))) << shown.toStdString();
         EXPECT_TRUE(shown.contains(Money2Text(units(321) + 4500))) << shown.toStdString();
     }
-    GeneralFolder = savedGeneral;
 }
 
 }  // namespace

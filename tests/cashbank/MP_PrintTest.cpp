@@ -28,7 +28,6 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -42,10 +41,6 @@ class MpPrint : public vxtest::RunCompanyTest {
 protected:
     void SetUp() override
     {
-        savedSpool_ = SpoolFolder;
-        savedGeneral_ = GeneralFolder;
-        SpoolFolder = spool.path() + u'/';
-        GeneralFolder = spool.path() + u'/';
         vx::setShellOpener([this](const QString& aFile) {
             opened << aFile;
             return true;
@@ -61,8 +56,6 @@ protected:
     void TearDown() override
     {
         vx::setShellOpener({});
-        SpoolFolder = savedSpool_;
-        GeneralFolder = savedGeneral_;
     }
 
     std::unique_ptr<TMpThForm> showing(int64_t aAmount)
@@ -94,13 +87,9 @@ protected:
         return aCells[aSheet + u'!' + aCell].toObject()["v"].toString();
     }
 
-    QTemporaryDir spool;
     QStringList opened;
     vxtest::CustomerFiles docs{*this};
     QWidget main_;
-
-private:
-    QString savedSpool_, savedGeneral_;
 };
 
 TEST_F(MpPrint, AccountsGoOneCharacterPerCellInGroupsOfFour)
@@ -155,9 +144,9 @@ TEST_F(MpPrint, FixedCellsOfTheOrder)
 
 TEST_F(MpPrint, TheShippedTemplateIsFilledAndThePdfCarriesTheOrder)
 {
-    QTemporaryDir general;
-    GeneralFolder = general.path() + u'/';
-    ASSERT_TRUE(vx::layShippedTemplates(general.path()).contains(QStringLiteral("Mokejimo nurodymas.xlsx")));
+    // The fixture's own template gone, the shipped one is laid again as the start lays it.
+    ASSERT_TRUE(QFile::remove(GeneralFolder + QStringLiteral("Mokejimo nurodymas.xlsx")));
+    ASSERT_TRUE(vx::layShippedTemplates(GeneralFolder).contains(QStringLiteral("Mokejimo nurodymas.xlsx")));
     std::unique_ptr<TMpThForm> f = showing(units(12));
     const QJsonObject cells = vxtest::readWithOpenpyxl(f->CtrlF2Click(f->Button(bbiEXCEL)))["cells"].toObject();
     const auto s = [&cells](const char* aCell) { return MpPrint::s(cells, QString::fromLatin1(aCell), QStringLiteral("Nurodymas")); };
@@ -173,9 +162,9 @@ TEST_F(MpPrint, TheShippedTemplateIsFilledAndThePdfCarriesTheOrder)
     const QString pdf = f->CtrlF2Click(f->Button(bbiADOBE));
     EXPECT_EQ(pdf, DocumentFileName(QStringLiteral("Mokėjimo nurodymas MN-0042"), QStringLiteral("pdf")));
     EXPECT_EQ(vxtest::spoolFiles(),
-              (QStringList{QStringLiteral("Mokejimo nurodymas.xlsx"), QFileInfo(pdf).fileName(),
+              (QStringList{QFileInfo(pdf).fileName(),
                            QStringLiteral("Mokėjimo nurodymas MN-0042 ") + DocumentFileCompany() + QStringLiteral(".xlsx")}))
-        << "the fixture's template, the order's two files and no working file";
+        << "the order's two files and no working file";
     EXPECT_TRUE(pdf.contains(QStringLiteral("MN-0042"))) << qPrintable(pdf);
     EXPECT_EQ(opened, QStringList{pdf});
     EXPECT_EQ(f->Note(), QStringLiteral("PDF failas: ") + pdf);

@@ -30,13 +30,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -55,9 +55,6 @@ protected:
     void SetUp() override
     {
         DebtCardFixture::SetUp();
-        ASSERT_TRUE(spool.isValid());
-        savedSpool_ = SpoolFolder;
-        SpoolFolder = spool.path() + u'/';
         vx::setShellOpener([this](const QString& aFile) {
             opened << aFile;
             return true;
@@ -79,7 +76,6 @@ protected:
     {
         delete form;
         vx::setShellOpener({});
-        SpoolFolder = savedSpool_;
         DebtCardFixture::TearDown();
     }
 
@@ -135,14 +131,11 @@ protected:
         debts.addLine('C', "4430", "SPAUDA", 1, 20240103, units(500), 0, {.Doc = "P-7"});
     }
 
-    QTemporaryDir spool;
+    const QDir spool{install.spool()};  // the program's own, as its start gives it
     QStringList opened;
     QJsonObject cells;
     TDrCrForm* form = nullptr;
     int templates_ = 0;
-
-private:
-    QString savedSpool_;
 };
 
 TEST_F(DebtAct, TheLineRowIsRemovedFilledOrRepeatedAndTheRowsBelowKeepTheirHeights)

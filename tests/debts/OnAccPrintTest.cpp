@@ -345,13 +345,7 @@ protected:
     void SetUp() override
     {
         vxtest::OnAccFixture::SetUp();
-        ASSERT_TRUE(shared.isValid());
-        savedSpool_ = SpoolFolder;
-        savedGeneral_ = GeneralFolder;
-        SpoolFolder = shared.filePath(QStringLiteral("SPOOL")) + u'/';
-        GeneralFolder = shared.path() + u'/';
-        QDir().mkpath(SpoolFolder);
-        vx::layShippedTemplates(GeneralFolder);
+        ASSERT_TRUE(QFile::exists(GeneralFolder + QStringLiteral("Avanso_apyskaita.xlsx"))) << "laid by the program's start";
         vx::setShellOpener([this](const QString& aFile) {
             opened << aFile;
             return true;
@@ -360,8 +354,6 @@ protected:
     void TearDown() override
     {
         vx::setShellOpener({});
-        SpoolFolder = savedSpool_;
-        GeneralFolder = savedGeneral_;
         vxtest::OnAccFixture::TearDown();
     }
     TOnAccForm* cardAsking(std::optional<std::array<int32_t, 2>> aRange)
@@ -377,10 +369,8 @@ protected:
         return f;
     }
 
-    QTemporaryDir shared;
     QStringList opened;
     std::array<int32_t, 2> asked{};
-    QString savedSpool_, savedGeneral_;
 };
 
 TEST_F(OnAccReport, ExcelButtonFillsTheShippedTemplateForTheRangeAsked)

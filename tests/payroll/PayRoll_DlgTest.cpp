@@ -54,7 +54,6 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
@@ -556,18 +555,14 @@ TEST_F(PaySheetForm, DeleteAllOrNothing)
 }
 
 // The wage cash orders from a June sheet of P1 (paid by bank), P2, P3 and P4 (a deduction
-// alone: nothing to pay) in the sheet's order, the shipped kio.xlsx in the shared folder, the PDFs in a spool
-// folder of their own and every file the program would open recorded.
+// alone: nothing to pay) in the sheet's order, the shipped kio.xlsx in the shared folder, the PDFs in the
+// installation's spool folder and every file the program would open recorded.
 class WageCashOrders : public PaySheetForm {
 protected:
     void SetUp() override
     {
         PaySheetForm::SetUp();
-        savedSpool_ = SpoolFolder;
-        savedGeneral_ = GeneralFolder;
-        SpoolFolder = spool_.path() + u'/';
-        GeneralFolder = general_.path() + u'/';
-        ASSERT_TRUE(vx::layShippedTemplates(general_.path()).contains(QStringLiteral("kio.xlsx")));
+        ASSERT_TRUE(QFile::exists(GeneralFolder + QStringLiteral("kio.xlsx"))) << "laid by the program's start";
         vx::setShellOpener([this](const QString& aFile) {
             opened_ << aFile;
             return true;
@@ -599,8 +594,6 @@ protected:
     void TearDown() override
     {
         vx::setShellOpener({});
-        SpoolFolder = savedSpool_;
-        GeneralFolder = savedGeneral_;
         PaySheetForm::TearDown();
     }
     std::vector<mp_trans_header_record_type> orders()
@@ -635,17 +628,11 @@ protected:
     std::vector<wage_payment_line_record_type> paid_;  // the lines paid in cash, in the sheet's order
     QStringList opened_;
 
-private:
-    QTemporaryDir spool_, general_;
-public:
     // A wage order's PDF: named by its kind and number.
     static QString orderPdf(const mp_trans_header_record_type& aOrder)
     {
         return DocumentFileName(QStringLiteral("Kasos išlaidų orderis ") + aOrder.Code.text().trimmed(), QStringLiteral("pdf"));
     }
-
-private:
-    QString savedSpool_, savedGeneral_;
 };
 
 // An order for P2 and for P3, each printed into a PDF named with its number and opened by

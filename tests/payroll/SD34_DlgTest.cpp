@@ -66,8 +66,6 @@ class SD34Dialog : public vxtest::RunCompanyTest {
 protected:
     void SetUp() override
     {
-        savedSpool_ = SpoolFolder;
-        SpoolFolder = spool_.path() + u'/';
         for (db_type db : {dbWPHD, dbWPLN})
             clearFile(db);
         changeSettings("DEFAULT WAGES2", [](QByteArray& r) {
@@ -100,7 +98,6 @@ protected:
     void TearDown() override
     {
         vxtest::closeWindows([this](QWidget& w) { return w.parentWidget() == &main_; });
-        SpoolFolder = savedSpool_;
     }
     TSD34Form* open()
     {
@@ -112,8 +109,6 @@ protected:
     static QStringList column(const TLookupListView* aList, int aColumn) { return vxtest::lookupColumn(aList, aColumn); }
 
     vxtest::PayrollFiles payroll{*this};
-    QTemporaryDir spool_;
-    QString savedSpool_;
     QWidget main_;
 };
 
@@ -211,9 +206,6 @@ protected:
     void SetUp() override
     {
         SD34Dialog::SetUp();
-        savedGeneral_ = GeneralFolder;
-        GeneralFolder = shared_.path() + u'/';
-        vx::layShippedTemplates(GeneralFolder);
         vx::setShellOpener([this](const QString& aFile) {
             opened << aFile;
             return true;
@@ -229,7 +221,6 @@ protected:
     void TearDown() override
     {
         vx::setShellOpener({});
-        GeneralFolder = savedGeneral_;
         SD34Dialog::TearDown();
     }
     // The texts of the first sheet by cell name, from the workbook opened.
@@ -252,8 +243,6 @@ protected:
         return f;
     }
 
-    QTemporaryDir shared_;
-    QString savedGeneral_;
     QStringList opened;
 };
 
@@ -353,7 +342,7 @@ TEST_F(SD34Dialog, ClosingDuringTheCollectionWritesNothing)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(running) << "the close came while the rows were collected";
     EXPECT_TRUE(!f || !f->isVisible());
-    EXPECT_TRUE(QDir(spool_.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(SpoolFolder).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(boxes.texts().isEmpty()) << qPrintable(boxes.texts().join(u'|'));
 }
 

@@ -33,8 +33,6 @@ class PrchPrint : public vxtest::PrchLinkFixture {
 protected:
     PrchPrint()
     {
-        savedSpool_ = SpoolFolder;
-        SpoolFolder = spool.path() + u'/';
         vx::setShellOpener([this](const QString& aFile) {
             opened << aFile;
             return true;
@@ -44,7 +42,6 @@ protected:
     ~PrchPrint() override
     {
         vx::setShellOpener({});
-        SpoolFolder = savedSpool_;
     }
 
     // The dialog on a stored purchase of these lines (money x 10000 in the header).
@@ -58,7 +55,7 @@ protected:
     }
     QString templateOf(const std::vector<SheetCell>& aCells, const std::map<int, double>& aHeights = {})
     {
-        return vxtest::writeCellsTemplate(spool.path() + QStringLiteral("/forma.xlsx"), aCells, aHeights);
+        return vxtest::writeCellsTemplate(install.spool() + QStringLiteral("/forma.xlsx"), aCells, aHeights);
     }
     // The file of the shown purchase's print.
     static QString printFile(TPrchPrtForm* f, const char* aExtension)
@@ -86,12 +83,8 @@ protected:
         return aCells[QStringLiteral("Aktas!") + QString::fromLatin1(aCell)].toObject()["t"].toString();
     }
 
-    QTemporaryDir spool;
     QStringList opened;
     QJsonObject sheet_;
-
-private:
-    QString savedSpool_;
 };
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
@@ -250,7 +243,7 @@ TEST_F(PrchPrint, UnsavedEditsArePrintedAndNothingIsWritten)
 TEST_F(PrchPrint, AMissingTemplateRaisesAndGivesTheCommandsBack)
 {
     TPrchPrtForm* f = showing(prchHeader(0), {});
-    EXPECT_THROW(f->PrintForm(f->Button(bbiEXCEL), spool.path() + QStringLiteral("/nera.xlsx")), vx::Error);
+    EXPECT_THROW(f->PrintForm(f->Button(bbiEXCEL), install.spool() + QStringLiteral("/nera.xlsx")), vx::Error);
     EXPECT_TRUE(f->Button(bbiEXCEL)->isEnabled());
     EXPECT_TRUE(f->Button(bbiPDF)->isEnabled());
     EXPECT_TRUE(opened.isEmpty());
@@ -258,12 +251,11 @@ TEST_F(PrchPrint, AMissingTemplateRaisesAndGivesTheCommandsBack)
 
 TEST_F(PrchPrint, TheShippedTemplateIsFilled)
 {
-    const QStringList laid = vx::layShippedTemplates(spool.path());
-    ASSERT_TRUE(laid.contains(QStringLiteral("Purchase.xlsx")));
+    ASSERT_TRUE(QFile::exists(GeneralFolder + QStringLiteral("Purchase.xlsx"))) << "laid by the program's start";
     purchase_header_record_type h = prchHeader(1210000, "P21", 210000);
     h.DueDays = 30;
     TPrchPrtForm* f = showing(h, {{"P1", 2, 25000}, {"P1", 1, 50000}});
-    const QJsonObject cells = print(f, spool.path() + QStringLiteral("/Purchase.xlsx"));
+    const QJsonObject cells = print(f, GeneralFolder + QStringLiteral("Purchase.xlsx"));
     QStringList texts;
     for (auto it = cells.begin(); it != cells.end(); ++it)
         texts << it.value().toObject()["v"].toVariant().toString();
@@ -295,9 +287,8 @@ TEST_F(PrchPrint, ThePdfIsNamedByThePurchaseAndShowsTheNumberAndTotal)
 {
     if (vx::PdfConverterProgram().isEmpty())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed here, so no conversion can be tried";
-    vx::layShippedTemplates(spool.path());
     TPrchPrtForm* f = showing(prchHeader(1210000, "P21", 210000), {{"P1", 2, 50000}});
-    f->PrintForm(f->Button(bbiADOBE), spool.path() + QStringLiteral("/Purchase.xlsx"));
+    f->PrintForm(f->Button(bbiADOBE), GeneralFolder + QStringLiteral("Purchase.xlsx"));  // laid by the program's start
     ASSERT_EQ(opened, QStringList{DocumentFileName(QStringLiteral("Įsigijimo sąskaita PS-1"), QStringLiteral("pdf"))})
         << "named by the purchase's kind and number";
     EXPECT_FALSE(QFile::exists(printFile(f, "xlsx"))) << "no working workbook left";

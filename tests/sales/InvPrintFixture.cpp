@@ -126,8 +126,6 @@ void TableValues::LineValue(TInvcPrtForm& aForm, int n)
 
 InvoicePrint::InvoicePrint()
 {
-    savedSpool_ = SpoolFolder;
-    SpoolFolder = spool.path() + u'/';
     vx::setShellOpener([this](const QString& aFile) {
         opened << aFile;
         return true;
@@ -137,7 +135,6 @@ InvoicePrint::InvoicePrint()
 InvoicePrint::~InvoicePrint()
 {
     vx::setShellOpener({});
-    SpoolFolder = savedSpool_;
 }
 
 TInvcPrtForm* InvoicePrint::printing(const InvoiceSpec& aSpec, const std::vector<InvoiceLineRow>& aLines)

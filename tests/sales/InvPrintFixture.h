@@ -1,6 +1,6 @@
 #pragma once
 // The invoice print's tests: templates written by the tests, a small table of placeholder
-// values plugged into the dialog, the spool folder of a temporary directory, an opener that
+// values plugged into the dialog, the spool folder the program's start gives, an opener that
 // only records, and a dump of a saved workbook (value, kind, style, row height) read back
 // with the workbook layer.
 #include "InvoiceFormFixture.h"
@@ -8,7 +8,6 @@
 #include "sales/Inv_Form.h"
 
 #include <QStringList>
-#include <QTemporaryDir>
 #include <functional>
 #include <map>
 #include <variant>
@@ -62,14 +61,10 @@ protected:
     QString printWorkbook(TInvcPrtForm* aForm, const QString& aTemplate);
     // The shown invoice's print file of the extension.
     static QString invoiceFile(TInvcPrtForm* aForm, const char* aExtension);
-    QString templatePath(const char* aName) const { return spool.path() + u'/' + QString::fromUtf8(aName); }
+    QString templatePath(const char* aName) const { return install.spool() + u'/' + QString::fromUtf8(aName); }
 
-    QTemporaryDir spool;
     QStringList opened;
     TableValues* table = nullptr;
-
-private:
-    QString savedSpool_;
 };
 
 // n lines named "Prekė 1" ... with 1, 2, 3 ... units at 2,50 each.

@@ -27,7 +27,6 @@ protected:
     {
         customer("PARD", "UAB Pardavėjas", "111111", "LT111", "Gedimino pr. 1", "LT-01100 Vilnius", "LT701010");
         customer("PIRK2", "UAB Pirkėjas", "222222", "LT222", "Laisvės al. 5", "LT-44001 Kaunas", "LT803030");
-        vx::layShippedTemplates(spool.path());
     }
     void customer(const char* aCode, const char* aName, const char* aRegister, const char* aVat,
                   const char* aStreet, const char* aCity, const char* aAccount)
@@ -55,7 +54,8 @@ protected:
         return showing(h, {InvoiceValuesLine("", 10, 200, "PVM9", 18), InvoiceValuesLine("", 1, 500, "PVM9", 45),
                            InvoiceValuesLine("", 4, 250, "PVM5", 12.5)});
     }
-    QString shipped() const { return spool.path() + QStringLiteral("/Invoice.xlsx"); }
+    // Laid by the program's start.
+    static QString shipped() { return GeneralFolder + QStringLiteral("Invoice.xlsx"); }
     // Row of the first cell (1-based) in column aCol whose dump is aCell; 0 when none.
     static int rowOf(const QString& aFile, int aCol, const QString& aCell)
     {

@@ -54,7 +54,7 @@ class ReportFormTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        vxtest::startProgramOn(install.root());
+        vxtest::startProgramOn(install.root(), startSwitches);
         CompanyFolder = install.company() + QLatin1Char('/');
         LoadGnrlSettings();
         printedFile = install.root() + QStringLiteral("/printed.pdf");
@@ -137,9 +137,33 @@ protected:
     QMarginsF minimum{5, 6, 7, 8};
     QString printedFile;
     QStringList opened;
+    QStringList startSwitches;  // the command line the program starts with
 
 private:
     vxtest::ProgramFolders folders_;
+};
+
+// The viewer of a program started with its spool folder, below the installation's root, given
+// by the command line.
+class ReportFormSpoolTest : public ReportFormTest {
+protected:
+    explicit ReportFormSpoolTest(const QString& aBelowRoot) : spool(install.root() + aBelowRoot)
+    {
+        startSwitches = {QStringLiteral("vexador"), QStringLiteral("SPOOL=<%1>").arg(spool)};
+    }
+    const QString spool;
+};
+
+// A deep spool folder of words of the language.
+class ReportFormDeepSpool : public ReportFormSpoolTest {
+protected:
+    ReportFormDeepSpool() : ReportFormSpoolTest(QStringLiteral("/SPOOL/Mūsų įmonės ataskaitos/2026 metų gruodis")) {}
+};
+
+// A spool folder that is a file: nothing can be written in it.
+class ReportFormBlockedSpool : public ReportFormSpoolTest {
+protected:
+    ReportFormBlockedSpool() : ReportFormSpoolTest(QStringLiteral("/BLOCKED")) {}
 };
 
 TEST_F(ReportFormTest, FirstShowLaysOutWithThumbnailsAndTurnsPages)
@@ -569,9 +593,9 @@ TEST_F(ReportFormTest, ExportsAreWrittenToTheSpoolFolderAndOpened)
 
 // At the viewer's own size the status line says where an export went whole: the name always,
 // the folder whole or giving way in its middle only, beside the buttons and within the window.
-TEST_F(ReportFormTest, WhereAnExportWentStandsWholeAtTheDefaultSize)
+TEST_F(ReportFormDeepSpool, WhereAnExportWentStandsWholeAtTheDefaultSize)
 {
-    SpoolFolder = install.spool() + QStringLiteral("/Mūsų įmonės ataskaitos/2026 metų gruodis/");
+    ASSERT_EQ(SpoolFolder, spool + QLatin1Char('/'));
     ASSERT_TRUE(QDir().mkpath(SpoolFolder));
     std::unique_ptr<TReportForm> f(makeReport(20));
     f->setWindowTitle(QStringLiteral("Priskaičiuotas atlyginimas 2026.12 (Bandymas)"));
@@ -606,15 +630,14 @@ TEST_F(ReportFormTest, WhereAnExportWentStandsWholeAtTheDefaultSize)
     EXPECT_TRUE(text.endsWith(name)) << "the file's name whole: " << qPrintable(label->text());
 }
 
-TEST_F(ReportFormTest, AFailedSaveOffersTheSaveDialog)
+TEST_F(ReportFormBlockedSpool, AFailedSaveOffersTheSaveDialog)
 {
     std::unique_ptr<TReportForm> f(makeReport(20));
     showAndLayOut(f.get());
-    // The spool folder is a file: nothing can be written in it.
-    QFile blocker(install.root() + QStringLiteral("/BLOCKED"));
+    ASSERT_EQ(SpoolFolder, spool + QLatin1Char('/'));
+    QFile blocker(spool);
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    SpoolFolder = blocker.fileName() + QLatin1Char('/');
     QStringList proposed;
     QString answer;
     vx::setReportSaveAnswerer([&](const QString& file) {

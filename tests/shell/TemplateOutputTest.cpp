@@ -6,13 +6,14 @@
 #include "platform/workbook/TemplateWorkbook.h"
 #include "platform/workbook/Workbook.h"
 #include "shell/ShellOpen.h"
+#include "support/CompanyFolders.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/QtPrint.h"
 #include "support/SpoolFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -27,8 +28,6 @@ class TemplateOutputTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = SpoolFolder;
-        SpoolFolder = spool.path() + QLatin1Char('/');
         vx::Workbook plain;
         plain.writeText(1, 1, QStringLiteral("Aktas"));
         plain.save(templateName);
@@ -40,17 +39,15 @@ protected:
     void TearDown() override
     {
         vx::setShellOpener({});
-        SpoolFolder = saved_;
     }
 
-    QTemporaryDir spool;
+    vxtest::TempInstall install;
+    vxtest::CompanyFolders started{install};
+    const QDir spool{install.spool()};  // the program's own, as its start gives it
     QString templateName = spool.path() + QStringLiteral("/forma.xlsx");
     QStringList opened;
     bool openerWorks = true;
     vxtest::MessageBoxRecorder boxes;
-
-private:
-    QString saved_;
 };
 
 TEST_F(TemplateOutputTest, SpreadsheetIsSavedUnderItsDocumentsNameAndOpened)

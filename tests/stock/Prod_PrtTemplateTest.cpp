@@ -469,9 +469,6 @@ protected:
     void SetUp() override
     {
         ProdPrtTemplateRun::SetUp();
-        ASSERT_TRUE(spool.isValid());
-        savedSpool_ = SpoolFolder;
-        SpoolFolder = spool.path() + u'/';
         vx::setShellOpener([this](const QString& aFile) {
             opened << aFile;
             return true;
@@ -488,7 +485,6 @@ protected:
     {
         delete form;
         vx::setShellOpener({});
-        SpoolFolder = savedSpool_;
         ProdPrtTemplateRun::TearDown();
     }
     // The picker's next showing: the template chosen (the shipped one unless named), or the picker left.
@@ -512,14 +508,10 @@ protected:
         return DocumentFileName(QStringLiteral("Atsargu_sarasas 2024.06.30"), QString::fromLatin1(aExtension));
     }
 
-    QTemporaryDir spool;
     QStringList opened;
     vxtest::MessageBoxRecorder boxes;
     QWidget main;
     TProdPrintForm* form = nullptr;
-
-private:
-    QString savedSpool_;
 };
 
 TEST_F(ProdPrtTemplateDialog, TheTemplateFormOffersPrintAndPdfButNotWithAccountSums)

@@ -8,9 +8,10 @@
 
 namespace vxtest {
 
-inline void startProgramOn(const QString& aRoot)
+// aArguments: the command line's start switches ("SPOOL=<folder>" ...).
+inline void startProgramOn(const QString& aRoot, const QStringList& aArguments = {})
 {
-    if (!vx::startProgram({.Arguments = {}, .Root = aRoot}).Started)
+    if (!vx::startProgram({.Arguments = aArguments, .Root = aRoot}).Started)
         throw std::runtime_error("the program's start failed on the test's root");
 }
 
