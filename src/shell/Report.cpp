@@ -446,7 +446,9 @@ ReportPaper TReportForm::Paper() const
     paper.height = units(mm.height());
     paper.marginLeft = units(PrntSettings.mmLeft);
     paper.marginTop = units(PrntSettings.mmTop);
+    paper.marginRight = units(PrntSettings.mmRight);
     paper.marginBottom = units(PrntSettings.mmBottom);
+    paper.landscape = PrntSettings.Orient == 1;
     paper.printerMinRight = std::max(minMargins_.right, kLeastPageNumberEdgeMm) * 100;
     paper.printerMinTop = std::max(minMargins_.top, kLeastPageNumberEdgeMm) * 100;
     return paper;

@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 // ---------------------------------------------------------------------------------
 // Measuring
@@ -95,6 +96,7 @@ private:
 
     void checkColumns() const;
     bool measureColumns();
+    void spreadColumns();
     void renderTitle();
     void renderNewPageHeader();
     bool renderBody();
@@ -115,6 +117,7 @@ private:
     int lineHeight_, blank_, gap_, left_, top_, bottom_;
     int yPos_ = -1;
     std::vector<int> cols_;
+    std::vector<int> after_;   // from each column's box to the next column: the gap and its share of the spread
     ReportLayout out_;
 };
 
@@ -134,6 +137,7 @@ ReportLayout Layouter::run()
         out_.completed = false;
         return std::move(out_);
     }
+    spreadColumns();
     renderTitle();
     renderNewPageHeader();
     if (yPos_ < 0)
@@ -162,6 +166,35 @@ bool Layouter::measureColumns()
             widen(body, row);
     }
     return true;
+}
+
+// The spread moves columns, never what is in them: a caption, its rule and its right-aligned
+// amounts stay together as the builder measured them. Each column but the last takes a share
+// of the spare width after it in proportion to its own width, so a narrow number column stays
+// by the name beside it. The plain-text copy keeps the plain gaps.
+void Layouter::spreadColumns()
+{
+    const int first = g_.sgReportLines.FixedCols;
+    const int last = static_cast<int>(cols_.size()) - 1;
+    after_.assign(cols_.size(), gap_);
+    if (!paper_.landscape || last <= first)
+        return;
+    int right = left_ + (last - first) * gap_ + cols_[last];
+    std::int64_t widths = 0;
+    for (int c = first; c < last; ++c) {
+        right += cols_[c];
+        widths += cols_[c];
+    }
+    const int spare = paper_.width - paper_.marginRight - right;
+    if (spare <= 0 || widths <= 0)
+        return;
+    int given = 0;
+    for (int c = first; c < last; ++c) {
+        const int share = static_cast<int>(spare * std::int64_t{cols_[c]} / widths);
+        after_[c] += share;
+        given += share;
+    }
+    after_[last - 1] += spare - given;  // what the rounding left, so the last column ends at the margin
 }
 
 void Layouter::beginPage(bool headerFromEvent)
@@ -247,13 +280,15 @@ void Layouter::renderTitle()
         for (int c = title.FixedCols; c < title.ColCount(); ++c) {
             const QString text = title.Cells(c, row);
             int right;
-            if (centred && c < static_cast<int>(cols_.size()))
+            int after = gap_;
+            if (centred && c < static_cast<int>(cols_.size())) {
                 right = text.isEmpty() ? x + cols_[c] : centredCell(x, cols_[c], text, unusedLine);
-            else {
+                after = after_[c];
+            } else {
                 drawCell(x, widths[c], x, text);
                 right = x + widths[c];
             }
-            x = right + gap_;
+            x = right + after;
             copy += text;
         }
         if (wantCopy)
@@ -285,7 +320,7 @@ void Layouter::renderNewPageHeader()
             } else {
                 plainCell(x, width, text, line);
             }
-            x = right + gap_;
+            x = right + after_[c];
         }
         out_.WordList.append(TrimRightSpaces(line));
         yPos_ += lineHeight_;
@@ -350,6 +385,7 @@ void Layouter::renderBodyRow(int row)
     }
     const bool rowRight = marker.contains(kRight);
     int x = left_;
+    int plainX = left_;  // where the cell would stand unspread, for the text copy's blanks
     QString line;
     for (int c = body.FixedCols; c < body.ColCount(); ++c) {
         const QString text = body.Cells(c, row);
@@ -371,13 +407,14 @@ void Layouter::renderBodyRow(int row)
                 const QString repeated = text.repeated(width / w);
                 drawCell(x, width, x, repeated);
                 if (line.isEmpty())
-                    line += QString(blanksFor(x - left_, blank_), QLatin1Char(' '));
+                    line += QString(blanksFor(plainX - left_, blank_), QLatin1Char(' '));
                 line += repeated + QString(gap_ / blank_, QLatin1Char(' '));
             }
         } else {
             plainCell(x, width, text, line);
         }
-        x = boxRight + gap_;
+        plainX += boxRight - x + gap_;
+        x = boxRight + after_[c];
     }
     out_.WordList.append(TrimRightSpaces(line));
     yPos_ += lineHeight_;

@@ -63,13 +63,19 @@ private:
     std::unique_ptr<Private> d;
 };
 
-// Paper and margins in page units. The right margin never limits the body.
+// Paper and margins in page units. The right margin never cuts the body: columns that do
+// not fit run on past it. On a landscape page, turned for its width, a table narrower than
+// the margins leave is spread to the right margin: the spare width goes into the gaps
+// between its columns, the font and each column's width kept (portrait pages keep the
+// measured widths).
 struct ReportPaper {
     int width = 21000;
     int height = 29700;
     int marginLeft = 1000;
     int marginTop = 1000;
+    int marginRight = 1000;
     int marginBottom = 1000;
+    bool landscape = false;
     int printerMinRight = 0;   // the page number's distances from the edges (the printer's unprintable margins)
     int printerMinTop = 0;
 };

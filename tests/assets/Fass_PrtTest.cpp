@@ -10,6 +10,7 @@
 #include "shell/LookupListView.h"
 #include "shell/Report.h"
 #include "support/ReportDump.h"
+#include "support/ReportPages.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -139,6 +140,27 @@ TEST_F(FAssListForm, ARunShowsTheListAndNothingListedIs1097)
     EXPECT_EQ(boxes.texts(), QStringList{EVexadorException(1097).message()});
     EXPECT_TRUE(viewers().isEmpty());
     EXPECT_TRUE(f->GroupBox1->isEnabled());
+    delete f;
+}
+
+// Printed as a new user prints it, on the page settings the report starts with and the paper
+// turned to landscape in the printer choice, the list's columns reach the right margin in the
+// font it started with, each as wide as on the portrait page.
+TEST_F(FAssListForm, RegressALandscapeListFillsThePageWidth)
+{
+    TReportFixedAssetsForm* f = openList();
+    f->show();
+    f->dtToDate->setDate(QDate(2024, 6, 30));
+    f->cbPrintStartDate->setChecked(true);
+    f->Button(bbiPRINT)->click();
+    ASSERT_EQ(viewers().size(), 1);
+    TReportForm* v = viewers().front();
+    ASSERT_TRUE(vxtest::waitForReportLayout(*v));
+    ASSERT_TRUE(v->sbSaveDef->isEnabled()) << "no page settings stored: the defaults";
+    EXPECT_EQ(v->ReportFont().pointSize(), 8);
+    EXPECT_TRUE(vxtest::spreadsOverLandscape(*v, QStringLiteral("Pavadinimas"), QStringLiteral("Likutinė"),
+                                             QStringLiteral("asset-list-landscape")));
+    delete v;
     delete f;
 }
 

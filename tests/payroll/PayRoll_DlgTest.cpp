@@ -40,6 +40,7 @@
 #include "support/FaultLoop.h"
 #include "support/LookupText.h"
 #include "support/PayrollFiles.h"
+#include "support/ReportPages.h"
 #include "support/Screenshots.h"
 #include "support/WhenWaiting.h"
 #include "SheetDeletes.h"
@@ -461,6 +462,22 @@ TEST_F(PaySheetForm, PrintOfTheSheet)
             named = named || viewer->sgNewPage.Cells(c, r) == QStringLiteral("DARBO UŽMOKESČIO ŽINIARAŠTIS Nr. 2024.06");
     EXPECT_TRUE(named);
     EXPECT_TRUE(f->GroupBox1->isEnabled());
+}
+
+// Printed as a new user prints it, on the page settings the report starts with and the paper
+// turned to landscape in the printer choice, the sheet's columns reach the right margin in the
+// font it started with, each as wide as on the portrait page.
+TEST_F(PaySheetForm, RegressALandscapeSheetFillsThePageWidth)
+{
+    TPayRollForm* f = savedJune();
+    f->F2Click();
+    TReportForm* viewer = vxtest::newestForm<TReportForm>(main_);
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(vxtest::waitForReportLayout(*viewer));
+    ASSERT_TRUE(viewer->sbSaveDef->isEnabled()) << "no page settings stored: the defaults";
+    EXPECT_EQ(viewer->ReportFont().pointSize(), 8);
+    EXPECT_TRUE(vxtest::spreadsOverLandscape(*viewer, QStringLiteral("Nr."), QStringLiteral("Išmokėti"),
+                                             QStringLiteral("pay-sheet-landscape")));
 }
 
 // The sheet's signature row names the company's managers; a role left as the built-in one

@@ -293,6 +293,113 @@ TEST(ReportLayout, ContinuationHeaderRowZeroDoesNotWiden)
     EXPECT_EQ(findText(out, QString(40, QLatin1Char('=')))->box.width(), 1200);
 }
 
+// A caption row between rules, a right-aligned amount, a rule repeated in the second column
+// and a title row centred over it: widths 600, 900 and 500 (gap 100).
+TReportGrids spreadGrids()
+{
+    TReportGrids g = makeGrids(3);
+    g.Used[0] = g.Used[1] = g.Used[2] = true;
+    g.sgTitle.setColCount(4);
+    g.sgTitle.FixedCols = 1;
+    g.sgTitle.appendRow({QStringLiteral("mCenter"), QString(), QStringLiteral("Sąrašas"), QString()});
+    g.sgHeader.setColCount(3);
+    g.sgHeader.setCell(2, 0, QStringLiteral("mRight"));
+    const QStringList rule{QString(), QStringLiteral("-----"), QStringLiteral("--------"), QStringLiteral("----")};
+    g.sgNewPage.appendRow(rule);
+    g.sgNewPage.appendRow({QString(), QStringLiteral("Kodas"), QStringLiteral("Klientas"), QStringLiteral("Suma")});
+    g.sgNewPage.appendRow(rule);
+    g.sgReportLines.appendRow({QString(), QStringLiteral("K1"), QStringLiteral("Ūkis"), QStringLiteral("1,50")});
+    g.sgReportLines.appendRow({QStringLiteral("mRepeat"), QString(), QStringLiteral("="), QString()});
+    return g;
+}
+
+ReportPaper landscapePaper(int width)
+{
+    ReportPaper p = paperOf(40);
+    p.width = width;
+    p.marginLeft = 1000;
+    p.marginRight = 2000;
+    p.landscape = true;
+    return p;
+}
+
+// The drawn cells (page numbers aside) of two layouts are the same.
+::testing::AssertionResult sameCells(const ReportLayout& a, const ReportLayout& b)
+{
+    if (a.pages.size() != b.pages.size())
+        return ::testing::AssertionFailure() << a.pages.size() << " pages against " << b.pages.size();
+    for (size_t p = 0; p < a.pages.size(); ++p) {
+        std::vector<const ReportItem*> x, y;
+        for (const ReportItem& item : a.pages[p].items)
+            if (!item.pageNumber)
+                x.push_back(&item);
+        for (const ReportItem& item : b.pages[p].items)
+            if (!item.pageNumber)
+                y.push_back(&item);
+        if (x.size() != y.size())
+            return ::testing::AssertionFailure() << "page " << p << ": " << x.size() << " cells against " << y.size();
+        for (size_t i = 0; i < x.size(); ++i)
+            if (x[i]->text != y[i]->text || x[i]->box != y[i]->box || x[i]->textX != y[i]->textX)
+                return ::testing::AssertionFailure() << "page " << p << ": " << qPrintable(x[i]->text) << " at "
+                                                     << x[i]->textX << " against " << qPrintable(y[i]->text)
+                                                     << " at " << y[i]->textX;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// A landscape page is turned for its width: a table narrower than the margins leave reaches
+// the right margin, each column as wide as measured and each gap but the last grown by a
+// share of the spare width in proportion to the width of the column before it. What stands
+// in a column moves with it; the plain-text copy keeps the measured gaps.
+TEST(ReportLayout, ALandscapePageSpreadsANarrowTableToTheRightMargin)
+{
+    const TReportGrids g = spreadGrids();
+    const ReportPaper landscape = landscapePaper(30000);
+    ReportPaper portrait = landscape;
+    portrait.landscape = false;
+    const ReportLayout out = RenderStringGrid(g, landscape, pitch);
+    const ReportLayout plain = RenderStringGrid(g, portrait, pitch);
+
+    // 3200 of 28000 used: 24800 spare, 600/1500 of it after column 1 and 900/1500 after column 2.
+    EXPECT_EQ(findText(plain, QStringLiteral("Suma"))->box.left(), 2700);
+    EXPECT_EQ(findText(out, QStringLiteral("Kodas"))->box, QRect(1000, 1200, 600, 400));
+    const ReportItem* klientas = findText(out, QStringLiteral("Klientas"));
+    EXPECT_EQ(klientas->box.left(), 1000 + 600 + 100 + 9920);
+    EXPECT_EQ(klientas->box.width(), 900);
+    const ReportItem* suma = findText(out, QStringLiteral("Suma"));
+    EXPECT_EQ(suma->box.left(), 11620 + 900 + 100 + 14880);
+    EXPECT_EQ(suma->box.left() + suma->box.width(), landscape.width - landscape.marginRight);
+    EXPECT_EQ(findText(out, QStringLiteral("1,50"))->textX, 28000 - 400) << "still flush with its column's right edge";
+    EXPECT_EQ(findText(out, QStringLiteral("Sąrašas"))->textX, 11620 + 100) << "centred over its column";
+    EXPECT_EQ(findText(out, QString(9, QLatin1Char('=')))->box.left(), 11620);
+    EXPECT_EQ(out.WordList, plain.WordList);
+    EXPECT_TRUE(out.WordList.contains(QStringLiteral("       ========="))) << out.WordList.join(u'|').toStdString();
+}
+
+// What the spread leaves as measured: a table that fills the width already or runs past it, and
+// a table of one column, which has no gap to spread into.
+TEST(ReportLayout, ALandscapePageKeepsATableWithoutSpareWidthOrGaps)
+{
+    TReportGrids one = makeGrids(1);
+    one.sgReportLines.appendRow({QString(), QStringLiteral("Vienas")});
+    const struct {
+        const char* name;
+        TReportGrids grids;
+        int width;
+    } cases[] = {
+        {"filled to the margin", spreadGrids(), 3200 + 2000},
+        {"past the margin", spreadGrids(), 4000},
+        {"one column", one, 30000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReportPaper landscape = landscapePaper(c.width);
+        ReportPaper portrait = landscape;
+        portrait.landscape = false;
+        EXPECT_TRUE(sameCells(RenderStringGrid(c.grids, landscape, pitch), RenderStringGrid(c.grids, portrait, pitch)));
+    }
+}
+
 TEST(ReportLayout, ColumnMismatchStopsWithTheAssertionText)
 {
     TReportGrids g = makeGrids(2);
