@@ -26,7 +26,7 @@ const QString kTotal = QStringLiteral("IŠ VISO:");
 
 // The nine columns of the full report; the optional ones may be left out.
 enum Column { cMarker, cName, cCode, cStart, cEnd, cValue, cMonth, cTotal, cResidual, kAllColumns };
-constexpr int kRuleWidths[kAllColumns] = {0, 40, 8, 8, 8, 10, 8, 8, 7};
+constexpr int kRuleWidths[kAllColumns] = {0, 40, 8, 10, 10, 10, 8, 8, 7};
 
 struct Sums {
     int64_t Base = 0, Month = 0, Total = 0;
@@ -262,7 +262,7 @@ private:
                                             QStringLiteral("pradžia"),
                                             QStringLiteral("pabaiga"),
                                             QStringLiteral("Perkainav."),
-                                            IntDate2Str(req_.Date).left(5),
+                                            IntDate2YearMonth(req_.Date),
                                             QStringLiteral("iš viso"),
                                             QStringLiteral("vertė")};
         QStringList r1, r2;
@@ -309,9 +309,9 @@ private:
         if (req_.PrintCode)
             r << c.Code.text();
         if (req_.PrintStartDate)
-            r << IntDate2Str(c.StartDate);
+            r << IntDate2Str4(c.StartDate);
         if (req_.PrintEndDate)
-            r << IntDate2Str(c.EndDate);
+            r << IntDate2Str4(c.EndDate);
         r << Money2Text(v.Base) << Money2Text(v.Month) << Money2Text(v.Total) << Money2Text(v.Base - v.Total);
         return true;
     }

@@ -9,6 +9,7 @@
 #include "shell/ReportLayout.h"
 #include "shell/Run.h"
 #include "support/AssetFiles.h"
+#include "support/QtPrint.h"
 #include "support/ReportDump.h"
 
 #include <gtest/gtest.h>
@@ -101,7 +102,7 @@ NUO 2023.01.01 IKI 2024.03.31
 [page header]
 <rule>
  | Pavadinimas | Kodas | Įsigij.vertė | Nusidė | vėjimas | Likutinė
- |  |  | Perkainav. | 24.03 | iš viso | vertė
+ |  |  | Perkainav. | 2024.03 | iš viso | vertė
 <rule>
 [body]
  | Turtas A | A | 1200,00 | 100,00 | 300,00 | 900,00
@@ -131,7 +132,7 @@ NUO 2023.01.01 IKI 2024.03.31
 [page header]
 <rule>
  | Pavadinimas | Įsigij.vertė | Nusidė | vėjimas | Likutinė
- |  | Perkainav. | 24.03 | iš viso | vertė
+ |  | Perkainav. | 2024.03 | iš viso | vertė
 <rule>
 [body]
  | Turtas A | 1200,00 | 100,00 | 100,00 | 1100,00
@@ -149,12 +150,58 @@ NUO 2023.01.01 IKI 2024.03.31
     // With the dates printed the label stands in the last of them, the title in column 1.
     r.PrintStartDate = r.PrintEndDate = true;
     const QString withDates = body(r);
-    EXPECT_TRUE(withDates.contains(QStringLiteral(" | Turtas A | 24.01.01 | 26.12.31 | 1200,00 | 100,00 | 100,00 | 1100,00\n")))
+    EXPECT_TRUE(withDates.contains(QStringLiteral(" | Turtas A | 2024.01.01 | 2026.12.31 | 1200,00 | 100,00 | 100,00 | 1100,00\n")))
         << qPrintable(withDates);
     EXPECT_TRUE(withDates.contains(QStringLiteral(" | 1200: Įrenginiai |  | IŠ VISO: | 1200,00 | 100,00 | 100,00 | 1100,00\n")))
         << qPrintable(withDates);
     EXPECT_TRUE(withDates.endsWith(QStringLiteral(" |  |  | IŠ VISO: | 1500,00 | 100,00 | 110,00 | 1390,00\n")))
         << qPrintable(withDates);
+}
+
+// The use dates and the month's head print their years whole, as the list's title does: a
+// two-digit year cannot tell a card of 1999 from one of 2099, and no end date is no date.
+TEST_F(FAssList, RegressTheUseDatesAndTheMonthHeadPrintFourDigitYears)
+{
+    assets.addCard({.Code = "OLD", .StartDate = 19991201, .EndDate = 20291130, .StartValue = 100});
+    assets.addCard({.Code = "OPEN", .StartDate = 20240105, .EndDate = 0, .StartValue = 100});
+    const struct {
+        const char* name;
+        const char* code;
+        int32_t date;
+        const char* start;
+        const char* end;
+        const char* month;
+    } cases[] = {
+        {"across the centuries", "OLD", 20240331, "1999.12.01", "2029.11.30", "2024.03"},
+        {"no end date", "OPEN", 20241231, "2024.01.05", "", "2024.12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListRequest r = request();
+        r.FrDate = 19990101;
+        r.Date = c.date;
+        r.FrCode = r.ToCode = QString::fromLatin1(c.code);
+        r.PrintStartDate = r.PrintEndDate = true;
+        TReportGrids g;
+        ASSERT_EQ(build(r, g), 1);
+        const auto rowOf = [](const TStringGrid& aGrid, int aCol, const QString& aText) {
+            for (int row = 0; row < aGrid.RowCount(); ++row)
+                if (aGrid.Cells(aCol, row) == aText)
+                    return row;
+            return -1;
+        };
+        // Columns: marker, name, code, start, end, value, month.
+        const int line = rowOf(g.sgReportLines, 1, QStringLiteral("Turtas ") + QString::fromLatin1(c.code));
+        const int head = rowOf(g.sgNewPage, 3, QStringLiteral("pradžia"));
+        ASSERT_GE(line, 0);
+        ASSERT_GE(head, 2);
+        EXPECT_EQ(g.sgReportLines.Cells(3, line), QString::fromLatin1(c.start));
+        EXPECT_EQ(g.sgReportLines.Cells(4, line), QString::fromLatin1(c.end));
+        EXPECT_EQ(g.sgNewPage.Cells(6, head), QString::fromLatin1(c.month));
+        // The rules above the heads are as long as a date.
+        EXPECT_EQ(g.sgNewPage.Cells(3, head - 2), QString(10, u'-'));
+        EXPECT_EQ(g.sgNewPage.Cells(4, head - 2), QString(10, u'-'));
+    }
 }
 
 TEST_F(FAssList, UseLettersAndTheMonthsDepreciationChooseTheAssets)

@@ -164,6 +164,36 @@ TEST_F(FAssListForm, RegressALandscapeListFillsThePageWidth)
     delete f;
 }
 
+// The use dates print with their four-digit years whole on the page, each within its column's
+// box and clear of the next column's text.
+TEST_F(FAssListForm, RegressTheUseDatesStandWholeOnThePage)
+{
+    TReportFixedAssetsForm* f = openList();
+    f->show();
+    f->dtToDate->setDate(QDate(2024, 6, 30));
+    f->cbPrintStartDate->setChecked(true);
+    f->cbPrintEndDate->setChecked(true);
+    f->Button(bbiPRINT)->click();
+    ASSERT_EQ(viewers().size(), 1);
+    TReportForm* v = viewers().front();
+    ASSERT_TRUE(vxtest::waitForReportLayout(*v));
+    vxtest::saveReportPageShot(*v, QStringLiteral("asset-list-dates"));
+    const FontReportMeasure measure(v->ReportFont());
+    const ReportItem* start = vxtest::laidOutText(*v, QStringLiteral("2024.01.15"));
+    const ReportItem* end = vxtest::laidOutText(*v, QStringLiteral("2025.12.31"));
+    const ReportItem* value = vxtest::laidOutText(*v, QStringLiteral("2400,00"));
+    const ReportItem* month = vxtest::laidOutText(*v, QStringLiteral("2024.06"));
+    ASSERT_TRUE(start && end && value && month);
+    for (const ReportItem* date : {start, end}) {
+        EXPECT_EQ(date->textX, date->box.left());
+        EXPECT_GE(date->box.width(), measure.textWidth(date->text)) << qPrintable(date->text);
+    }
+    EXPECT_LT(start->box.right(), end->box.left());
+    EXPECT_LT(end->box.right(), value->box.left());
+    delete v;
+    delete f;
+}
+
 TEST_F(FAssListForm, ClosingTheDialogDuringTheRunClosesViewerAndDialog)
 {
     QPointer<TReportFixedAssetsForm> f = openList();
