@@ -8,6 +8,7 @@
 #include "shell/Comps.h"
 #include "shell/Lookup.h"
 #include "shell/LookupListView.h"
+#include "shell/ReportChoices.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QCheckBox>
@@ -125,6 +126,21 @@ vx::fa::AssetSelection TFixedAssetsRangeForm::Selection() const
     r.Depr = cbDepr->isChecked();
     return r;
 }
+
+QString TFixedAssetsRangeForm::Choices() const
+{
+    vx::ReportChoices choices;
+    const vx::fa::ListDefaults& d = defaults_;
+    choices.range(QStringLiteral("sąskaitos"), elFrAcct->text(), elToAcct->text(), d.FrAcct, d.ToAcct);
+    choices.range(QStringLiteral("kodai"), elFrCode->text(), elToCode->text(), d.FrCode, d.ToCode);
+    choices.range(QStringLiteral("atsakingi"), elFrPerson->text(), elToPerson->text(), d.FrPerson, d.ToPerson);
+    choices.checks(QStringLiteral("Įtraukti"), {{cbUsed, true}, {cbMarked, true}, {cbNotUsed, false},
+                                                {cbFinished, false}, {cbDepr, false}});
+    AddChoices(choices);
+    return choices.text();
+}
+
+void TFixedAssetsRangeForm::AddChoices(vx::ReportChoices&) const {}
 
 const std::array<vx::fa::AssetBrowserColumn, 5>& TFixedAssetsRangeForm::columns() const
 {

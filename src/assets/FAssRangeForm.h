@@ -18,6 +18,10 @@ class TLookupEdit;
 class TLookupListView;
 struct TLookupItem;
 
+namespace vx {
+class ReportChoices;
+}
+
 namespace vx::fa {
 
 // A browser column: its caption, its width on a client Base wide, and the FAHD item shown.
@@ -41,6 +45,10 @@ public:
     ~TFixedAssetsRangeForm() override;
 
     vx::fa::AssetSelection Selection() const;
+    // What a run is given beyond its title (vx::ReportChoices): the ranges narrowed from the
+    // first and last cards offered, the use letters changed from those offered, then the
+    // report's own options (AddChoices).
+    QString Choices() const;
 
     void sbFixedAssetsClick(TLookupEdit* aEdit);
     void LookupFromFixedAssetsSetData(TLookupItem& aItem);
@@ -67,6 +75,8 @@ protected:
                    std::initializer_list<const char*> aNames);
     // The defaults and the use letters; the subclass calls it once its own controls stand.
     void setDefaults();
+    virtual void AddChoices(vx::ReportChoices& aChoices) const;
+    const vx::fa::ListDefaults& offered() const { return defaults_; }
 
     QFormLayout* Fields = nullptr;  // GroupBox1's rows
 

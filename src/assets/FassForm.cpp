@@ -9,6 +9,7 @@
 #include "shell/DialogRegistry.h"
 #include "shell/FileList.h"
 #include "shell/FileSelect.h"
+#include "shell/ReportChoices.h"
 #include "shell/ReportRun.h"
 #include "shell/Run.h"
 #include "shell/TemplateOutput.h"
@@ -122,6 +123,7 @@ void TReportFAByForm::F10Click(bool aPdf)
     const vx::fa::FormRequest request = Request();
     const vx::fa::FormFiles files{*Btr(dbFAHD), *Btr(dbFALN), *Btr(dbACCT), *Btr(dbCUST)};
     const QString file = sFileName;
+    const QString choices = Choices();
     // The choice goes with the run, whatever its end.
     struct ClearChoice {
         TReportFAByForm* form;
@@ -144,9 +146,11 @@ void TReportFAByForm::F10Click(bool aPdf)
                             const int listed = vx::fa::fillAssetTemplate(book, request, files, aHooks);
                             if (listed == 0)
                                 return 0;
-                            // The template names the kind of list, the date its state.
-                            const QString document =
-                                QFileInfo(file).completeBaseName() + u' ' + IntDate2Str4(request.Date);
+                            // The template names the kind of list, the date its state, the
+                            // choices what it covers.
+                            QString document = QFileInfo(file).completeBaseName() + u' ' + IntDate2Str4(request.Date);
+                            if (!choices.isEmpty())
+                                document += u' ' + choices;
                             if (!aPdf) {
                                 ShowTemplateOutput(*this, book, TemplateOutputKind::Spreadsheet, document);
                                 return listed;
@@ -158,4 +162,13 @@ void TReportFAByForm::F10Click(bool aPdf)
                             ShowTemplateOutput(*this, book, TemplateOutputKind::Pdf, document, options);
                             return listed;
                         });
+}
+
+void TReportFAByForm::AddChoices(vx::ReportChoices& aChoices) const
+{
+    // The list states its date alone: another lower bound of the purchase dates is a choice.
+    const int32_t from = DateTime2IntDate(dtFrDate->Date());
+    if (from != DateTime2IntDate(IntDate2DateTime(offered().FrDate)))
+        aChoices.word(QStringLiteral("nuo ") + IntDate2Str4(from));
+    aChoices.option(rgSort, 1);
 }

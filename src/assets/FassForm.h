@@ -19,6 +19,7 @@ public:
     ~TReportFAByForm() override;
 
     vx::fa::FormRequest Request() const;
+    void AddChoices(vx::ReportChoices& aChoices) const override;
     void eNameChange();
     void lvFilesClick();
     // A run into the output of the button pressed.

@@ -2,6 +2,7 @@
 
 #include "ledger/LedgerReportForm.h"
 #include "shell/DialogRegistry.h"
+#include "shell/ReportChoices.h"
 #include "shell/ReportRun.h"
 #include "shell/Run.h"
 #include "shell/mmDropDownPanel.h"
@@ -69,7 +70,10 @@ void TReportFixedAssetsForm::F10Click()
                         {.ReportNo = vx::fa::kAssetListReport,
                          .Caption = QStringLiteral("Ilgalaikis turtas"),
                          .Options = GroupBox1},
-                        [&](TReportGrids& aGrids, const vx::RunHooks& aHooks) {
+                        [&, choices = Choices()](TReportGrids& aGrids, const vx::RunHooks& aHooks) {
+                            aGrids.Choices = choices;
                             return vx::fa::buildAssetList(request, files, aGrids, aHooks);
                         });
 }
+
+void TReportFixedAssetsForm::AddChoices(vx::ReportChoices& aChoices) const { aChoices.option(rgSort); }

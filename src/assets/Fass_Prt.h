@@ -15,6 +15,7 @@ public:
     ~TReportFixedAssetsForm() override;
 
     vx::fa::ListRequest Request() const;
+    void AddChoices(vx::ReportChoices& aChoices) const override;
     void F10Click();
 
     QButtonGroup* rgSort = nullptr;

@@ -793,7 +793,7 @@ QString TReportForm::exportFileName(const QString& aExtension, const QString& aW
             row << sgTitle.Cells(c, r);
         title << row;
     }
-    QString document = ReportDocumentName(caption, title, vx::companyTitleLines());
+    QString document = ReportDocumentName(caption, title, vx::companyTitleLines(), Grids.Choices);
     if (!aWord.isEmpty())
         document += u' ' + aWord;
     return DocumentFileName(document, aExtension);

@@ -153,8 +153,8 @@ private:
     bool toolbarBusy() const;
     // A written export told in the status line and opened.
     void exported(const QString& file, const QString& what);
-    // The export's file: the report named by its caption and title (ReportDocumentName), aWord
-    // after it for a second kind of one extension.
+    // The export's file: the report named by its caption, title and the run's choices
+    // (ReportDocumentName), aWord after them for a second kind of one extension.
     QString exportFileName(const QString& aExtension, const QString& aWord = {}) const;
     // Saves through `write`; a failure offers the save dialog. Empty when nothing was written.
     QString writeExport(const QString& proposed, const QString& filter,

@@ -105,7 +105,7 @@ bool isRowMarker(const QString& cell)
 }  // namespace
 
 QString ReportDocumentName(const QString& caption, const QList<QStringList>& titleRows,
-                           const QStringList& aCompanyRows)
+                           const QStringList& aCompanyRows, const QString& aChoices)
 {
     QString name = caption;
     const qsizetype paren = name.indexOf(QLatin1Char('('));
@@ -130,6 +130,9 @@ QString ReportDocumentName(const QString& caption, const QList<QStringList>& tit
         if (saysSomething && words.compare(name, Qt::CaseInsensitive) != 0)
             name += u' ' + words;
     }
+    const QString choices = fileNameWords(aChoices);
+    if (!choices.isEmpty())
+        name += u' ' + choices;
     return name;
 }
 

@@ -16,10 +16,11 @@ QString SqueezeReportLine(const QString& line, const QString& mask);
 // The document a report is, as its exported files are named (DocumentFileName): the caption made
 // a name (cut before its first "(", where the viewer's caption carries the main window's; dots,
 // separators and control characters made blanks) and the report's own title rows, which say
-// its period and choices. Left out of the title: the company's rows (aCompanyRows), row markers,
-// rules and a row that only repeats the caption.
+// its period and choices, then aChoices, what the run was given that its title does not state
+// (TReportGrids::Choices), made words alike. Left out of the title: the company's rows
+// (aCompanyRows), row markers, rules and a row that only repeats the caption.
 QString ReportDocumentName(const QString& caption, const QList<QStringList>& titleRows,
-                           const QStringList& aCompanyRows);
+                           const QStringList& aCompanyRows, const QString& aChoices = {});
 
 // Rewrites a date typed in the company's picture with a four-digit year; returns the
 // text unchanged when it is no date.

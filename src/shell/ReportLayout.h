@@ -23,6 +23,9 @@ struct TReportGrids {
     TStringGrid sgHeader;
     std::array<bool, 8> Used{};
     int StartPageNo = 1;
+    // What the run was given that the title rows do not state (vx::ReportChoices): it goes
+    // into the names of the viewer's files, never onto the page.
+    QString Choices;
 
     // The body's columns and the page heads' alike, which the layout requires.
     void setLineColumns(int aCount, int aFixed = 1)

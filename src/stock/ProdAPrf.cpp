@@ -6,6 +6,7 @@
 #include "ledger/BalanceReportForm.h"
 #include "shell/DialogRegistry.h"
 #include "shell/MyDlgs.h"
+#include "shell/ReportChoices.h"
 #include "shell/Run.h"
 #include "stock/ProdActv.h"
 
@@ -82,4 +83,12 @@ void TProdActProfitForm::F10Click(bool aPdf)
               [&](TReportGrids& aGrids, const vx::RunHooks& aHooks) {
                   return vx::buildMovementMargin(files, request, aGrids, aHooks);
               });
+}
+
+void TProdActProfitForm::AddChoices(vx::ReportChoices& aChoices) const
+{
+    // The title states no period.
+    aChoices.word(IntDate2Str4(FromDate()) + u'–' + IntDate2Str4(ReportDate()));
+    for (const QButtonGroup* g : {rgSort, rgQty})
+        aChoices.option(g);
 }

@@ -16,6 +16,7 @@ public:
     void CreateForm() override;
     void F10Click(bool aPdf) override;
     vx::MovementMarginRequest Request() const;
+    void AddChoices(vx::ReportChoices& aChoices) const override;
 
     QButtonGroup* rgSort = nullptr;
     QButtonGroup* rgQty = nullptr;

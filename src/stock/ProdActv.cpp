@@ -6,6 +6,7 @@
 #include "data/Vexa_DB.h"
 #include "ledger/BalanceReportForm.h"
 #include "shell/DialogRegistry.h"
+#include "shell/ReportChoices.h"
 #include "shell/Run.h"
 #include "shell/mmDropDownPanel.h"
 
@@ -105,4 +106,12 @@ void TProdActivityForm::F10Click(bool aPdf)
               [&](TReportGrids& aGrids, const vx::RunHooks& aHooks) {
                   return vx::buildStockMovement(files, request, aGrids, aHooks);
               });
+}
+
+void TProdActivityForm::AddChoices(vx::ReportChoices& aChoices) const
+{
+    // The title states no period.
+    aChoices.word(IntDate2Str4(FromDate()) + u'–' + IntDate2Str4(ReportDate()));
+    for (const QButtonGroup* g : {rgSort, rgCost, rgSume, rgQty})
+        aChoices.option(g);
 }

@@ -16,6 +16,7 @@ public:
     void CreateForm() override;
     void F10Click(bool aPdf) override;
     vx::StockMovementRequest Request() const;
+    void AddChoices(vx::ReportChoices& aChoices) const override;
 
     // The first day of the accounting period of today (of the last period when today lies
     // in none).

@@ -10,6 +10,7 @@
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/MyDlgs.h"
+#include "shell/ReportChoices.h"
 #include "shell/Run.h"
 #include "stock/CustomerCodePick.h"
 
@@ -89,8 +90,9 @@ void TProdSaleDocsForm::CreateForm()
     elFrCust->clear();
     TVexaBtrieve& customers = *Btr(dbCUST);
     customers.SetKeyNumber(keys::CUST::Code);
-    elToCust->setText(customers.LastRecord() ? vx::rec<customer_record_type>(customers).Code.text().trimmed()
-                                             : QString());
+    offeredToCust_ =
+        customers.LastRecord() ? vx::rec<customer_record_type>(customers).Code.text().trimmed() : QString();
+    elToCust->setText(offeredToCust_);
     rgSort->button(1)->setChecked(true);
     for (QCheckBox* c : {cbProdCode, cbCtrlAcct, cbName, cbMeasure, cbPC})
         c->setChecked(false);
@@ -145,3 +147,11 @@ void TProdSaleDocsForm::LookupFromCustomerDblClick() { customers_.DblClick(); }
 void TProdSaleDocsForm::LookupFromCustomerCancelClick() { customers_.End(); }
 
 void TProdSaleDocsForm::LookupFromCustomerEnd() { customers_.End(); }
+
+void TProdSaleDocsForm::AddChoices(vx::ReportChoices& aChoices) const
+{
+    // The title states no period.
+    aChoices.word(IntDate2Str4(FromDate()) + u'–' + IntDate2Str4(ReportDate()));
+    aChoices.range(QStringLiteral("klientai"), elFrCust->text(), elToCust->text(), QString(), offeredToCust_);
+    aChoices.option(rgSort, 1);
+}

@@ -21,6 +21,7 @@ public:
     // A sort item sets the code, store and account columns.
     void rgSortClick();
     vx::SaleDocsRequest Request() const;
+    void AddChoices(vx::ReportChoices& aChoices) const override;
 
     // The customer browser of the two customer edits.
     void sbCustomerClick(TLookupEdit* aEdit);
@@ -46,4 +47,5 @@ public:
 private:
     QWidget* customerPage_ = nullptr;
     vx::RecordPicker customers_{*this, LookupFromCustomer, vx::keptList};
+    QString offeredToCust_;  // the last customer, offered as the range's end
 };

@@ -5,6 +5,7 @@
 #include "data/Vexa_DB.h"
 #include "ledger/BalanceReportForm.h"
 #include "shell/DialogRegistry.h"
+#include "shell/ReportChoices.h"
 #include "shell/Run.h"
 #include "shell/mmDropDownPanel.h"
 
@@ -80,4 +81,9 @@ void TProdRequirementForm::F10Click(bool aPdf)
     RunReport(kRequirementReport, windowTitle(), [&](TReportGrids& aGrids, const vx::RunHooks& aHooks) {
         return vx::buildStockRequirement(files, request, aGrids, aHooks);
     });
+}
+
+void TProdRequirementForm::AddChoices(vx::ReportChoices& aChoices) const
+{
+    aChoices.option(rgSort);
 }

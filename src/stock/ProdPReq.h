@@ -15,6 +15,7 @@ public:
     void CreateForm() override;
     void F10Click(bool aPdf) override;
     vx::StockRequirementRequest Request() const;
+    void AddChoices(vx::ReportChoices& aChoices) const override;
 
     QButtonGroup* rgSort = nullptr;
     QCheckBox* cbProdCode = nullptr;

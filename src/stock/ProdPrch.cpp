@@ -15,6 +15,7 @@
 #include "shell/DialogRegistry.h"
 #include "shell/LookupListView.h"
 #include "shell/MyDlgs.h"
+#include "shell/ReportChoices.h"
 #include "shell/Run.h"
 #include "shell/mmDropDownPanel.h"
 #include "stock/CustomerCodePick.h"
@@ -167,7 +168,9 @@ void TProdPurchaseSaleForm::CreateForm()
     elWithoutCust->clear();
     TVexaBtrieve& customers = *Btr(dbCUST);
     customers.SetKeyNumber(keys::CUST::Code);
-    elToCust->setText(customers.LastRecord() ? vx::rec<customer_record_type>(customers).Code.text().trimmed() : QString());
+    offeredToCust_ =
+        customers.LastRecord() ? vx::rec<customer_record_type>(customers).Code.text().trimmed() : QString();
+    elToCust->setText(offeredToCust_);
     dtFrDate->setDate(IntDate2DateTime(periodStartOfToday()));
     dtToDate->setDate(IntDate2DateTime(TodayIntDate()));
     for (QButtonGroup* g : {rgSort, rgSaleTax, rgCostTax, rgSum, rgWeight})
@@ -281,3 +284,13 @@ void TProdPurchaseSaleForm::sbCustomerClick(TLookupEdit* aEdit) { vx::pickCustom
 void TProdPurchaseSaleForm::LookupFromCustomerDblClick() { customers_.DblClick(); }
 
 void TProdPurchaseSaleForm::LookupFromCustomerEnd() { customers_.End(); }
+
+void TProdPurchaseSaleForm::AddChoices(vx::ReportChoices& aChoices) const
+{
+    aChoices.range(QStringLiteral("klientai"), elFrCust->text(), elToCust->text(), QString(), offeredToCust_);
+    if (!elWithoutCust->text().trimmed().isEmpty())
+        aChoices.word(QStringLiteral("be ") + elWithoutCust->text().trimmed());
+    for (const QButtonGroup* g : {rgSort, rgSaleTax, rgCostTax, rgSum, rgWeight})
+        aChoices.option(g);
+    aChoices.checks(QStringLiteral("Įtraukti"), {{cbPurchases, true}, {cbSales, true}, {cbOthers, true}});
+}

@@ -26,6 +26,7 @@ public:
     void cbClick();
     void F10Click(bool aPdf) override;
     vx::PurchaseSaleRequest Request() const;
+    void AddChoices(vx::ReportChoices& aChoices) const override;
 
     // The customer browser of the three partner edits.
     void sbCustomerClick(TLookupEdit* aEdit);
@@ -57,4 +58,5 @@ private:
     QWidget* page_ = nullptr;
     QWidget* customerPage_ = nullptr;
     vx::RecordPicker customers_{*this, LookupFromCustomer, vx::keptList};
+    QString offeredToCust_;  // the last customer, offered as the range's end
 };

@@ -12,6 +12,7 @@
 #include "shell/Comps.h"
 #include "shell/LookupListView.h"
 #include "shell/Report.h"
+#include "shell/ReportChoices.h"
 #include "shell/ReportPreview.h"
 #include "shell/ReportRun.h"
 #include "shell/Run.h"
@@ -216,6 +217,7 @@ TProdReportForm::TProdReportForm(QWidget* aOwner, const QString& aName, const QS
     setWindowTitle(aCaption);
     // The defaults come first: an empty file leaves nothing half built behind.
     const vx::ProdRanges defaults = vx::prodRangeDefaults(*Btr(dbPDHD));
+    offered_ = defaults;
 
     auto* layout = new QVBoxLayout(this);
     if (NavPanel)
@@ -294,6 +296,19 @@ vx::ProdRanges TProdReportForm::Ranges() const
     return r;
 }
 
+QString TProdReportForm::Choices() const
+{
+    static const char16_t* const what[] = {u"sąskaitos", u"kodai", u"sandėliai", u"pavadinimai"};
+    vx::ReportChoices choices;
+    const vx::ProdRanges ranges = Ranges();
+    for (std::size_t f = 0; f < ranges.size(); ++f)
+        choices.range(QString::fromUtf16(what[f]), ranges[f].From, ranges[f].To, offered_[f].From, offered_[f].To);
+    AddChoices(choices);
+    return choices.text();
+}
+
+void TProdReportForm::AddChoices(vx::ReportChoices&) const {}
+
 int32_t TProdReportForm::ReportDate() const { return DateTime2IntDate(dtDate->Date()); }
 
 int32_t TProdReportForm::FromDate() const { return dtFrDate ? DateTime2IntDate(dtFrDate->Date()) : 0; }
@@ -358,5 +373,8 @@ void TProdReportForm::RunReport(uint16_t aReportNo, const QString& aCaption,
                          .Buttons = {PrintButton(), PdfButton()},
                          .PreviewOnly = PreviewOnly,
                          .ShowViewer = aShowViewer},
-                        aBuild);
+                        [&aBuild, choices = Choices()](TReportGrids& aGrids, const vx::RunHooks& aHooks) {
+                            aGrids.Choices = choices;
+                            return aBuild(aGrids, aHooks);
+                        });
 }

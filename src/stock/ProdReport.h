@@ -28,6 +28,7 @@ struct TReportGrids;
 
 namespace vx {
 
+class ReportChoices;
 struct RunHooks;
 
 // The card fields of the ranges, in the order of the card's items and keys 1..4.
@@ -104,6 +105,9 @@ public:
 
     vx::ProdRanges Ranges() const;
     int32_t ReportDate() const;
+    // What a run is given beyond its title (vx::ReportChoices): the ranges narrowed from the
+    // first and last cards offered, then the report's own options (AddChoices).
+    QString Choices() const;
     // The Print and PDF buttons; aPdf tells which one was clicked.
     virtual void F10Click(bool aPdf) = 0;
     // The base browser's filter: a hidden kit card is refused.
@@ -136,4 +140,9 @@ protected:
                    const std::function<int(TReportGrids&, const vx::RunHooks&)>& aBuild, bool aShowViewer = true);
     QToolButton* PrintButton() const;
     QToolButton* PdfButton() const;
+    // The report's options that change what it lists or its figures.
+    virtual void AddChoices(vx::ReportChoices& aChoices) const;
+
+private:
+    vx::ProdRanges offered_;
 };

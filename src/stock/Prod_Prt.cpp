@@ -10,6 +10,7 @@
 #include "shell/ButtonImages.h"
 #include "shell/DialogRegistry.h"
 #include "shell/FileSelect.h"
+#include "shell/ReportChoices.h"
 #include "shell/Run.h"
 #include "shell/TemplateOutput.h"
 #include "shell/mmDropDownPanel.h"
@@ -155,7 +156,10 @@ void TProdPrintForm::F10Click(bool aPdf)
             if (printed == 0)
                 return 0;
             output.finish();
-            const QString document = QFileInfo(file).completeBaseName() + u' ' + IntDate2Str4(request.Date);
+            // The template names the kind of list, the date its state, the choices what it covers.
+            QString document = QFileInfo(file).completeBaseName() + u' ' + IntDate2Str4(request.Date);
+            if (!aGrids.Choices.isEmpty())
+                document += u' ' + aGrids.Choices;
             if (!aPdf) {
                 ShowTemplateOutput(*this, book, TemplateOutputKind::Spreadsheet, document);
                 return printed;
@@ -168,4 +172,14 @@ void TProdPrintForm::F10Click(bool aPdf)
             return printed;
         },
         false);
+}
+
+void TProdPrintForm::AddChoices(vx::ReportChoices& aChoices) const
+{
+    aChoices.option(rgSort);
+    // A print by template is named by its template.
+    if (rgForm->checkedId() != 1)
+        aChoices.option(rgForm);
+    for (const QButtonGroup* g : {rgCost, rgType, rgRound})
+        aChoices.option(g);
 }

@@ -22,6 +22,7 @@ public:
     void rgFormClick();
     void F10Click(bool aPdf) override;
     vx::StockListRequest Request() const;
+    void AddChoices(vx::ReportChoices& aChoices) const override;
 
     QButtonGroup* rgSort = nullptr;
     QButtonGroup* rgForm = nullptr;

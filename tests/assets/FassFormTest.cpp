@@ -23,6 +23,7 @@
 #include "shell/TemplateOutput.h"
 #include "support/SpoolFiles.h"
 
+#include <QDate>
 #include <QDir>
 #include <QButtonGroup>
 #include <QFile>
@@ -34,6 +35,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -75,10 +78,12 @@ protected:
                 form->lvFiles->setCurrentItem(form->lvFiles->topLevelItem(i));
     }
 
-    // What the report of a template at the report date writes.
-    static QString outputFile(const char* aTemplate, TemplateOutputKind aKind)
+    // What the report of a template at the report date writes, aChoices what the run was given
+    // beyond the dialog's offer.
+    static QString outputFile(const char* aTemplate, TemplateOutputKind aKind, const QString& aChoices = {})
     {
-        return TemplateOutputFileName(aKind, QString::fromUtf8(aTemplate) + u' ' + IntDate2Str4(20240331));
+        return TemplateOutputFileName(aKind, QString::fromUtf8(aTemplate) + u' ' + IntDate2Str4(20240331) +
+                                                 (aChoices.isEmpty() ? QString() : u' ' + aChoices));
     }
 
     QStringList opened;
@@ -141,6 +146,55 @@ TEST_F(FAssByForm, VykdytiOpensTheFilledWorkbookAndClearsTheChoice)
     EXPECT_EQ(boxes.texts(), QStringList{EVexadorException(1097).message()});
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_FALSE(QFile::exists(workbook));
+}
+
+// Runs of one date over other assets or of other choices are other documents, each in a file of
+// its own; the dialog's offer names none, and a run again replaces its own file.
+TEST_F(FAssByForm, RunsOfOtherRangesAndChoicesWriteFilesOfTheirOwn)
+{
+    const auto offer = [this] {
+        form->elFrCode->setText(QStringLiteral("IT-1"));
+        form->elToCode->setText(QStringLiteral("IT-2"));
+        form->elFrAcct->setText(QStringLiteral("120"));
+        form->cbFinished->setChecked(false);
+        form->rgSort->button(1)->setChecked(true);
+        form->dtFrDate->setDate(QDate(2024, 1, 10));
+    };
+    const struct {
+        const char* what;
+        std::function<void()> choose;
+        QString choices;
+    } cases[] = {
+        {"the offer", [] {}, QString()},
+        {"IT-1 alone", [this] { form->elToCode->setText(QStringLiteral("IT-1")); }, QStringLiteral("kodai IT-1")},
+        {"the finished too", [this] { form->cbFinished->setChecked(true); },
+         QStringLiteral("Įtraukti Naudojamą Pažymėtą Baigtą")},
+        {"by account", [this] { form->rgSort->button(2)->setChecked(true); }, QStringLiteral("Sąskaitą")},
+        {"bought from the year's start", [this] { form->dtFrDate->setDate(QDate(2024, 1, 1)); },
+         QStringLiteral("nuo 2024.01.01")},
+    };
+    offer();
+    ASSERT_EQ(form->Choices(), QString()) << "the dialog offers " << form->Choices().toStdString();
+    QStringList files;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        offer();
+        c.choose();
+        choose(QStringLiteral("fa_mazas.XLSX"));
+        opened.clear();
+        form->RunButton()->click();
+        const QString file = outputFile("fa_mazas", TemplateOutputKind::Spreadsheet, c.choices);
+        ASSERT_EQ(opened, QStringList{file});
+        files << QFileInfo(file).fileName();
+    }
+    files.sort();
+    EXPECT_EQ(vxtest::spoolFiles(), files) << "one file a document, no working file";
+    offer();
+    choose(QStringLiteral("fa_mazas.XLSX"));
+    opened.clear();
+    form->RunButton()->click();
+    EXPECT_EQ(opened, QStringList{outputFile("fa_mazas", TemplateOutputKind::Spreadsheet)});
+    EXPECT_EQ(vxtest::spoolFiles(), files);
 }
 
 // The shipped inventory signs with the company's managers; a role left as the built-in one

@@ -32,6 +32,7 @@
 #include "support/OpenpyxlDump.h"
 #include "support/ProductFiles.h"
 #include "support/Screenshots.h"
+#include "support/SpoolFiles.h"
 #include "support/WhenShown.h"
 #include "platform_workbook/TemplateFiles.h"
 
@@ -39,6 +40,7 @@
 #include <QButtonGroup>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -502,10 +504,12 @@ protected:
         });
     }
     QList<TReportForm*> viewers() const { return main.findChildren<TReportForm*>(); }
-    // The shipped list's file at the report date.
-    static QString listFile(const char* aExtension)
+    // The shipped list's file at the report date, its sort and rows the fixture's choices.
+    static QString listFile(const char* aExtension, const QString& aRanges = {})
     {
-        return DocumentFileName(QStringLiteral("Atsargu_sarasas 2024.06.30"), QString::fromLatin1(aExtension));
+        return DocumentFileName(QStringLiteral("Atsargu_sarasas 2024.06.30 ") + aRanges +
+                                    QStringLiteral(" Sandėlį ir kodą Ne nuliniai"),
+                                QString::fromLatin1(aExtension));
     }
 
     QStringList opened;
@@ -563,6 +567,45 @@ TEST_F(ProdPrtTemplateDialog, PrintWritesTheUsersWorkbookByTheShippedTemplateAnd
 18: A=Vyr. buhalteris
 breaks:
 )")) << dump.toStdString();
+}
+
+// Runs of one date over other cards are other documents: each range narrowed from the cards
+// offered names its file, the offered ranges name none, and a run again replaces its own.
+TEST_F(ProdPrtTemplateDialog, RunsOverOtherCardsWriteFilesOfTheirOwn)
+{
+    const auto run = [this](const char* aFromStore, const char* aToStore, const char* aFromCode, const char* aToCode) {
+        form->elFr[vx::prStore]->setText(QString::fromUtf8(aFromStore));
+        form->elTo[vx::prStore]->setText(QString::fromUtf8(aToStore));
+        form->elFr[vx::prCode]->setText(QString::fromUtf8(aFromCode));
+        form->elTo[vx::prCode]->setText(QString::fromUtf8(aToCode));
+        opened.clear();
+        pick(true);
+        form->F10Click(false);
+        return opened.value(0);
+    };
+    const struct {
+        const char *fromStore, *toStore, *fromCode, *toCode;
+        QString file;
+        const char* listed;
+    } cases[] = {
+        {"S1", "S2", "K1", "K5", listFile("xlsx"), "K4"},
+        {"S1", "S1", "K1", "K5", listFile("xlsx", QStringLiteral("sandėliai S1")), "K2"},
+        {"S2", "S2", "K1", "K5", listFile("xlsx", QStringLiteral("sandėliai S2")), "K3"},
+        {"S1", "S2", "K2", "K3", listFile("xlsx", QStringLiteral("kodai K2–K3")), "K3"},
+    };
+    QStringList files;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        ASSERT_EQ(run(c.fromStore, c.toStore, c.fromCode, c.toCode), c.file);
+        EXPECT_TRUE(dumpSheet(vx::TemplateWorkbook(c.file)).contains(QString::fromUtf8(c.listed)));
+        files << QFileInfo(c.file).fileName();
+    }
+    files.sort();
+    EXPECT_EQ(vxtest::spoolFiles(), files) << "one file a document, no working file";
+    // S1 alone again: its own file, now without S2's cards.
+    ASSERT_EQ(run("S1", "S1", "K1", "K5"), cases[1].file);
+    EXPECT_FALSE(dumpSheet(vx::TemplateWorkbook(cases[1].file)).contains(QStringLiteral("K3")));
+    EXPECT_EQ(vxtest::spoolFiles(), files);
 }
 
 TEST_F(ProdPrtTemplateDialog, ALeftPickWritesNothingAndNoCardShows1097)
