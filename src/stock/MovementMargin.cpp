@@ -126,8 +126,8 @@ void MarginRun::WriteMarginHeader()
     for (int i = 0; i < 14; ++i)
         columns.push_back({cValue + i, kValueHead[i]});
     head_ = appendHeadRows(grids_.sgNewPage, cols_, columns);
-    grids_.sgNewPage.setCell(cValue + 2, head_ + 1, IntDate2Str(req_.From));
-    grids_.sgNewPage.setCell(cValue + 13, head_ + 1, IntDate2Str(req_.To));
+    grids_.sgNewPage.setCell(cValue + 2, head_ + 1, IntDate2Str4(req_.From));
+    grids_.sgNewPage.setCell(cValue + 13, head_ + 1, IntDate2Str4(req_.To));
 }
 
 void MarginRun::WriteMarginSeparator() { appendHeadRowToBody(grids_, cols_, head_); }

@@ -119,7 +119,7 @@ public:
             if (l._Type != plLAYER)
                 cells[0] = QString::number(l.ItemNo);
             if (first)
-                cells[1] = IntDate2Str(aDate);
+                cells[1] = IntDate2Str4(aDate);
             first = false;
             cells[2] = l.Doc.Code.text().trimmed();
             const QString customer = l.CustCode.text().trimmed();

@@ -153,8 +153,8 @@ StockListTemplate::Value StockListTemplate::value(int aTag)
     const bool costBasis = req_.Basis == StockBasis::Cost || req_.Basis == StockBasis::Average;
     const double units = Fixed2Float(card_.Decimal, holding_.Units);
     switch (aTag) {
-    case DateString: return IntDate2LongStr(req_.Date);
-    case Date: return IntDate2Str(req_.Date);
+    case DateString: return IntDate2LongStr4(req_.Date);
+    case Date: return IntDate2Str4(req_.Date);
     case CompanyName: return company_.Name;
     case CompanyRegister: return company_.Register;
     case CompanyAddress1:

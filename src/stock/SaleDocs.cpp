@@ -332,7 +332,7 @@ void SaleDocsRun::FlushSaleDocsRows()
             r[cName] = d.Name;
         if (cMeasure > 0)
             r[cMeasure] = d.Measure;
-        r[cDate] = IntDate2Str(d.Date);
+        r[cDate] = IntDate2Str4(d.Date);
         r[cDate + 1] = d.Doc.Code.text();
         r[q] = Fixed2String(d.Decimal, clampUnits(d.Units));
         if (d.Proceeds != 0)
@@ -340,7 +340,7 @@ void SaleDocsRun::FlushSaleDocsRows()
         if (d.Tax != 0)
             r[q + 2] = Float2MoneyStr(SalePriceDecimals, d.Tax);
         r[q + 3] = Float2MoneyStr(PurchasePriceDecimals, d.Cost);
-        r[q + 4] = IntDate2Str(d.PrchDate);
+        r[q + 4] = IntDate2Str4(d.PrchDate);
         r[q + 5] = d.PrchDoc.Code.text();
         if (d.Profit != 0) {
             r[q + 6] = Float2MoneyStr(SalePriceDecimals, d.Profit);

@@ -109,7 +109,6 @@ struct Sums {
 };
 
 QString money(uint8_t aDecimals, double aCents) { return Float2MoneyStr(aDecimals, aCents); }
-QString dateText(int32_t aDate) { return aDate == 0 ? QString() : IntDate2Str(aDate); }
 
 class StockListRun {
 public:
@@ -523,7 +522,7 @@ void StockListRun::printCard(const product_header_record_type& c)
     const double previous = c.Sale[0], firstPrice = c.Sale[1];
     if (holdings_.Count() == 0) {
         if (cReceived > 0)
-            r[cReceived] = dateText(c.FstPrch.Date);
+            r[cReceived] = IntDate2Str4(c.FstPrch.Date);
         r[cQty] = QStringLiteral("0");
         if (cMissing > 0)
             r[cMissing] = Fixed2String(c.Decimal, c.MinUnits);
@@ -544,7 +543,7 @@ void StockListRun::printCard(const product_header_record_type& c)
             int32_t received = h.Date;
             if (c.FstPrch.Date != 0 && (received == 0 || c.FstPrch.Date < received))
                 received = c.FstPrch.Date;
-            r[cReceived] = dateText(received);
+            r[cReceived] = IntDate2Str4(received);
         }
         int64_t shown = h.Units;
         if (req_.Rows == StockRows::Small && onOrderCounts_)
@@ -565,7 +564,7 @@ void StockListRun::printCard(const product_header_record_type& c)
         }
         r[cValue] = money(PurchasePriceDecimals, s.Value);
         if (acquisition()) {
-            r[cDate] = dateText(h.Date);
+            r[cDate] = IntDate2Str4(h.Date);
             r[cDoc] = h.Doc.Code.text();
             r[cSupplier] = Code2String(h.CustCode);
         }

@@ -227,8 +227,8 @@ void MovementRun::layout()
         QStringList cells = row();
         headerRow(r == 4 ? 0 : r, cells);
         if (r == 1) {
-            cells[cPrice + 2] = IntDate2Str(req_.From);
-            cells[cPrice + 8] = IntDate2Str(req_.To);
+            cells[cPrice + 2] = IntDate2Str4(req_.From);
+            cells[cPrice + 8] = IntDate2Str4(req_.To);
         }
         head.appendRow(cells);
     }

@@ -171,7 +171,7 @@ void RequirementRun::WriteRequirementHeader()
             fill(textCols[i], kRequirementTextHead[i]);
     for (int i = 0; i < 6; ++i)
         fill(cValue + i, kRequirementValueHead[i]);
-    rows[1][cValue + 2] = IntDate2Str(req_.To);
+    rows[1][cValue + 2] = IntDate2Str4(req_.To);
     for (const QStringList& r : rows)
         grids_.sgNewPage.appendRow(r);
 }

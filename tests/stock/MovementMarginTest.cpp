@@ -105,7 +105,7 @@ ATSARGŲ JUDĖJIMO ATASKAITA (ĮSIGIJIMO-PARDAVIMO KAINOMIS)
 [columns]
 [page header]
  | ------- | --------- | -------- | --------- | -------- | --------- | -------- | --------- | --------- | -------- | --------- | ------ | --------- | -------- | ---------
- |         | Įsigijimo |  Likutis | 24.03.01 |    Gauta | savikaina |  Išduota | savikaina | Pardavimo |  Išduota | pard.kain | Bendr. |  pelnas   |  Likutis | 24.03.31
+ |         | Įsigijimo |  Likutis | 2024.03.01 |    Gauta | savikaina |  Išduota | savikaina | Pardavimo |  Išduota | pard.kain | Bendr. |  pelnas   |  Likutis | 2024.03.31
  |  Kodas  |   kaina   | -------- | --------- | -------- | --------- | -------- | --------- |   kaina   | -------- | --------- | ------ | --------- | -------- | ---------
  |         |           |  Kiekis  |    Suma   |  Kiekis  |    Suma   |  Kiekis  |    Suma   |           |          |           |    %   |   Suma    |  Kiekis  |    Suma  
  | ------- | --------- | -------- | --------- | -------- | --------- | -------- | --------- | --------- | -------- | --------- | ------ | --------- | -------- | ---------

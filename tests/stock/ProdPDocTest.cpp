@@ -106,7 +106,7 @@ TEST_F(ProdSaleDocsFormTest, TheSalesGoToAViewerAndNothingFoundTo1097)
     EXPECT_EQ(v->ReportNo, 1052);
     EXPECT_TRUE(v->windowTitle().startsWith(QStringLiteral("Prekių pardavimo (su įsig.dokumentais) ataskaita (")));
     const QString dump = vxtest::dumpReport(v->Grids);
-    EXPECT_TRUE(dump.contains(QStringLiteral(" | S1 | 24.03.10 | SF-1 | 2 | 6,00 |  | 2,00 | ")))
+    EXPECT_TRUE(dump.contains(QStringLiteral(" | S1 | 2024.03.10 | SF-1 | 2 | 6,00 |  | 2,00 | ")))
         << dump.toStdString();
     EXPECT_TRUE(dump.contains(QStringLiteral(" |  |  | IŠ VISO |  | 12,00 | 0,00 | 4,00 |"))) << dump.toStdString();
     delete v;

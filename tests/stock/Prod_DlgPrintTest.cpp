@@ -79,17 +79,17 @@ TEST_F(ProductCardPrint, RangeOpensWithTheDayBeforeAndListsTheFromDate)
         << "a card without lines";
 
     EXPECT_EQ(fromColumns(print(*list, d1, d3)), kCardHeader + QStringLiteral(R"([body]
- | 1 | 24.01.02 | PVZ-7 | TIEK1 | 10 | 2,00 | 20,00 |  |  |  | 10 | 2,00 | 20,00
- | 2 | 24.01.03 | PVZ-8 | TIEK1 | 5 | 3,00 | 15,00 |  |  |  | 5 | 3,00 | 15,00
+ | 1 | 2024.01.02 | PVZ-7 | TIEK1 | 10 | 2,00 | 20,00 |  |  |  | 10 | 2,00 | 20,00
+ | 2 | 2024.01.03 | PVZ-8 | TIEK1 | 5 | 3,00 | 15,00 |  |  |  | 5 | 3,00 | 15,00
  | 3 |  | S-12 | PIRK |  |  |  | 4 | 2,00 | 8,00 | 6 | 2,00 | 12,00
- | 4 | 24.01.04 | S-13 | Broko |  |  |  | 6 | 2,00 | 12,00
+ | 4 | 2024.01.04 | S-13 | Broko |  |  |  | 6 | 2,00 | 12,00
  |  |  |  |  |  |  |  |  |  |  | 5 | 3,00 | 15,00
 )"));
 
     // From day 2: the layers that closed day 1, then day 2 itself.
     const QString fromDay2 = print(*list, d2, d2);
-    EXPECT_EQ(fromDay2.mid(fromDay2.indexOf(QStringLiteral("[body]")) + 7), QStringLiteral(R"( |  | 24.01.02 |  |  |  |  |  |  |  |  | 10 | 2,00 | 20,00
- | 2 | 24.01.03 | PVZ-8 | TIEK1 | 5 | 3,00 | 15,00 |  |  |  | 5 | 3,00 | 15,00
+    EXPECT_EQ(fromDay2.mid(fromDay2.indexOf(QStringLiteral("[body]")) + 7), QStringLiteral(R"( |  | 2024.01.02 |  |  |  |  |  |  |  |  | 10 | 2,00 | 20,00
+ | 2 | 2024.01.03 | PVZ-8 | TIEK1 | 5 | 3,00 | 15,00 |  |  |  | 5 | 3,00 | 15,00
  | 3 |  | S-12 | PIRK |  |  |  | 4 | 2,00 | 8,00 | 6 | 2,00 | 12,00
 )"));
 }

@@ -223,7 +223,7 @@ TEST_F(ProdPrtTemplateRun, EverySectionInItsPlaceWithPagesGroupsAndTotals)
     // The fourth card finds 6 rows on the page (the header, three lines, the footer and K3's
     // line), and 7 < 1 + 6 + 2 closes it. K3 closes the first group and is not checked.
     EXPECT_EQ(dump, text(R"(
-1: A=UAB Sandėlis B=24.06.30
+1: A=UAB Sandėlis B=2024.06.30
 2: A=Nr. B=Kodas C=Kiekis D=Suma
 3[20]: A=1 B=K1 C=#5 D=#5{0.00} E=Vienas F=#1
 4[20]: A=2 B=K2 C=#10 D=#5{0.00} E=Du F=#0.5
@@ -234,7 +234,7 @@ TEST_F(ProdPrtTemplateRun, EverySectionInItsPlaceWithPagesGroupsAndTotals)
 9: A=Lapas B=2
 10[20]: A=4 B=K4 C=#2 D=#3{0.00} E=Keturi F=#1.5
 11[18]: A=S2 B=#5.4{0.00} C=5,0
-12: A=24 m. birželio mėn. 30 d. B=#17.8{0.00} C=#24 D=2024 m. birželio mėn. 30 d.
+12: A=2024 m. birželio mėn. 30 d. B=#17.8{0.00} C=#24 D=2024 m. birželio mėn. 30 d.
 13: A=info@imone.lt
 14: A=Lapo 2 tekstas
 breaks: 8

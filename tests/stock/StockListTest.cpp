@@ -124,12 +124,12 @@ TEXT | TEXT |  | NUMBER
  | Kodas | Pavadinimas | Gaut.nuo | Kiekis | Savikaina | Suma
  | ---------- | -------------------- | -------- | -------- | -------- | --------
 [body]
- | P1 | Arbata | 24.01.10 | 6 | 1,00 | 6,00
- |  |  | 24.01.10 | 5 | 1,20 | 6,00
- | P2 | Bananai | 24.01.15 | 10 | 0,50 | 5,00
- |  |  | 24.01.15 | -12 | 0,70 | -8,40
+ | P1 | Arbata | 2024.01.10 | 6 | 1,00 | 6,00
+ |  |  | 2024.01.10 | 5 | 1,20 | 6,00
+ | P2 | Bananai | 2024.01.15 | 10 | 0,50 | 5,00
+ |  |  | 2024.01.15 | -12 | 0,70 | -8,40
  | P3 | Cukrus |  | 0 | 0,80 | 0,00
- | P4 | Druska | 24.01.05 | 2 | 1,50 | 3,00
+ | P4 | Druska | 2024.01.05 | 2 | 1,50 | 3,00
  |  |  |  |  |  | --------
  |  |  |  |  | VERTĖ IŠ VISO: | 11,60
  |  |  |  |  |  | --------
@@ -148,10 +148,10 @@ TEST_F(StockListTest, SaleAndHistoryBasesOneRowPerCardAtThePriceOfTheDate)
  | Kodas | Pavadinimas | Gaut.nuo | Kiekis | Kaina | Suma
  | ---------- | -------------------- | -------- | -------- | -------- | --------
 [body]
- | P1 | Arbata | 24.01.10 | 11 | 2,00 | 22,00
- | P2 | Bananai | 24.01.15 | -2 | 0,90 | -1,80
+ | P1 | Arbata | 2024.01.10 | 11 | 2,00 | 22,00
+ | P2 | Bananai | 2024.01.15 | -2 | 0,90 | -1,80
  | P3 | Cukrus |  | 0 | 0,80 | 0,00
- | P4 | Druska | 24.01.05 | 2 | 2,50 | 5,00
+ | P4 | Druska | 2024.01.05 | 2 | 2,50 | 5,00
  |  |  |  |  |  | --------
  |  |  |  |  | VERTĖ IŠ VISO: | 25,20
  |  |  |  |  |  | --------
@@ -163,10 +163,10 @@ TEST_F(StockListTest, SaleAndHistoryBasesOneRowPerCardAtThePriceOfTheDate)
  | Kodas | Pavadinimas | Gaut.nuo | Kiekis | Kaina | Ankstesnė | Pirmoji | Suma
  | ---------- | -------------------- | -------- | -------- | -------- | -------- | -------- | --------
 [body]
- | P1 | Arbata | 24.01.10 | 11 | 2,00 | 0,00 | 0,00 | 22,00
- | P2 | Bananai | 24.01.15 | -2 | 0,90 | 0,00 | 0,00 | -1,80
+ | P1 | Arbata | 2024.01.10 | 11 | 2,00 | 0,00 | 0,00 | 22,00
+ | P2 | Bananai | 2024.01.15 | -2 | 0,90 | 0,00 | 0,00 | -1,80
  | P3 | Cukrus |  | 0 | 0,80 | 0,00 | 0,00 | 0,00
- | P4 | Druska | 24.01.05 | 2 | 2,50 | 0,00 | 2,00 | 5,00
+ | P4 | Druska | 2024.01.05 | 2 | 2,50 | 0,00 | 2,00 | 5,00
  |  |  |  |  |  |  |  | --------
  |  |  |  |  | VERTĖ IŠ VISO: | 0,00 | 4,00 | 25,20
  |  |  |  |  |  | -------- | -------- | --------
@@ -188,10 +188,10 @@ TEST_F(StockListTest, AverageBasisMergesTheHoldingsOfACard)
  | Kodas | Pavadinimas | Gaut.nuo | Kiekis | Vidutinė | Suma
  | ---------- | -------------------- | -------- | -------- | -------- | --------
 [body]
- | P1 | Arbata | 24.01.10 | 11 | 1,09 | 12,00
- | P2 | Bananai | 24.01.15 | -2 | 1,70 | -3,40
+ | P1 | Arbata | 2024.01.10 | 11 | 1,09 | 12,00
+ | P2 | Bananai | 2024.01.15 | -2 | 1,70 | -3,40
  | P3 | Cukrus |  | 0 | 0,80 | 0,00
- | P4 | Druska | 24.01.05 | 2 | 1,50 | 3,00
+ | P4 | Druska | 2024.01.05 | 2 | 1,50 | 3,00
  |  |  |  |  |  | --------
  |  |  |  |  | VERTĖ IŠ VISO: | 11,60
  |  |  |  |  |  | --------
@@ -208,14 +208,14 @@ TEST_F(StockListTest, SortsWithTheirGroupsAndTotals)
  | Sandėlis | Kodas | Pavadinimas | Gaut.nuo | Kiekis | Savikaina | Suma
  | ---------- | ---------- | -------------------- | -------- | -------- | -------- | --------
 [body]
- | S1 | P1 | Arbata | 24.01.10 | 6 | 1,00 | 6,00
- |  |  |  | 24.01.10 | 5 | 1,20 | 6,00
+ | S1 | P1 | Arbata | 2024.01.10 | 6 | 1,00 | 6,00
+ |  |  |  | 2024.01.10 | 5 | 1,20 | 6,00
  | S1 | P3 | Cukrus |  | 0 | 0,80 | 0,00
  |  |  | Sandėlis: S1 |  |  | VERTĖ IŠ VISO: | 12,00
  |  |  |  |  |  |  | ------------
- | S2 | P2 | Bananai | 24.01.15 | 10 | 0,50 | 5,00
- |  |  |  | 24.01.15 | -12 | 0,70 | -8,40
- | S2 | P4 | Druska | 24.01.05 | 2 | 1,50 | 3,00
+ | S2 | P2 | Bananai | 2024.01.15 | 10 | 0,50 | 5,00
+ |  |  |  | 2024.01.15 | -12 | 0,70 | -8,40
+ | S2 | P4 | Druska | 2024.01.05 | 2 | 1,50 | 3,00
  |  |  |  |  |  |  | --------
  |  |  | Sandėlis: S2 |  |  | VERTĖ IŠ VISO: | -0,40
  |  |  |  |  |  |  | --------
@@ -227,12 +227,12 @@ TEST_F(StockListTest, SortsWithTheirGroupsAndTotals)
  | Kodas | Sandėlis | Pavadinimas | Gaut.nuo | Kiekis | Savikaina | Suma
  | ---------- | ---------- | -------------------- | -------- | -------- | -------- | --------
 [body]
- | P1 | S1 | Arbata | 24.01.10 | 6 | 1,00 | 6,00
- |  |  |  | 24.01.10 | 5 | 1,20 | 6,00
- | P2 | S2 | Bananai | 24.01.15 | 10 | 0,50 | 5,00
- |  |  |  | 24.01.15 | -12 | 0,70 | -8,40
+ | P1 | S1 | Arbata | 2024.01.10 | 6 | 1,00 | 6,00
+ |  |  |  | 2024.01.10 | 5 | 1,20 | 6,00
+ | P2 | S2 | Bananai | 2024.01.15 | 10 | 0,50 | 5,00
+ |  |  |  | 2024.01.15 | -12 | 0,70 | -8,40
  | P3 | S1 | Cukrus |  | 0 | 0,80 | 0,00
- | P4 | S2 | Druska | 24.01.05 | 2 | 1,50 | 3,00
+ | P4 | S2 | Druska | 2024.01.05 | 2 | 1,50 | 3,00
  |  |  |  |  |  |  | --------
  |  |  |  |  |  | VERTĖ IŠ VISO: | 11,60
  |  |  |  |  |  |  | --------
@@ -242,14 +242,14 @@ TEST_F(StockListTest, SortsWithTheirGroupsAndTotals)
  | Kodas | Sandėlis | Pavadinimas | Gaut.nuo | Kiekis | Savikaina | Suma
  | ---------- | ---------- | -------------------- | -------- | -------- | -------- | --------
 [body]
- | P1 | S1 | Arbata | 24.01.10 | 6 | 1,00 | 6,00
- |  |  |  | 24.01.10 | 5 | 1,20 | 6,00
- | P2 | S2 | Bananai | 24.01.15 | 10 | 0,50 | 5,00
- |  |  |  | 24.01.15 | -12 | 0,70 | -8,40
+ | P1 | S1 | Arbata | 2024.01.10 | 6 | 1,00 | 6,00
+ |  |  |  | 2024.01.10 | 5 | 1,20 | 6,00
+ | P2 | S2 | Bananai | 2024.01.15 | 10 | 0,50 | 5,00
+ |  |  |  | 2024.01.15 | -12 | 0,70 | -8,40
  |  |  | 2010: Prekės |  |  | VERTĖ IŠ VISO: | 8,60
  |  |  |  |  |  |  | ------------
  | P3 | S1 | Cukrus |  | 0 | 0,80 | 0,00
- | P4 | S2 | Druska | 24.01.05 | 2 | 1,50 | 3,00
+ | P4 | S2 | Druska | 2024.01.05 | 2 | 1,50 | 3,00
  |  |  |  |  |  |  | --------
  |  |  | Kontrolinė sąskaita: 2040 |  |  | VERTĖ IŠ VISO: | 3,00
  |  |  |  |  |  |  | --------
@@ -261,17 +261,17 @@ TEST_F(StockListTest, SortsWithTheirGroupsAndTotals)
  | Kodas | Sandėlis | Pavadinimas | Gaut.nuo | Kiekis | Savikaina | Suma
  | ---------- | ---------- | -------------------- | -------- | -------- | -------- | --------
 [body]
- | P1 | S1 | Arbata | 24.01.10 | 6 | 1,00 | 6,00
- |  |  |  | 24.01.10 | 5 | 1,20 | 6,00
+ | P1 | S1 | Arbata | 2024.01.10 | 6 | 1,00 | 6,00
+ |  |  |  | 2024.01.10 | 5 | 1,20 | 6,00
  |  |  | Sandėlis: S1 |  |  | VERTĖ IŠ VISO: | 12,00
  |  |  |  |  |  |  | ------------
- | P2 | S2 | Bananai | 24.01.15 | 10 | 0,50 | 5,00
- |  |  |  | 24.01.15 | -12 | 0,70 | -8,40
+ | P2 | S2 | Bananai | 2024.01.15 | 10 | 0,50 | 5,00
+ |  |  |  | 2024.01.15 | -12 | 0,70 | -8,40
  |  |  | Sandėlis: S2 |  |  | VERTĖ IŠ VISO: | -3,40
  |  |  |  |  |  |  | ------------
  |  |  | 2010: Prekės |  |  | VERTĖ IŠ VISO: | 8,60
  |  |  |  |  |  |  | ------------
- | P4 | S2 | Druska | 24.01.05 | 2 | 1,50 | 3,00
+ | P4 | S2 | Druska | 2024.01.05 | 2 | 1,50 | 3,00
  |  |  | Sandėlis: S2 |  |  | VERTĖ IŠ VISO: | 3,00
  |  |  |  |  |  |  | ------------
  |  |  |  |  |  |  | --------
@@ -310,16 +310,16 @@ TEST_F(StockListTest, NonZeroRowsLeaveOutCardsWithoutHoldingsAndEmptyTotals)
  | Kodas | Pavadinimas | Gaut.nuo | Kiekis | Savikaina | Suma
  | ---------- | -------------------- | -------- | -------- | -------- | --------
 [body]
- | P1 | Arbata | 24.01.10 | 6 | 1,00 | 6,00
- |  |  | 24.01.10 | 5 | 1,20 | 6,00
- | P2 | Bananai | 24.01.15 | 10 | 0,50 | 5,00
- |  |  | 24.01.15 | -12 | 0,70 | -8,40
+ | P1 | Arbata | 2024.01.10 | 6 | 1,00 | 6,00
+ |  |  | 2024.01.10 | 5 | 1,20 | 6,00
+ | P2 | Bananai | 2024.01.15 | 10 | 0,50 | 5,00
+ |  |  | 2024.01.15 | -12 | 0,70 | -8,40
  |  | 2010: Prekės |  |  | VERTĖ IŠ VISO: | 8,60
  |  |  |  |  |  | ------------
- | P5 | Elementai | 24.01.10 | -2 | 0,50 | -1,00
- |  |  | 24.01.10 | 1 | 1,00 | 1,00
+ | P5 | Elementai | 2024.01.10 | -2 | 0,50 | -1,00
+ |  |  | 2024.01.10 | 1 | 1,00 | 1,00
 
- | P4 | Druska | 24.01.05 | 2 | 1,50 | 3,00
+ | P4 | Druska | 2024.01.05 | 2 | 1,50 | 3,00
  |  |  |  |  |  | --------
  |  | Kontrolinė sąskaita: 2040 |  |  | VERTĖ IŠ VISO: | 3,00
  |  |  |  |  |  | --------
@@ -351,7 +351,7 @@ TEST_F(StockListTest, SmallBalancesByThePresentUnitsAndTheReservations)
  | Kodas | Pavadinimas | Gaut.nuo | Kiekis | Trūksta | Savikaina | Suma
  | ---------- | -------------------- | -------- | -------- | -------- | -------- | --------
 [body]
- | P7 | Prekė P7 | 24.01.10 | 9 | -6 | 1,00 | 9,00
+ | P7 | Prekė P7 | 2024.01.10 | 9 | -6 | 1,00 | 9,00
  |  |  |  |  |  |  | --------
  |  |  |  |  |  | VERTĖ IŠ VISO: | 9,00
  |  |  |  |  |  |  | --------
@@ -362,8 +362,8 @@ TEST_F(StockListTest, SmallBalancesByThePresentUnitsAndTheReservations)
  | Kodas | Pavadinimas | Gaut.nuo | Kiekis | Trūksta | Savikaina | Suma
  | ---------- | -------------------- | -------- | -------- | -------- | -------- | --------
 [body]
- | P6 | Prekė P6 | 24.01.10 | 3 | 1 | 1,00 | 5,00
- | P7 | Prekė P7 | 24.01.10 | 9 | -6 | 1,00 | 9,00
+ | P6 | Prekė P6 | 2024.01.10 | 3 | 1 | 1,00 | 5,00
+ | P7 | Prekė P7 | 2024.01.10 | 9 | -6 | 1,00 | 9,00
  |  |  |  |  |  |  | --------
  |  |  |  |  |  | VERTĖ IŠ VISO: | 14,00
  |  |  |  |  |  |  | --------
@@ -383,8 +383,8 @@ TEST_F(StockListTest, RoundingTakesWholeCentsHalvesToEven)
  | Kodas | Pavadinimas | Gaut.nuo | Kiekis | Savikaina | Suma
  | ---------- | -------------------- | -------- | -------- | -------- | --------
 [body]
- | P8 | Gvazdikai | 24.01.10 | 5 | 0,00 | 0,02
- |  |  | 24.01.10 | 1 | 0,04 | 0,04
+ | P8 | Gvazdikai | 2024.01.10 | 5 | 0,00 | 0,02
+ |  |  | 2024.01.10 | 1 | 0,04 | 0,04
  |  |  |  |  |  | --------
  |  |  |  |  | VERTĖ IŠ VISO: | 0,07
  |  |  |  |  |  | --------
@@ -395,8 +395,8 @@ TEST_F(StockListTest, RoundingTakesWholeCentsHalvesToEven)
  | Kodas | Pavadinimas | Gaut.nuo | Kiekis | Savikaina | Suma
  | ---------- | -------------------- | -------- | -------- | -------- | --------
 [body]
- | P8 | Gvazdikai | 24.01.10 | 5 | 0,00 | 0,02
- |  |  | 24.01.10 | 1 | 0,04 | 0,04
+ | P8 | Gvazdikai | 2024.01.10 | 5 | 0,00 | 0,02
+ |  |  | 2024.01.10 | 1 | 0,04 | 0,04
  |  |  |  |  |  | --------
  |  |  |  |  | VERTĖ IŠ VISO: | 0,06
  |  |  |  |  |  | --------
@@ -424,8 +424,8 @@ TEST_F(StockListTest, AcquisitionFormMatchesIssuesFirstInFirstOutWithShortages)
  | Kodas | Pavadinimas | Kiekis | Savikaina | Suma | Data | Dokumentas | Tiekėjas
  | ---------- | -------------------- | -------- | -------- | -------- | -------- | -------- | --------
 [body]
- | P9 | Halva | 5 | 1,00 | 5,00 | 24.01.10 | PVZ-A | TIEK1
- |  |  | 5 | 1,10 | 5,50 | 24.01.20 | PVZ-B | TIEK2
+ | P9 | Halva | 5 | 1,00 | 5,00 | 2024.01.10 | PVZ-A | TIEK1
+ |  |  | 5 | 1,10 | 5,50 | 2024.01.20 | PVZ-B | TIEK2
  |  |  |  |  | --------
  |  |  |  | VERTĖ IŠ VISO: | 10,50
  |  |  |  |  | --------
@@ -435,7 +435,7 @@ TEST_F(StockListTest, AcquisitionFormMatchesIssuesFirstInFirstOutWithShortages)
  | Kodas | Pavadinimas | Kiekis | Savikaina | Suma | Data | Dokumentas | Tiekėjas
  | ---------- | -------------------- | -------- | -------- | -------- | -------- | -------- | --------
 [body]
- | P9 | Halva | 3 | 1,10 | 3,30 | 24.01.20 | PVZ-B | TIEK2
+ | P9 | Halva | 3 | 1,10 | 3,30 | 2024.01.20 | PVZ-B | TIEK2
  |  |  |  |  | --------
  |  |  |  | VERTĖ IŠ VISO: | 3,30
  |  |  |  |  | --------
@@ -445,7 +445,7 @@ TEST_F(StockListTest, AcquisitionFormMatchesIssuesFirstInFirstOutWithShortages)
  | Kodas | Pavadinimas | Kiekis | Savikaina | Suma | Data | Dokumentas | Tiekėjas
  | ---------- | -------------------- | -------- | -------- | -------- | -------- | -------- | --------
 [body]
- | P9 | Halva | -1 | 1,10 | -1,10 | 24.02.10 | SF-B | PIRK
+ | P9 | Halva | -1 | 1,10 | -1,10 | 2024.02.10 | SF-B | PIRK
  |  |  |  |  | --------
  |  |  |  | VERTĖ IŠ VISO: | -1,10
  |  |  |  |  | --------
@@ -455,7 +455,7 @@ TEST_F(StockListTest, AcquisitionFormMatchesIssuesFirstInFirstOutWithShortages)
  | Kodas | Pavadinimas | Kiekis | Savikaina | Suma | Data | Dokumentas | Tiekėjas
  | ---------- | -------------------- | -------- | -------- | -------- | -------- | -------- | --------
 [body]
- | P9 | Halva | 3 | 1,30 | 3,90 | 24.03.10 | PVZ-D | TIEK4
+ | P9 | Halva | 3 | 1,30 | 3,90 | 2024.03.10 | PVZ-D | TIEK4
  |  |  |  |  | --------
  |  |  |  | VERTĖ IŠ VISO: | 3,90
  |  |  |  |  | --------
@@ -472,7 +472,7 @@ TEST_F(StockListTest, AcquisitionFormMatchesIssuesFirstInFirstOutWithShortages)
  | Kodas | Pavadinimas | Kiekis | Kaina | Suma | Data | Dokumentas | Tiekėjas
  | ---------- | -------------------- | -------- | -------- | -------- | -------- | -------- | --------
 [body]
- | P9 | Halva | 3 | 2,00 | 6,00 | 24.01.10 | PVZ-A | TIEK1
+ | P9 | Halva | 3 | 2,00 | 6,00 | 2024.01.10 | PVZ-A | TIEK1
  |  |  |  |  | --------
  |  |  |  | VERTĖ IŠ VISO: | 6,00
  |  |  |  |  | --------
@@ -496,7 +496,7 @@ TEST_F(StockListTest, KitCardsAreOneHoldingAndHiddenWhileKitsAreNotInUse)
  | Kodas | Pavadinimas | Gaut.nuo | Kiekis | Savikaina | Suma
  | ---------- | -------------------- | -------- | -------- | -------- | --------
 [body]
- | R1 | Rinkinys | 24.06.30 | 4 | 2,50 | 10,00
+ | R1 | Rinkinys | 2024.06.30 | 4 | 2,50 | 10,00
  |  |  |  |  |  | --------
  |  |  |  |  | VERTĖ IŠ VISO: | 10,00
  |  |  |  |  |  | --------

@@ -113,7 +113,7 @@ ATSARGŲ JUDĖJIMO ATASKAITA
 TEXT | TEXT |  | NUMBER |  | NUMBER |  | NUMBER |  | NUMBER
 [page header]
 <dashes>
- |         |              |         |  Likutis | 24.03.01 |    Gauta |           |  Išduota |           |  Likutis | 24.03.31
+ |         |              |         |  Likutis | 2024.03.01 |    Gauta |           |  Išduota |           |  Likutis | 2024.03.31
  |  Kodas  | Pavadinimas  |  kaina  | -------- | --------- | -------- | --------- | -------- | --------- | -------- | ---------
  |         |              |         |  Kiekis  |    Suma   |  Kiekis  |    Suma   |  Kiekis  |    Suma   |  Kiekis  |    Suma  
 <dashes>

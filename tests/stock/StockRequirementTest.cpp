@@ -126,7 +126,7 @@ ATSARGŲ POREIKIO ATASKAITA 2024.03.01 : 2024.03.31
 [columns]
 [page header]
  | ------- | ------------ | --------- | -------- | --------- | -------- | -------- | -------------
- |         |              |           |  Likutis | 24.03.31 | Parduota | Poreikis(-) | likutis(+) mėn
+ |         |              |           |  Likutis | 2024.03.31 | Parduota | Poreikis(-) | likutis(+) mėn
  |  Kodas  | Pavadinimas  |   Kaina   | -------- | --------- | -------- | -------- | -------------
  |         |              |           |  Kiekis  |    Suma   |  Kiekis  |  Kiekis  |      Suma    
  | ------- | ------------ | --------- | -------- | --------- | -------- | -------- | -------------
