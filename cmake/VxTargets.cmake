@@ -199,6 +199,19 @@ function(vx_test_pch target)
 endfunction()
 
 # vx_area_tests(<area> <libraries>): one GoogleTest program per test folder.
+# The environment of the cases gtest_discover_tests finds. Its PROPERTIES hand a list value to
+# each case cut at its first element (CMake 3.25: "A=1;B=2" gives the case A=1 alone), so the
+# list is set on the found cases by a script ctest reads after the discovery's own. aList: the
+# discovery's TEST_LIST (the default "<target>_TESTS" unless it was given one).
+function(vx_discovered_environment aList env)
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${aList}_environment.cmake")
+  file(WRITE "${script}"
+       "foreach(vx_case IN LISTS ${aList})\n"
+       "  set_tests_properties(\"\${vx_case}\" PROPERTIES ENVIRONMENT \"${env}\")\n"
+       "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
+endfunction()
+
 function(vx_area_tests area)
   vx_glob_sources(srcs tests/${area})
   list(FILTER srcs INCLUDE REGEX "\\.cpp$")
@@ -217,8 +230,8 @@ function(vx_area_tests area)
   if(VX_TEST_EACH)
     gtest_discover_tests(test_${area}
                          DISCOVERY_MODE PRE_TEST
-                         PROPERTIES ENVIRONMENT "${env}"
                          DISCOVERY_TIMEOUT 60)
+    vx_discovered_environment(test_${area}_TESTS "${env}")
     return()
   endif()
   # A test case in a process of its own costs the program's start and the Qt set-up each time,
