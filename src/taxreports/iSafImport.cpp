@@ -18,9 +18,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -186,9 +188,8 @@ struct iSafLineTax {
 };
 
 // The company's tax code of a DocumentTotal: by its VAT group and code, else by its rate
-// among the codes of the national VAT groups.
-iSafLineTax isafChooseTax(TVexaBtrieve& aCodes, const iSafReadTotal& aTotal, bool aZeroRateLookedUp,
-                          const QString& aKind, const iSafReadInvoice& aInvoice)
+// among the codes of the national VAT groups; none for a group no tax code stands behind.
+std::optional<iSafLineTax> isafLookUpTax(TVexaBtrieve& aCodes, const iSafReadTotal& aTotal, bool aZeroRateLookedUp)
 {
     iSafLineTax tax;
     const auto take = [&tax](const deduction_record_type& d) {
@@ -211,10 +212,8 @@ iSafLineTax isafChooseTax(TVexaBtrieve& aCodes, const iSafReadTotal& aTotal, boo
             if (!first)
                 first = d;
         }
-        // A line whose code no tax code stands behind could never be posted or reported.
         if (!first)
-            isafStop(aKind, aInvoice,
-                     QStringLiteral("PVM klasifikatoriaus kodas „%1“ nepriskirtas jokiam mokesčio kodui.").arg(aTotal.Code));
+            return std::nullopt;
         take(*first);
         return tax;
     }
@@ -234,16 +233,40 @@ iSafLineTax isafChooseTax(TVexaBtrieve& aCodes, const iSafReadTotal& aTotal, boo
     return tax;
 }
 
-// Whether a number is stored; the user answers whether it is passed over, else the run ends.
-bool isafSkipExisting(TVexaBtrieve& aHeaders, TKeyNumber aKey, const QString& aKind, const QString& aNumber,
-                      const iSafImportHooks& aHooks)
+// The tax codes of a run's DocumentTotals, each classifier code or rate looked up once: the
+// run writes no tax code, and a file's totals name a few of them over and over.
+class iSafTaxCodes {
+public:
+    iSafTaxCodes(TVexaBtrieve& aCodes, bool aZeroRateLookedUp) : codes_(aCodes), zeroRateLookedUp_(aZeroRateLookedUp) {}
+
+    bool zeroRateLookedUp() const { return zeroRateLookedUp_; }
+    iSafLineTax of(const iSafReadTotal& aTotal, const QString& aKind, const iSafReadInvoice& aInvoice)
+    {
+        // A classifier code decides alone; the rate only without one.
+        const std::pair<QString, QString> key{aTotal.Code, aTotal.Code.isEmpty() ? aTotal.Percent : QString()};
+        auto at = known_.find(key);
+        if (at == known_.end())
+            at = known_.emplace(key, isafLookUpTax(codes_, aTotal, zeroRateLookedUp_)).first;
+        // A line whose code no tax code stands behind could never be posted or reported.
+        if (!at->second)
+            isafStop(aKind, aInvoice,
+                     QStringLiteral("PVM klasifikatoriaus kodas „%1“ nepriskirtas jokiam mokesčio kodui.").arg(aTotal.Code));
+        return *at->second;
+    }
+
+private:
+    TVexaBtrieve& codes_;
+    bool zeroRateLookedUp_;
+    std::map<std::pair<QString, QString>, std::optional<iSafLineTax>> known_;
+};
+
+// A number already stored: the user answers whether it is passed over, else the run ends.
+void isafAskSkip(const QString& aKind, const QString& aNumber, const iSafImportHooks& aHooks)
 {
-    if (!vx::findEqual(aHeaders, aKey, isafKeyOf<long_code_type>(aNumber)))
-        return false;
     if (aHooks.SkipExisting
         && aHooks.SkipExisting(aKind + QLatin1Char(' ') + aNumber + QStringLiteral(" jau yra")
                                + QStringLiteral(" -> praleisti ir tęsti?")))
-        return true;
+        return;
     throw EVexadorException(1094, aKind + QLatin1Char(' ') + aNumber, QString());
 }
 
@@ -277,7 +300,7 @@ void isafCheckTaxable(const QString& aKind, const iSafReadInvoice& aInvoice, con
 // keeps.
 void isafCheckFile(const iSafFileContent& aFile, const std::vector<iSafReadInvoice>& aInvoices,
                    const iSafImportFiles& aFiles, const QString& aOwnCode, const QString& aRole, const QString& aKind,
-                   bool aReceived, bool aZeroRateLookedUp, const iSafImportHooks& aHooks)
+                   bool aReceived, iSafTaxCodes& aTaxes, const iSafImportHooks& aHooks)
 {
     const std::optional<customer_record_type> own = isafCardOfCode(*aFiles.Customers, aOwnCode);
     if (!own)
@@ -297,8 +320,8 @@ void isafCheckFile(const iSafFileContent& aFile, const std::vector<iSafReadInvoi
         for (const iSafReadTotal& t : inv.Totals)
             isafCheckTaxable(aKind, inv, t, aReceived);
         for (const iSafReadTotal& t : inv.Totals)
-            if (!isafChooseTax(*aFiles.TaxCodes, t, aZeroRateLookedUp, aKind, inv).Chosen && !t.Percent.isEmpty() &&
-                (aZeroRateLookedUp || t.Percent != QLatin1String("0.00")) && aHooks.NoTaxCode)
+            if (!aTaxes.of(t, aKind, inv).Chosen && !t.Percent.isEmpty() &&
+                (aTaxes.zeroRateLookedUp() || t.Percent != QLatin1String("0.00")) && aHooks.NoTaxCode)
                 aHooks.NoTaxCode(aKind + u' ' + inv.Number + QStringLiteral(": ") +
                                  t.Percent.section(QLatin1Char('.'), 0, 0) + QStringLiteral(" %"));
     }
@@ -373,8 +396,8 @@ code_type isafBuyer(TVexaBtrieve& aCustomers, iSafCardIndex& aIndex, const iSafR
     return made.Code;
 }
 
-void isafWriteSale(const iSafImportFiles& aFiles, iSafCardIndex& aIndex, const iSafReadInvoice& aInvoice,
-                   const QString& aNumber, const QString& aOwnCode, bool aAnonymous)
+void isafWriteSale(const iSafImportFiles& aFiles, iSafCardIndex& aIndex, iSafTaxCodes& aTaxes,
+                   const iSafReadInvoice& aInvoice, const QString& aNumber, const QString& aOwnCode, bool aAnonymous)
 {
     const bool returned = isafReturnType(aInvoice.Type);
     // A returned invoice's file amounts are negative; stored, they are positive with its status.
@@ -398,7 +421,7 @@ void isafWriteSale(const iSafImportFiles& aFiles, iSafCardIndex& aIndex, const i
         const int64_t taxable = sign * t.Taxable;
         l.UnitSale.Price = double(taxable) / 100.0;
         h.Amount += taxable;
-        const iSafLineTax tax = isafChooseTax(*aFiles.TaxCodes, t, true, kSale, aInvoice);
+        const iSafLineTax tax = aTaxes.of(t, kSale, aInvoice);
         l.UnitSale.Tax.Code = tax.Code;
         l.UnitSale.Tax.Mode = tax.Mode;
         if (tax.Chosen) {
@@ -469,8 +492,8 @@ uint8_t isafDueDays(const iSafReadInvoice& aInvoice, const customer_record_type&
     return uint8_t(std::min<int64_t>(days, 255));
 }
 
-void isafWritePurchase(const iSafImportFiles& aFiles, iSafCardIndex& aIndex, const iSafReadInvoice& aInvoice,
-                       const QString& aNumber, const QString& aOwnCode)
+void isafWritePurchase(const iSafImportFiles& aFiles, iSafCardIndex& aIndex, iSafTaxCodes& aTaxes,
+                       const iSafReadInvoice& aInvoice, const QString& aNumber, const QString& aOwnCode)
 {
     const bool returned = isafReturnType(aInvoice.Type);
     const bool buyers = isafBuyersType(aInvoice.Type);
@@ -500,7 +523,7 @@ void isafWritePurchase(const iSafImportFiles& aFiles, iSafCardIndex& aIndex, con
         l.UnitCost = l.PrchPrice;
         l.iSAF.TaxableAmnt = taxable;
         h.Amount += taxable;
-        const iSafLineTax tax = isafChooseTax(*aFiles.TaxCodes, t, false, kPurchase, aInvoice);
+        const iSafLineTax tax = aTaxes.of(t, kPurchase, aInvoice);
         l.iSAF.Tax.Code = tax.Code;
         l.iSAF.Tax.Mode = tax.Mode;
         if (tax.Chosen) {
@@ -589,7 +612,11 @@ void isafCheckLengths(const std::vector<iSafReadInvoice>& aInvoices, const QStri
 }
 
 // Each invoice of a side in file order: one whose number is stored passed over or the run
-// ended as the user answers, every other written in one go.
+// ended as the user answers, every other written whole. They are written in groups, each in
+// one transaction of the hooks; a failure in an invoice undoes its group, whose invoices before
+// it are written again, so that what stays is what one transaction per invoice would leave:
+// the invoices before the failed one. The window answers between the groups only (Step, and
+// the question for a stored number after its group's commit): no transaction is open then.
 int isafImportEach(const std::vector<iSafReadInvoice>& aInvoices, TVexaBtrieve& aHeaders, TKeyNumber aNumberKey,
                    const QString& aKind, bool aReceived, const iSafImportHooks& aHooks,
                    const std::function<bool(const iSafReadParty&)>& aCardMatches,
@@ -598,15 +625,51 @@ int isafImportEach(const std::vector<iSafReadInvoice>& aInvoices, TVexaBtrieve& 
 {
     isafCheckNumbers(aInvoices, aKind);
     isafCheckLengths(aInvoices, aKind, aReceived, aCardMatches, aPartnerKey);
+    const auto stored = [&](const iSafReadInvoice& aInvoice) {
+        return vx::findEqual(aHeaders, aNumberKey, isafKeyOf<long_code_type>(aInvoice.Number));
+    };
     int count = 0;
-    for (const iSafReadInvoice& inv : aInvoices) {
-        if (aHooks.Step)
-            aHooks.Step();
-        const QString& number = inv.Number;
-        if (isafSkipExisting(aHeaders, aNumberKey, aKind, number, aHooks))
+    std::size_t next = 0;
+    while (next < aInvoices.size()) {
+        if (stored(aInvoices[next])) {
+            isafAskSkip(aKind, aInvoices[next].Number, aHooks);
+            ++next;
+            if (aHooks.Step)
+                aHooks.Step(1);
             continue;
-        isafAtomically(aHooks, [&] { aWrite(inv, number); });
-        ++count;
+        }
+        std::vector<const iSafReadInvoice*> group;  // written in the open transaction
+        const iSafReadInvoice* writing = nullptr;   // the invoice under way, while it is
+        const std::size_t first = next;
+        try {
+            isafAtomically(aHooks, [&] {
+                for (; next < aInvoices.size() && group.size() < kISafImportGroup && !stored(aInvoices[next]); ++next) {
+                    writing = &aInvoices[next];
+                    aWrite(*writing, writing->Number);
+                    group.push_back(std::exchange(writing, nullptr));
+                }
+            });
+        } catch (...) {
+            // Without a transaction of the hooks every write stands on its own: nothing was undone.
+            // A failed commit loses its whole group; an invoice's own failure keeps those before
+            // it. When writing them again fails too, the first failure is the one told: it names
+            // the invoice, and the store keeps the invoices of the groups before.
+            if (aHooks.Atomically && writing && !group.empty()) {
+                const std::exception_ptr fault = std::current_exception();
+                try {
+                    isafAtomically(aHooks, [&] {
+                        for (const iSafReadInvoice* inv : group)
+                            aWrite(*inv, inv->Number);
+                    });
+                } catch (...) {
+                }
+                std::rethrow_exception(fault);
+            }
+            throw;
+        }
+        count += int(group.size());
+        if (aHooks.Step)
+            aHooks.Step(int(next - first));
     }
     return count;
 }
@@ -616,7 +679,8 @@ int isafImportEach(const std::vector<iSafReadInvoice>& aInvoices, TVexaBtrieve& 
 int importISafSales(const iSafFileContent& aFile, const iSafImportFiles& aFiles, const QString& aOwnCode,
                     bool aAnonymous, const iSafImportHooks& aHooks)
 {
-    isafCheckFile(aFile, aFile.Sales, aFiles, aOwnCode, QStringLiteral("Pardavėjas"), kSale, false, true, aHooks);
+    iSafTaxCodes taxes(*aFiles.TaxCodes, true);
+    isafCheckFile(aFile, aFile.Sales, aFiles, aOwnCode, QStringLiteral("Pardavėjas"), kSale, false, taxes, aHooks);
     iSafCardIndex cards(*aFiles.Customers);
     return isafImportEach(aFile.Sales, *aFiles.Headers, keys::INVC::InvCode, kSale, false, aHooks,
                           [&](const iSafReadParty& aBuyer) {
@@ -624,14 +688,15 @@ int importISafSales(const iSafFileContent& aFile, const iSafImportFiles& aFiles,
                           },
                           [&](const iSafReadParty& aBuyer) { return isafBuyerKey(aBuyer, aAnonymous); },
                           [&](const iSafReadInvoice& aInvoice, const QString& aNumber) {
-                              isafWriteSale(aFiles, cards, aInvoice, aNumber, aOwnCode, aAnonymous);
+                              isafWriteSale(aFiles, cards, taxes, aInvoice, aNumber, aOwnCode, aAnonymous);
                           });
 }
 
 int importISafPurchases(const iSafFileContent& aFile, const iSafImportFiles& aFiles, const QString& aOwnCode,
                         const iSafImportHooks& aHooks)
 {
-    isafCheckFile(aFile, aFile.Purchases, aFiles, aOwnCode, QStringLiteral("Pirkėjas"), kPurchase, true, false, aHooks);
+    iSafTaxCodes taxes(*aFiles.TaxCodes, false);
+    isafCheckFile(aFile, aFile.Purchases, aFiles, aOwnCode, QStringLiteral("Pirkėjas"), kPurchase, true, taxes, aHooks);
     iSafCardIndex cards(*aFiles.Customers);
     return isafImportEach(aFile.Purchases, *aFiles.Headers, keys::PCHD::PrchCode, kPurchase, true, aHooks,
                           [&](const iSafReadParty& aSupplier) {
@@ -639,6 +704,6 @@ int importISafPurchases(const iSafFileContent& aFile, const iSafImportFiles& aFi
                           },
                           [](const iSafReadParty& aSupplier) { return String2Code(aSupplier.Id).raw(); },
                           [&](const iSafReadInvoice& aInvoice, const QString& aNumber) {
-                              isafWritePurchase(aFiles, cards, aInvoice, aNumber, aOwnCode);
+                              isafWritePurchase(aFiles, cards, taxes, aInvoice, aNumber, aOwnCode);
                           });
 }

@@ -484,7 +484,6 @@ void TiSAFImportForm::runImport(const QString& aStart, const QString& aNone, con
     } end{this, run};
     inProgress = true;
     ProgressStart(kWait, int(std::max<size_t>(1, invoices)));
-    int step = 0;
     iSafImportHooks hooks;
     hooks.SkipExisting = [](const QString& aQuestion) { return ConfirmYesNo(aQuestion) == vx::mrYes; };
     hooks.Atomically = [this](const std::function<void()>& aWrites) {
@@ -492,7 +491,7 @@ void TiSAFImportForm::runImport(const QString& aStart, const QString& aNone, con
         aWrites();
         transaction.Commit();
     };
-    hooks.Step = [this, &step] { ProgressStep(++step); };
+    hooks.Step = [this](int aInvoices) { ProgressStep(aInvoices); };
     QStringList noTaxCode;
     hooks.NoTaxCode = [&noTaxCode](const QString& aLine) { noTaxCode << aLine; };
     try {

@@ -79,8 +79,9 @@ protected:
     void setStatus(const QString& aText, const QString& aWhole = {});
     // Execute's frame: aStart in status panel 0 and the main box and Execute off while aRun
     // imports the document read last (nothing before any), with a question for each number
-    // already stored, the bar stepped per invoice and each invoice written in one
-    // transaction of the dialog; then aNone, or the count followed by aDone, or the fault.
+    // already stored, the bar stepped by the invoices gone through and the invoices written
+    // in groups, each in one transaction of the dialog; then aNone, or the count followed by
+    // aDone, or the fault.
     void runImport(const QString& aStart, const QString& aNone, const QString& aDone,
                    const std::function<int(const iSafFileContent&, const iSafImportHooks&)>& aRun);
     // The files of the side's import.

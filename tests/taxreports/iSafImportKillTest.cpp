@@ -1,7 +1,8 @@
 // The import of an i.SAF file's issued invoices killed outright in another program (the test
-// program run again) at seeded moments and as an invoice's commit begins and ends: each invoice
-// stored is whole, with its lines and the partner card it made, the stored ones are the file's
-// first, and the import run again, passing over the numbers stored, ends as the whole import.
+// program run again) at seeded moments, as a group's commit begins and ends and just after one:
+// each invoice stored is whole, with its lines and the partner card it made, the stored ones
+// are the file's first, and the import run again, passing over the numbers stored, ends as the
+// whole import. The file holds a group of invoices and part of a second.
 #include "taxreports/iSafImport.h"
 
 #include "data/Cust_Dat.h"
@@ -20,7 +21,7 @@
 
 namespace isaf_import_kill_test {
 
-constexpr int kInvoices = 24;
+constexpr int kInvoices = int(kISafImportGroup + 24);
 
 // The totals (lines) of the file's i-th invoice.
 std::size_t totalsOf(int i) { return i % 3 == 0 ? 3 : 2; }

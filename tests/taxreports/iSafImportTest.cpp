@@ -14,6 +14,7 @@
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/MessageHook.h"
+#include "shell/Run.h"
 #include "support/BtrieveFault.h"
 #include "support/FaultLoop.h"
 #include "support/StoreDump.h"
@@ -1221,6 +1222,12 @@ TEST_F(iSafImportTest, EachInvoiceIsWholeOrAbsentUnderAFailingWrite)
     }
     openOn<TiSAF2InvoiceForm>({});  // the files a first opening makes are no write of the run
     const auto cards = records(dbCUST);
+    // The run under way and its kind: a failed insert is of the invoice whose writes it falls
+    // among (F-1 a header and two lines, F-2 its new card too, F-3 as F-1), and the invoices
+    // before that one stay, as a transaction of each invoice would keep them.
+    int trial = 0;
+    bool inserts = true;
+    const int insertsBefore[] = {0, 3, 7, 10};
     const int failures = vxtest::faultLoop(
         {"insert", "commit"},
         [&] {
@@ -1253,17 +1260,31 @@ TEST_F(iSafImportTest, EachInvoiceIsWholeOrAbsentUnderAFailingWrite)
                 second = second || h.InvCode.raw() == "F-2";
             EXPECT_EQ(card("NAUJAS").has_value(), second);
             EXPECT_EQ(records(dbCUST).size(), cards.size() + (second ? 1 : 0));
+            if (inserts) {
+                std::size_t before = 0;
+                while (insertsBefore[before + 1] < trial)
+                    ++before;
+                EXPECT_EQ(headers.size(), before) << "insert " << trial << " failed";
+            }
         },
         {.Prepare =
              [&] {
+                 ++trial;
                  for (db_type db : {dbINVC, dbINLN, dbCUST})
                      clearFile(db);
                  for (const QByteArray& c : cards)
                      insertRecord(dbCUST, c.constData());
                  boxes.clear();
              },
-         .Completed = [&] { EXPECT_EQ(records(dbINVC).size(), 3u); }});
-    EXPECT_GE(failures, 13) << "the card, three headers, six lines and three commits";
+         .Completed =
+             [&] {
+                 EXPECT_EQ(records(dbINVC).size(), 3u);
+                 inserts = false;
+                 trial = 0;
+             }});
+    // Every write failed once: the card, three headers and six lines, and the commit of the
+    // three invoices' one transaction.
+    EXPECT_EQ(failures, 11);
     // A card the record manager refuses is named in the message.
     {
         vxtest::BtrieveFault fault("insert:1:ioerr");
@@ -1278,6 +1299,79 @@ TEST_F(iSafImportTest, EachInvoiceIsWholeOrAbsentUnderAFailingWrite)
         }
     }
     EXPECT_FALSE(card("NAUJAS2"));
+}
+
+// A file longer than one transaction's group of invoices: a failure in an invoice of a later
+// group keeps every invoice before it, those of its own group written again; the question for
+// a stored number and the steps come while no transaction holds the store, and the steps go
+// through every invoice once.
+TEST_F(iSafImportTest, AFailureFarIntoALongFileKeepsEveryInvoiceBeforeIt)
+{
+    // Half a group more than one, the failure a third into the second.
+    constexpr int kInvoices = int(kISafImportGroup + kISafImportGroup / 2);
+    constexpr int kFailed = int(kISafImportGroup + kISafImportGroup / 3);
+    std::vector<iSafReadInvoice> invoices;
+    for (int i = 1; i <= kInvoices; ++i)
+        invoices.push_back(invoice(qPrintable(QStringLiteral("L-%1").arg(i)), party("PIRK", "UAB Pirkėjas", "300000001"),
+                                   {total(10, "", "", 0)}));
+    iSafFileContent c;
+    c.Sales = invoices;
+    int transactions = 0, outside = 0, steps = 0, questions = 0;
+    // Whether a transaction of the run is open: a second one could not begin.
+    const auto noneOpen = [this] {
+        try {
+            file(dbINVC).BeginTransaction();
+        } catch (const EBtrieveException&) {
+            return false;
+        }
+        file(dbINVC).AbortTransaction();
+        return true;
+    };
+    iSafImportHooks hooks;
+    hooks.Atomically = [&](const std::function<void()>& aWrites) {
+        ++transactions;
+        vx::TransactionScope transaction(file(dbINVC));
+        aWrites();
+        transaction.Commit();
+    };
+    hooks.Step = [&](int aInvoices) {
+        steps += aInvoices;
+        outside += noneOpen();
+    };
+    hooks.SkipExisting = [&](const QString&) {
+        ++questions;
+        outside += noneOpen();
+        return true;
+    };
+    const iSafImportFiles files = salesFiles();  // opened (made) before the count of inserts starts
+    {
+        // Each invoice writes a header and its line: the failed one's header is the 2 × (n - 1) + 1st insert.
+        vxtest::BtrieveFault fault(("insert:" + std::to_string(2 * kFailed - 1) + ":ioerr").c_str());
+        EXPECT_THROW(importISafSales(c, files, QStringLiteral("MES"), false, hooks), EBtrieveException);
+    }
+    std::map<QByteArray, int64_t> amounts;
+    for (const auto& h : all<invoice_header_record_type>(dbINVC))
+        amounts[h.InvCode.raw()] = h.Amount;
+    std::map<QByteArray, int> lines;
+    for (const auto& l : all<invoice_detail_record_type>(dbINLN))
+        ++lines[l.InvCode.raw()];
+    ASSERT_EQ(amounts.size(), std::size_t(kFailed - 1));
+    EXPECT_EQ(lines.size(), std::size_t(kFailed - 1));
+    for (int i = 1; i < kFailed; ++i) {
+        const QByteArray number = QStringLiteral("L-%1").arg(i).toLatin1();
+        EXPECT_EQ(lines[number], 1) << number.constData();
+        EXPECT_EQ(amounts[number], money(10)) << number.constData();
+    }
+    EXPECT_GE(transactions, 2) << "one transaction took the whole file";
+    EXPECT_LT(transactions, kInvoices / 10) << "about a transaction per invoice";
+    // Run again: the stored ones are passed over, each on its question, the rest written.
+    transactions = outside = steps = 0;
+    EXPECT_EQ(importISafSales(c, files, QStringLiteral("MES"), false, hooks), kInvoices - (kFailed - 1));
+    EXPECT_EQ(questions, kFailed - 1);
+    EXPECT_EQ(steps, kInvoices);
+    EXPECT_GT(outside, questions);
+    EXPECT_EQ(records(dbINVC).size(), std::size_t(kInvoices));
+    EXPECT_EQ(records(dbINLN).size(), std::size_t(kInvoices));
 }
 
 }  // namespace
