@@ -5,7 +5,7 @@
 // through the schema check, the schema check alone of the written file, the export run as the
 // dialog makes it (both scans along the date keys with the received one reaching a year back,
 // the filters, the documents and the checked file), its summary report, and the written file
-// read back into the dialog's tree, opened whole. Peak memory of
+// read back into the dialog's tree as it shows it. Peak memory of
 // the process is reported beside each (sizes run from the smallest). The books are made once
 // per size, in one transaction.
 #include "BenchMain.h"
@@ -18,7 +18,8 @@
 #include "data/Prch_Dat.h"
 #include "data/ReadSnapshot.h"
 #include "taxreports/TaxFileCheck.h"
-#include "cashbank/XmlTree.h"
+#include "taxreports/TaxFileDialog.h"
+#include "cashbank/XmlFileModel.h"
 #include "shell/ReportLayout.h"
 #include "shell/Run.h"
 #include "taxreports/iSafFileRead.h"
@@ -27,7 +28,7 @@
 #include "taxreports/iSafWriter.h"
 
 #include <QApplication>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -250,10 +251,10 @@ void BM_iSafTreeOpenedWhole(benchmark::State& state)
     MonthBooks& books = booksOf(int(state.range(0)));
     if (!QFile::exists(books.path()))
         books.run();
-    QTreeWidget tree;
+    QTreeView tree;
     for (auto _ : state) {
-        vx::ShowXmlFile(books.path(), &tree, vx::XmlTreeExpand::All, taxFileXmlRules(QStringLiteral("i.SAF rinkmena")));
-        benchmark::DoNotOptimize(tree.topLevelItemCount());
+        vx::ShowXmlIndex(&tree, vx::readTaxFileTree(books.path(), QStringLiteral("i.SAF rinkmena"), {}));
+        benchmark::DoNotOptimize(tree.model()->rowCount());
     }
     label(state, books);
 }

@@ -1,14 +1,24 @@
-// The tax files' tree in their dialogs: an i.SAF file of 1 250, 12 500 and 125 000 invoices
+// The XML files' trees in their dialogs: an i.SAF file of 1 250, 12 500 and 125 000 invoices
 // (about 0.9, 9 and 90 MB) read and shown as the import dialog does (its invoices, then its
 // tree, each beside the window) and as the export dialog shows the file it wrote (the tree
-// alone), in a view on the screen, then the view closed. A timer of the window's thread fires
-// every 5 ms: max_gap_ms is the longest the window waited for its events from the start of the
-// read to the close, the figure that must stay under 100 ms. above_MiB is the most the
+// alone); a year's SAF-T file of 600, 6 000 and 60 000 journal entries (about 1, 9 and 90 MB)
+// as the SAF-T dialog shows it after its run with "Visą" (the template's root, then the file's
+// tree read beside the window); and a bank statement of 1 000, 10 000 and 100 000 entries read
+// as its import dialog does (the file beside the window, its entries on the window's thread,
+// which the run's bar lets through every 25 ms, then the tree beside it) against 5 000
+// customers. Each in a view on the screen, then the view closed. A timer of the window's thread
+// fires every 5 ms: max_gap_ms is the longest the window waited for its events from the start of
+// the read to the close, the figure that must stay under 100 ms. above_MiB is the most the
 // process's resident memory rose above its start meanwhile (sampled at each tick), held_MiB
-// what the shown tree held, per_file the rise over the file's size (at most 1.5).
+// what the shown tree held, per_file the rise over the file's size (at most 1.5 for the tax
+// files' trees; the statement's reading loads the whole file as the entries' reader needs it).
 #include "BenchMain.h"
 #include "ISafBenchFile.h"
+#include "SaftBenchFile.h"
+#include "StatementBooks.h"
 
+#include "cashbank/BankImpRead.h"
+#include "cashbank/StatementXml.h"
 #include "cashbank/XmlFileIndex.h"
 #include "cashbank/XmlFileModel.h"
 #include "shell/BesideRun.h"
@@ -18,6 +28,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -57,13 +68,21 @@ struct TreeWindow {
             sinceTick.restart();
         });
     }
-    // The dialog's run: its stop is asked of the hooks, so the works go beside the window.
-    static vx::RunHooks hooks()
+    // The dialog's run: its stop is asked of the hooks, so the works go beside the window; its
+    // bar lets the window's events through every 25 ms of steps on the window's thread.
+    vx::RunHooks hooks()
     {
         vx::RunHooks h;
         h.stopRequested = [] { return false; };
+        h.progressStep = [this] {
+            if (sinceSteps.isValid() && sinceSteps.elapsed() < 25)
+                return;
+            sinceSteps.start();
+            QCoreApplication::processEvents();
+        };
         return h;
     }
+    QElapsedTimer sinceSteps;
     void begin()
     {
         maxGap = 0;
@@ -81,19 +100,27 @@ struct TreeWindow {
     }
 };
 
-const QString& fileOf(int aInvoices)
+enum class TreeOf { ImportedFile, WrittenFile, SaftFile, BankStatement };
+
+QString fileOf(TreeOf aKind, int aSize)
 {
     static QTemporaryDir dir;
-    static std::map<int, QString> files;
-    if (!files.count(aInvoices))
-        files[aInvoices] = vxbench::isafBenchFile(dir, aInvoices);
-    return files[aInvoices];
+    static std::map<std::pair<TreeOf, int>, QString> files;
+    QString& file = files[{aKind, aSize}];
+    if (file.isEmpty())
+        file = aKind == TreeOf::SaftFile        ? vxbench::saftBenchFile(dir, aSize)
+               : aKind == TreeOf::BankStatement ? vxbench::statementBooks().statement(aSize)
+                                                : vxbench::isafBenchFile(dir, aSize);
+    return file;
 }
 
-void showTree(benchmark::State& state, bool aImport)
+void showTree(benchmark::State& state, TreeOf aKind)
 {
     const int n = int(state.range(0));
-    const QString path = fileOf(n);
+    const QString path = fileOf(aKind, n);
+    std::unique_ptr<vxbench::StatementReading> reading;
+    if (aKind == TreeOf::BankStatement)
+        reading = std::make_unique<vxbench::StatementReading>();
     const double fileMiB = double(QFile(path).size()) / (1024.0 * 1024.0);
     // The reader's limit set above the largest file, as a user's setting would.
     TreeWindow window;
@@ -106,19 +133,38 @@ void showTree(benchmark::State& state, bool aImport)
         view->show();
         QCoreApplication::processEvents();
         window.begin();
-        const vx::RunHooks hooks = TreeWindow::hooks();
+        const vx::RunHooks hooks = window.hooks();
         std::optional<iSafFileContent> content;
-        if (aImport)
+        switch (aKind) {
+        case TreeOf::ImportedFile:
             content = vx::runBeside<iSafFileContent>(hooks, {}, [&](vx::BesideWork& aWork) {
                 return readISafFile(path, 1LL << 31, [&](qint64 aDone, qint64 aTotal) { aWork.report(aDone, aTotal); });
             });
-        vx::ShowXmlIndex(view.get(), vx::readTaxFileTree(path, QStringLiteral("i.SAF rinkmena"), hooks));
+            [[fallthrough]];
+        case TreeOf::WrittenFile:
+            vx::ShowXmlIndex(view.get(), vx::readTaxFileTree(path, QStringLiteral("i.SAF rinkmena"), hooks));
+            break;
+        case TreeOf::SaftFile:
+            vx::ShowXmlIndex(view.get(), vx::readTaxFileTree(path, QStringLiteral("SAF-T rinkmena"), hooks),
+                             vx::XmlTreeExpand::All);
+            break;
+        case TreeOf::BankStatement: {
+            BankReadResult read = reading->Reader->read(path, QStringLiteral("IMONE"), reading->Items, hooks);
+            if (reading->Items.Count() != n)
+                state.SkipWithError("not every entry was read");
+            vx::ShowXmlIndex(view.get(), vx::statementTree(std::move(read.Tree), QFileInfo(path).fileName(), hooks),
+                             vx::XmlTreeExpand::All);
+            break;
+        }
+        }
         window.settle();
         held = double(static_cast<const vx::XmlFileModel*>(view->model())->fileIndex().heldBytes()) / (1024.0 * 1024.0);
         above = std::max(above, window.highest - window.start);
         // The dialog closed with its tree and what it read.
         view.reset();
         content.reset();
+        if (reading)
+            reading->Items.FreeAll();
         window.settle();
         window.tick.stop();
         worst = std::max(worst, window.maxGap);
@@ -130,13 +176,17 @@ void showTree(benchmark::State& state, bool aImport)
     state.counters["per_file"] = above / fileMiB;
 }
 
-void BM_TreeOfTheImportedFile(benchmark::State& state) { showTree(state, true); }
-void BM_TreeOfTheWrittenFile(benchmark::State& state) { showTree(state, false); }
+void BM_TreeOfTheImportedFile(benchmark::State& state) { showTree(state, TreeOf::ImportedFile); }
+void BM_TreeOfTheWrittenFile(benchmark::State& state) { showTree(state, TreeOf::WrittenFile); }
+void BM_TreeOfTheSaftFile(benchmark::State& state) { showTree(state, TreeOf::SaftFile); }
+void BM_TreeOfTheBankStatement(benchmark::State& state) { showTree(state, TreeOf::BankStatement); }
 
 }  // namespace
 
 BENCHMARK(BM_TreeOfTheImportedFile)->Arg(1250)->Arg(12500)->Arg(125000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TreeOfTheWrittenFile)->Arg(1250)->Arg(12500)->Arg(125000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TreeOfTheSaftFile)->Arg(600)->Arg(6000)->Arg(60000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TreeOfTheBankStatement)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace xml_tree_bench
 

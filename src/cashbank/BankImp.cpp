@@ -5,7 +5,8 @@
 #include "cashbank/BankImpPrint.h"
 #include "cashbank/BankImpRead.h"
 #include "cashbank/StatementXml.h"
-#include "cashbank/XmlTree.h"
+#include "cashbank/XmlFileIndex.h"
+#include "cashbank/XmlFileModel.h"
 #include "data/Cust_Dat.h"
 #include "data/DUtils.h"
 #include "data/Globals.h"
@@ -48,6 +49,7 @@
 #include <QSettings>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <cstring>
@@ -309,7 +311,7 @@ QWidget* TBankImportForm::buildPages(QWidget* aParent)
 
     RzPageControl1 = new QTabWidget(right);
     RzPageControl1->setObjectName(QStringLiteral("RzPageControl1"));
-    rztvXML = new QTreeWidget(RzPageControl1);
+    rztvXML = new QTreeView(RzPageControl1);
     rztvXML->setObjectName(QStringLiteral("rztvXML"));
     rztvXML->setHeaderHidden(true);
     rzlvMemo = new QTreeWidget(RzPageControl1);
@@ -466,14 +468,14 @@ void TBankImportForm::readFile(const QString& aPath, const vx::RunHooks& aHooks)
         }
         // A stop while the tree is made stops the reading as one anywhere before: the
         // statement is not kept without its tree.
-        showTree(result.Tree, aHooks);
+        showTree(std::move(result.Tree), QFileInfo(aPath).fileName(), aHooks);
     } catch (const vx::RunStopped&) {
         bankImportList.FreeAll();
-        showTree(nullptr, {});
+        showTree(nullptr, {}, {});
         setStatus(kReadingStopped);
         return;
     } catch (const EBankStatementError& e) {
-        showTree(nullptr, {});
+        showTree(nullptr, {}, {});
         ShowInfo(e.message());
         return;
     }
@@ -504,10 +506,13 @@ bool TBankImportForm::FormKeyDown(QKeyEvent* e)
     return TPookupForm::FormKeyDown(e);
 }
 
-void TBankImportForm::showTree(std::shared_ptr<const vx::statement::Element> aTree, const vx::RunHooks& aHooks)
+void TBankImportForm::showTree(std::shared_ptr<const vx::statement::Element> aTree, const QString& aFileName,
+                               const vx::RunHooks& aHooks)
 {
-    const int level = std::max(0, rzrgShowXML->checkedId());
-    vx::ShowStatementTree(std::move(aTree), rztvXML, vx::XmlTreeExpand(level), aHooks);
+    // The view keeps the index alone; the loaded statement is let go beside the window.
+    std::shared_ptr<const vx::XmlFileIndex> index =
+        aTree ? vx::statementTree(std::move(aTree), aFileName, aHooks) : nullptr;
+    vx::ShowXmlIndex(rztvXML, std::move(index), vx::XmlTreeExpand(std::max(0, rzrgShowXML->checkedId())));
 }
 
 void TBankImportForm::showRows()

@@ -18,6 +18,7 @@ class QGroupBox;
 class QLabel;
 class QRadioButton;
 class QTabWidget;
+class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TMyDateTimePicker;
@@ -103,7 +104,7 @@ public:
     QLabel* sBankAcct1 = nullptr;
     QLabel* sBankAcct2 = nullptr;
     QTabWidget* RzPageControl1 = nullptr;
-    QTreeWidget* rztvXML = nullptr;
+    QTreeView* rztvXML = nullptr;  // the file's tree (XmlFileModel.h)
     QTreeWidget* rzlvMemo = nullptr;
     QButtonGroup* rzrgShowXML = nullptr;
     TLookupListView* LookupFromCustomer = nullptr;
@@ -133,7 +134,9 @@ private:
     void updateExecute();
     void updatePrint();
     void showRows();
-    void showTree(std::shared_ptr<const vx::statement::Element> aTree, const vx::RunHooks& aHooks);
+    // aTree (the reading's, of the file aFileName) in the view as the choice says; none empties it.
+    void showTree(std::shared_ptr<const vx::statement::Element> aTree, const QString& aFileName,
+                  const vx::RunHooks& aHooks);
     void readFile(const QString& aPath, const vx::RunHooks& aHooks);
     bool postable_ = false;
     vx::DialogRun* reading_ = nullptr;  // the reading of a file, while it goes

@@ -3,6 +3,7 @@
 #include "cashbank/MoneyDocEdits.h"
 #include "cashbank/StatementAmount.h"
 #include "cashbank/StatementXml.h"
+#include "cashbank/XmlFileIndex.h"
 #include "data/Cust_Dat.h"
 #include "data/Gnrl_Dat.h"
 #include "data/LtPlural.h"
@@ -15,6 +16,7 @@
 
 #include <QDate>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -337,4 +339,14 @@ BankReadResult TBankStatementReader::readEntries(const QString& aPath, const QSt
                                  u"neperskaitytų išrašų") +
                          QLatin1Char('.');
     return result;
+}
+
+std::shared_ptr<const vx::XmlFileIndex> vx::statementTree(std::shared_ptr<const st::Element> aRoot,
+                                                          const QString& aFileName, const RunHooks& aHooks)
+{
+    return runBeside<std::shared_ptr<const XmlFileIndex>>(aHooks, {}, [&](BesideWork& aWork) {
+        const auto letGo = qScopeGuard([&] { aRoot.reset(); });
+        return XmlFileIndex::of(*aRoot, aFileName, st::bankStatementRules(),
+                                [&](qint64 aDone, qint64 aTotal) { aWork.report(aDone, aTotal); });
+    });
 }

@@ -10,8 +10,11 @@
 #include <cstdint>
 #include <memory>
 
-namespace vx::statement {
+namespace vx {
+class XmlFileIndex;
+namespace statement {
 struct Element;
+}
 }
 
 struct BankReadResult {
@@ -23,7 +26,7 @@ struct BankReadResult {
     QString StopText;              // why reading stopped before the end; empty when it ran through
     int UnreadStatements = 0;      // further statements or reports of the file, not read
     QString Status;                // the status bar text
-    std::shared_ptr<const vx::statement::Element> Tree;  // the whole file as read, for the tree view
+    std::shared_ptr<const vx::statement::Element> Tree;  // the whole file as read, for its tree (statementTree)
 
     // Execute may post these items (the dialog also asks for its backup confirmation).
     bool postable(const TBankImportCollection& aItems) const
@@ -54,3 +57,14 @@ private:
     TBankImportClassifier classifier_;
     BankImportCompany company_;
 };
+
+namespace vx {
+
+// The tree view's index (XmlFileModel.h) of a statement a reading loaded into aRoot from the
+// file aFileName, made beside the window under aHooks (on the calling thread without them): a
+// stop raises RunStopped, and nothing of it stays. aRoot is let go there too: the loaded tree of
+// a large statement takes longer to free than the window may wait.
+std::shared_ptr<const XmlFileIndex> statementTree(std::shared_ptr<const statement::Element> aRoot,
+                                                  const QString& aFileName, const RunHooks& aHooks);
+
+}  // namespace vx

@@ -20,8 +20,9 @@ const QString kIndexXsiNamespace = QStringLiteral("http://www.w3.org/2001/XMLSch
 
 }  // namespace
 
-// Streams the file into the index's arrays: an element's entry is made at its start, where its
-// descendants end and its text (when nothing came below it) are taken at its end.
+// Fills the index's arrays from a file streamed or from the loader's element tree: an element's
+// entry is made at its start, where its descendants end and its text (when nothing came below
+// it) are taken at its end.
 class XmlFileIndexReader {
 public:
     XmlFileIndexReader(const QString& aName, const statement::XmlFileRules& aRules, XmlFileIndex& aIndex)
@@ -31,18 +32,9 @@ public:
 
     void read(QIODevice& aIn, const std::function<void(qint64, qint64)>& aProgress)
     {
-        // The arrays are sized for the most elements the bytes can hold and touched only as
-        // far as they are filled, so they never move while they grow.
-        const std::size_t most = std::size_t(aIn.size() / 4 + 1);
-        index_.name_.reserve(most);
-        for (auto* v : {&index_.parent_, &index_.textAt_, &index_.end_})
-            v->reserve(most);
-        // The texts are shorter than the bytes they are written in (but in an 8-bit encoding).
-        index_.texts_.reserve(aIn.size() + 1);
-        index_.texts_.append('\0');
-        recent_.assign(kRecentTexts, 0);
-        // Often enough for a bar that moves and a stop that is felt at once, seldom enough to cost nothing.
-        constexpr int kElementsPerReport = 4096;
+        // Sized for the most elements the bytes can hold; the texts are shorter than the bytes
+        // they are written in (but in an 8-bit encoding).
+        reserve(std::size_t(aIn.size() / 4 + 1), std::size_t(aIn.size()));
         QXmlStreamReader xml(&aIn);
         xml.setNamespaceProcessing(true);
         std::vector<std::uint32_t> open;
@@ -59,7 +51,7 @@ public:
                 // From the first element on, so that a stop is heard in a small file too.
                 if (aProgress && index_.parent_.size() % kElementsPerReport == 0)
                     aProgress(aIn.pos(), aIn.size());
-                start(xml, open);
+                start(xml.name(), xml.attributes().value(kIndexXsiNamespace, QStringLiteral("nil")) == u"true", open);
                 text.clear();
                 break;
             }
@@ -88,6 +80,42 @@ public:
             refuse(QStringLiteral("failas tuščias."));
     }
 
+    // The loader's tree, walked in the file's order without recursion (it is as deep as the
+    // loader let it be); its text is the loader's, trimmed, as the stream's is.
+    void take(const statement::Element& aRoot, const std::function<void(qint64, qint64)>& aProgress)
+    {
+        std::size_t elements = 0, textBytes = 0;
+        for (std::vector<const statement::Element*> pending{&aRoot}; !pending.empty();) {
+            const statement::Element* e = pending.back();
+            pending.pop_back();
+            ++elements;
+            textBytes += std::size_t(e->Text.size());
+            for (const auto& c : e->Children)
+                pending.push_back(c.get());
+        }
+        reserve(elements, textBytes);
+        std::vector<std::pair<const statement::Element*, std::size_t>> walk;  // an element, its next child
+        walk.reserve(std::size_t(statement::kMaxDepth) + 1);
+        std::vector<std::uint32_t> open;
+        const auto enter = [&](const statement::Element& aElement) {
+            if (aProgress && index_.parent_.size() % kElementsPerReport == 0)
+                aProgress(qint64(index_.parent_.size()), qint64(elements));
+            start(aElement.Name, nil(aElement), open);
+            walk.emplace_back(&aElement, 0);
+        };
+        enter(aRoot);
+        while (!walk.empty()) {
+            auto& [element, next] = walk.back();
+            if (next < element->Children.size()) {
+                enter(*element->Children[next++]);
+                continue;
+            }
+            end(open.back(), element->Text);
+            open.pop_back();
+            walk.pop_back();
+        }
+    }
+
     [[noreturn]] void refuse(const QString& aFault) const { statement::refuse(rules_, name_, aFault); }
 
 private:
@@ -105,12 +133,35 @@ private:
         return true;
     }
 
-    void start(const QXmlStreamReader& aXml, std::vector<std::uint32_t>& aOpen)
+    // Often enough for a bar that moves and a stop that is felt at once, seldom enough to cost nothing.
+    static constexpr std::size_t kElementsPerReport = 4096;
+
+    // The arrays sized for aElements, touched only as far as they are filled, so that they
+    // never move while they grow.
+    void reserve(std::size_t aElements, std::size_t aTextBytes)
+    {
+        index_.name_.reserve(aElements);
+        for (auto* v : {&index_.parent_, &index_.textAt_, &index_.end_})
+            v->reserve(aElements);
+        index_.texts_.reserve(qsizetype(std::min<std::size_t>(aTextBytes + 1, std::numeric_limits<qsizetype>::max())));
+        index_.texts_.append('\0');
+        recent_.assign(kRecentTexts, 0);
+    }
+
+    static bool nil(const statement::Element& aElement)
+    {
+        for (const statement::Attribute& a : aElement.Attributes)
+            if (a.Name == u"nil" && a.NamespaceUri == kIndexXsiNamespace && a.Value == u"true")
+                return true;
+        return false;
+    }
+
+    void start(QStringView aName, bool aNil, std::vector<std::uint32_t>& aOpen)
     {
         const std::uint32_t element = std::uint32_t(index_.parent_.size());
         const std::uint32_t parent = aOpen.empty() ? XmlFileIndex::kNone : aOpen.back();
-        std::uint16_t name = nameOf(aXml.name());
-        if (aXml.attributes().value(kIndexXsiNamespace, QStringLiteral("nil")) == u"true")
+        std::uint16_t name = nameOf(aName);
+        if (aNil)
             name |= XmlFileIndex::kNilFlag;
         index_.name_.push_back(name);
         index_.parent_.push_back(parent);
@@ -187,6 +238,15 @@ std::shared_ptr<const XmlFileIndex> XmlFileIndex::read(const QString& aPath, con
     reader.read(file, aProgress);
     if (file.error() != QFileDevice::NoError)
         reader.refuse(fileReadFault());
+    return index;
+}
+
+std::shared_ptr<const XmlFileIndex> XmlFileIndex::of(const statement::Element& aRoot, const QString& aName,
+                                                     const statement::XmlFileRules& aRules,
+                                                     const std::function<void(qint64, qint64)>& aProgress)
+{
+    auto index = std::make_shared<XmlFileIndex>();
+    XmlFileIndexReader(aName, aRules, *index).take(aRoot, aProgress);
     return index;
 }
 

@@ -3,9 +3,9 @@
 // local name, its parent, where its descendants end, and the trimmed text of an element without
 // children, so that a file of millions of elements costs some fifteen bytes each and nothing is
 // allocated per element (none freed one by one either). Read streamed, under the same rules as
-// the loader of StatementXml.h (no DTD or entity, the size and depth bounds, the same refusals).
-// Elements are numbered in the file's order, the document element 0; a text met again is kept
-// once. Made on any thread, then only read.
+// the loader of StatementXml.h (no DTD or entity, the size and depth bounds, the same refusals),
+// or taken from a tree that loader made. Elements are numbered in the file's order, the document
+// element 0; a text met again is kept once. Made on any thread, then only read.
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include <vector>
 
 namespace vx::statement {
+struct Element;
 struct XmlFileRules;
 }
 
@@ -28,6 +29,11 @@ public:
     // ends the reading there.
     static std::shared_ptr<const XmlFileIndex> read(const QString& aPath, const statement::XmlFileRules& aRules,
                                                     const std::function<void(qint64, qint64)>& aProgress = {});
+    // The same of a file already loaded into aRoot (named aName in aRules' refusals); aProgress
+    // counts elements.
+    static std::shared_ptr<const XmlFileIndex> of(const statement::Element& aRoot, const QString& aName,
+                                                  const statement::XmlFileRules& aRules,
+                                                  const std::function<void(qint64, qint64)>& aProgress = {});
 
     std::uint32_t size() const { return std::uint32_t(parent_.size()); }
     // kNone for the document element.
@@ -40,7 +46,7 @@ public:
         const std::uint32_t p = parent_[aElement];
         return p != kNone && end_[aElement] < end_[p] ? end_[aElement] : kNone;
     }
-    // As StatementNodeCaption gives it: the name, with " = \"text\"" for an element of text only
+    // Its row's caption in a tree view: the name, with " = \"text\"" for an element of text only
     // and " = \"xsi:nil=\"true\"\"" for one marked nil.
     QString caption(std::uint32_t aElement) const;
     // The elements at each depth, the document element's first.

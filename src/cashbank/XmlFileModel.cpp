@@ -104,7 +104,7 @@ int openedDepth(const XmlFileIndex& aIndex)
 
 }  // namespace
 
-void ShowXmlIndex(QTreeView* aView, std::shared_ptr<const XmlFileIndex> aIndex)
+void ShowXmlIndex(QTreeView* aView, std::shared_ptr<const XmlFileIndex> aIndex, XmlTreeExpand aExpand)
 {
     if (!aView)
         return;
@@ -116,8 +116,13 @@ void ShowXmlIndex(QTreeView* aView, std::shared_ptr<const XmlFileIndex> aIndex)
         aView->setUniformRowHeights(true);
         auto* model = new XmlFileModel(aIndex, aView);
         aView->setModel(model);
-        const int depth = openedDepth(*aIndex);
-        if (depth + 2 >= int(aIndex->levels().size()))
+        const int fits = openedDepth(*aIndex);
+        const int asked = aExpand == XmlTreeExpand::None     ? -1
+                          : aExpand == XmlTreeExpand::Level1 ? 1
+                          : aExpand == XmlTreeExpand::Level2 ? 2
+                                                             : fits;
+        const int depth = std::min(asked, fits);
+        if (aExpand == XmlTreeExpand::All && fits + 2 >= int(aIndex->levels().size()))
             aView->expandAll();
         else if (depth >= 0)
             aView->expandToDepth(depth);

@@ -1,9 +1,10 @@
 #pragma once
-// The tree view of a large XML file: a model over its XmlFileIndex, one row per element with the
-// caption, icon and node type of the statement's view (XmlTree.h), nothing kept per row: a
-// branch's list of rows is made when the view first asks for them (it opens the branch). ShowXmlIndex puts a file in a view opened
-// as far as kXmlRowsOpenedAtOnce rows go (a file within them is opened whole), so that neither
-// the show nor the close waits on millions of rows. UI thread only.
+// The tree view of an XML file (a tax file, a bank statement): a model over its XmlFileIndex, one
+// row per element with its caption, the element's icon and node type (XmlTree.h), nothing kept
+// per row: a branch's list of rows is made when the view first asks for them (it opens the
+// branch). ShowXmlIndex puts a file in a view opened as far as asked and as kXmlRowsOpenedAtOnce
+// rows go (a file within them is opened whole), so that neither the show nor the close waits on
+// millions of rows. UI thread only.
 #include <QAbstractItemModel>
 #include <QIcon>
 
@@ -46,9 +47,14 @@ private:
     mutable std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> children_;
 };
 
-// aView shows aIndex (nothing for none) with its first row current; the model it showed before
-// goes.
-void ShowXmlIndex(QTreeView* aView, std::shared_ptr<const XmlFileIndex> aIndex);
+// How far a shown file is opened: the "Atvaizduoti XML" choices ("Ne", "iki 1-o lygio", "iki 2-o
+// lygio", "Visą"), the document element being level 0 and a level's rows open to show the next.
+enum class XmlTreeExpand { None, Level1, Level2, All };
+
+// aView shows aIndex (nothing for none) with its first row current, opened to aExpand but never
+// to more than kXmlRowsOpenedAtOnce rows; the model it showed before goes.
+void ShowXmlIndex(QTreeView* aView, std::shared_ptr<const XmlFileIndex> aIndex,
+                  XmlTreeExpand aExpand = XmlTreeExpand::All);
 // The rows aView shows (tree of a file or none): 0 or 1.
 int XmlViewTopRows(const QTreeView* aView);
 

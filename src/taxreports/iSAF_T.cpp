@@ -1,7 +1,8 @@
 #include "taxreports/iSAF_T.h"
 
 #include "cashbank/StatementXml.h"
-#include "cashbank/XmlTree.h"
+#include "cashbank/XmlFileIndex.h"
+#include "cashbank/XmlFileModel.h"
 #include "data/DUtils.h"
 #include "data/Data_Utl.h"
 #include "data/GL_Dat.h"
@@ -16,6 +17,7 @@
 #include "shell/GlobalHandler.h"
 #include "shell/MyDlgs.h"
 #include "shell/DialogRegistry.h"
+#include "shell/ExceptionReport.h"
 #include "shell/LookupListView.h"
 #include "shell/NumInput.h"
 #include "shell/Run.h"
@@ -25,6 +27,7 @@
 #include "taxreports/SaftSettings.h"
 #include "taxreports/SaftSetup.h"
 #include "taxreports/TaxFileCheck.h"
+#include "taxreports/TaxFileDialog.h"
 #include "platform/files/OwnerOnly.h"
 
 #include <QButtonGroup>
@@ -44,7 +47,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <new>
@@ -147,7 +150,7 @@ void saftGlRow(const void* aRecord, TLookupItem& aItem)
 // the dialog's picture instead of the node.
 class SaftEmptyTreeDraw : public QObject {
 public:
-    SaftEmptyTreeDraw(QTreeWidget* aTree, const QString& aText, const QLabel& aImage)
+    SaftEmptyTreeDraw(QTreeView* aTree, const QString& aText, const QLabel& aImage)
         : QObject(aTree), tree_(aTree), text_(aText), image_(aImage)
     {
         aTree->viewport()->installEventFilter(this);
@@ -177,14 +180,24 @@ protected:
 private:
     bool nearlyEmpty() const
     {
-        const int top = tree_->topLevelItemCount();
-        return top == 0 || (top == 1 && tree_->topLevelItem(0)->childCount() == 0);
+        const QAbstractItemModel* shown = tree_->model();
+        const int top = shown ? shown->rowCount() : 0;
+        return top == 0 || (top == 1 && !shown->hasChildren(shown->index(0, 0)));
     }
 
-    QTreeWidget* tree_;
+    QTreeView* tree_;
     const QString& text_;
     const QLabel& image_;
 };
+
+// The template's document element alone: the tree while the file is written, and after it when
+// the file is not to be shown.
+std::shared_ptr<const vx::XmlFileIndex> saftTemplateRoot()
+{
+    vx::statement::Element root;
+    root.Name = QStringLiteral("AuditFile");
+    return vx::XmlFileIndex::of(root, QString(), vx::statement::XmlFileRules{});
+}
 
 // The typed path with ".xml" for its extension.
 QString xmlFileName(const QString& aPath)
@@ -343,7 +356,7 @@ void TiSAF_TSendForm::buildControls()
     options->addWidget(rzrgShowXML, 3, 1);
     options->setRowStretch(4, 1);
 
-    rztvXML = new QTreeWidget(GroupBox1);
+    rztvXML = new QTreeView(GroupBox1);
     rztvXML->setObjectName(QStringLiteral("rztvXML"));
     rztvXML->setHeaderHidden(true);
     // Long values scroll sideways instead of being cut.
@@ -603,7 +616,9 @@ void TiSAF_TSendForm::ShowTree(const QString& aFile, int aLevel)
 {
     static constexpr vx::XmlTreeExpand levels[] = {vx::XmlTreeExpand::None, vx::XmlTreeExpand::Level1,
                                                    vx::XmlTreeExpand::Level2, vx::XmlTreeExpand::All};
-    vx::ShowXmlFile(aFile, rztvXML, levels[aLevel], {QStringLiteral("SAF-T rinkmena"), vx::statement::kMaxFileBytes});
+    // Read beside the window, which keeps answering; a stop or a refusal leaves the view as it was.
+    const vx::RunHooks hooks = run_ ? run_->hooks(QStringLiteral("minutėlę...")) : vx::RunHooks{};
+    vx::ShowXmlIndex(rztvXML, vx::readTaxFileTree(aFile, QStringLiteral("SAF-T rinkmena"), hooks), levels[aLevel]);
 }
 
 void TiSAF_TSendForm::OKClick()
@@ -611,7 +626,7 @@ void TiSAF_TSendForm::OKClick()
     QToolButton* runButton = RunButton();
     if (inProgress || (runButton && !runButton->isEnabled()))
         return;
-    std::exception_ptr other;
+    std::exception_ptr other, treeRefused;
     bool closeAsked = false;
     {
         vx::DialogRun busy(*this, Options, {runButton});
@@ -656,7 +671,8 @@ void TiSAF_TSendForm::OKClick()
                 // Without a path the file is written for the tree alone.
                 QTemporaryDir scratch;
                 QString target = elPath->text().trimmed();
-                if (target.isEmpty()) {
+                const bool forTreeAlone = target.isEmpty();
+                if (forTreeAlone) {
                     if (!scratch.isValid())
                         throw ETaxFileError(QStringLiteral("Nepavyko sukurti laikinos rinkmenos: ") + scratch.errorString());
                     target = scratch.filePath(QStringLiteral("SAF-T.xml"));
@@ -668,17 +684,24 @@ void TiSAF_TSendForm::OKClick()
                         !vx::makeFolders(folder))
                         throw ETaxFileError(QStringLiteral("Nepavyko sukurti aplanko ") + QDir::toNativeSeparators(folder));
                 }
-                rztvXML->clear();
-                new QTreeWidgetItem(rztvXML, {QStringLiteral("AuditFile")});
+                vx::ShowXmlIndex(rztvXML, saftTemplateRoot(), vx::XmlTreeExpand::None);
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
                 WriteSaftFile(run, choice, Sections, target, {[this](int k) { showStep(k); }, [this] { showMemory(); }},
                               hooks);
                 RzGlyphStatus1->setValue(RzGlyphStatus1->maximum());
                 if (const int level = ShowXML->checkedId(); level > 0) {
-                    ProgressStartAnimated(QStringLiteral("minutėlę..."));
                     treeFilling_ = true;
-                    ShowTree(target, level);
+                    try {
+                        ShowTree(target, level);
+                    } catch (const vx::RunStopped&) {
+                        // A saved file stands; one written for its tree alone is gone with it.
+                        if (forTreeAlone)
+                            throw;
+                    } catch (const EXmlFileError&) {
+                        // The file stands; why its tree is not shown comes after the run.
+                        treeRefused = std::current_exception();
+                    }
                     treeFilling_ = false;
                     ProgressStop();
                 }
@@ -687,7 +710,7 @@ void TiSAF_TSendForm::OKClick()
             }
         } catch (const std::bad_alloc& e) {
             reserve.reset();
-            rztvXML->clear();
+            vx::ShowXmlIndex(rztvXML, nullptr);
             setStatus(0, QString::fromLocal8Bit(e.what()) + (treeFilling_ ? kTooMuchForTree : kTooMuchForFile));
         } catch (const vx::RunStopped&) {
             setStatus(0, kStopped);
@@ -702,6 +725,13 @@ void TiSAF_TSendForm::OKClick()
     }
     if (other)
         std::rethrow_exception(other);
+    if (treeRefused && !closeAsked) {
+        try {
+            std::rethrow_exception(treeRefused);
+        } catch (const EXmlFileError& e) {
+            ShowException(e);
+        }
+    }
     if (closeAsked)
         close();
 }

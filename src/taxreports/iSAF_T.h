@@ -21,7 +21,7 @@ class QKeyEvent;
 class QLabel;
 class QProgressBar;
 class QToolButton;
-class QTreeWidget;
+class QTreeView;
 class TDemoDate;
 class TLookupButton;
 class TLookupListView;
@@ -85,7 +85,7 @@ public:
     TNumInp *niPartNo = nullptr, *niNoOfParts = nullptr;
     QLabel* lPath = nullptr;
     TLookupEdit* elPath = nullptr;
-    QTreeWidget* rztvXML = nullptr;
+    QTreeView* rztvXML = nullptr;  // the written file's tree (XmlFileModel.h)
     QProgressBar* RzGlyphStatus1 = nullptr;  // the run's 21 steps
     QLabel* StatusPanel0 = nullptr;
     QLabel* StatusPanel1 = nullptr;
@@ -101,7 +101,9 @@ protected:
     bool FormClose() override;
     // Esc stops a run that goes, the dialog left open.
     bool FormKeyDown(QKeyEvent* e) override;
-    // Shows the written file in the tree, opened to the "Atvaizduoti XML" choice aLevel (1 to 3).
+    // Shows the written file in the tree, opened to the "Atvaizduoti XML" choice aLevel (1 to 3),
+    // read beside the window under the run's hooks: a stop raises RunStopped, a refused file
+    // EXmlFileError, each with the tree left as it was.
     virtual void ShowTree(const QString& aFile, int aLevel);
 
 private:

@@ -8,7 +8,9 @@
 #include "cashbank/BankImpChecks.h"
 #include "cashbank/BankImpPrint.h"
 #include "cashbank/StatementXml.h"
-#include "cashbank/XmlTree.h"
+#include "cashbank/BankImpRead.h"
+#include "cashbank/XmlFileIndex.h"
+#include "cashbank/XmlFileModel.h"
 #include "data/DUtils.h"
 #include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
@@ -22,12 +24,15 @@
 #include "support/ReportDump.h"
 #include "support/StoreDump.h"
 #include "support/Screenshots.h"
+#include "support/XmlViewRows.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -37,6 +42,7 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -48,16 +54,6 @@
 using namespace vxtest;
 
 namespace {
-
-QStringList bifTree(const QTreeWidgetItem* aItem, const QString& aIndent = {})
-{
-    // "+" for an open node with rows below it (a leaf's open state shows nothing).
-    const bool open = aItem->isExpanded() && aItem->childCount() > 0;
-    QStringList out{aIndent + aItem->text(0) + (open ? QStringLiteral(" +") : QString())};
-    for (int i = 0; i < aItem->childCount(); ++i)
-        out << bifTree(aItem->child(i), aIndent + QStringLiteral("  "));
-    return out;
-}
 
 class BankImpFormTest : public ::testing::Test {
 protected:
@@ -263,65 +259,58 @@ TEST_F(BankImpFormTest, XmlTreeAtEachExpansionLevel)
         "<Document xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><Stmt><!--pastaba--><Id>S1</Id>"
         "<Ntry><Amt Ccy=\"EUR\">1.50</Amt><Ref xsi:nil=\"true\"/><Sts> </Sts></Ntry></Stmt></Document>",
         QStringLiteral("medis.xml"));
-    QTreeWidget tree;
+    // The loaded tree goes with the index's making: the view keeps the index alone.
+    const std::weak_ptr<const vx::statement::Element> loaded = root;
+    std::shared_ptr<const vx::XmlFileIndex> index = vx::statementTree(std::move(root), QStringLiteral("medis.xml"), {});
+    EXPECT_TRUE(loaded.expired());
+    QTreeView tree;
     const std::pair<vx::XmlTreeExpand, QStringList> levels[] = {
         {vx::XmlTreeExpand::None, {"Document"}},
-        {vx::XmlTreeExpand::Level1, {"Document +", "  Stmt +", "    Id = \"S1\"", "    Ntry"}},
+        {vx::XmlTreeExpand::Level1, {"Document+", ".Stmt+", "..Id = \"S1\"", "..Ntry"}},
         {vx::XmlTreeExpand::Level2,
-         {"Document +", "  Stmt +", "    Id = \"S1\"", "    Ntry +", "      Amt = \"1.50\"",
-          "      Ref = \"xsi:nil=\"true\"\"", "      Sts"}},
+         {"Document+", ".Stmt+", "..Id = \"S1\"", "..Ntry+", "...Amt = \"1.50\"", "...Ref = \"xsi:nil=\"true\"\"",
+          "...Sts"}},
         {vx::XmlTreeExpand::All,
-         {"Document +", "  Stmt +", "    Id = \"S1\"", "    Ntry +", "      Amt = \"1.50\"",
-          "      Ref = \"xsi:nil=\"true\"\"", "      Sts"}},
+         {"Document+", ".Stmt+", "..Id = \"S1\"", "..Ntry+", "...Amt = \"1.50\"", "...Ref = \"xsi:nil=\"true\"\"",
+          "...Sts"}},
     };
     for (const auto& [level, expected] : levels) {
         SCOPED_TRACE(int(level));
-        vx::ShowStatementTree(root, &tree, level);
-        ASSERT_EQ(tree.topLevelItemCount(), 1);
-        EXPECT_EQ(bifTree(tree.topLevelItem(0)).join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+        vx::ShowXmlIndex(&tree, index, level);
+        EXPECT_EQ(vxtest::visibleRows(&tree).join(u'\n').toStdString(), expected.join(u'\n').toStdString());
     }
-    // Rows below a closed node are made when the user opens it, from the tree the view keeps
-    // after the reading let go of it; showing nothing lets it go.
-    vx::ShowStatementTree(root, &tree, vx::XmlTreeExpand::None);
-    const std::weak_ptr<const vx::statement::Element> held = root;
-    root.reset();
+    // A closed row opens from the index the view keeps; showing nothing lets the index go.
+    vx::ShowXmlIndex(&tree, index, vx::XmlTreeExpand::None);
+    const std::weak_ptr<const vx::XmlFileIndex> held = index;
+    index.reset();
     ASSERT_FALSE(held.expired());
-    QTreeWidgetItem* top = tree.topLevelItem(0);
-    EXPECT_EQ(top->childCount(), 0);
-    EXPECT_EQ(top->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
-    top->setExpanded(true);
-    ASSERT_EQ(top->childCount(), 1);
-    EXPECT_EQ(top->child(0)->text(0), QStringLiteral("Stmt"));
-    top->child(0)->setExpanded(true);
-    ASSERT_EQ(top->child(0)->childCount(), 2);
-    EXPECT_EQ(top->child(0)->child(0)->text(0), QStringLiteral("Id = \"S1\""));
-    vx::ShowStatementTree(nullptr, &tree, vx::XmlTreeExpand::All);
-    EXPECT_EQ(tree.topLevelItemCount(), 0);
+    tree.expand(vxtest::topRow(&tree));
+    EXPECT_EQ(vxtest::visibleRows(&tree), (QStringList{"Document+", ".Stmt"}));
+    vx::ShowXmlIndex(&tree, nullptr);
+    EXPECT_EQ(vxtest::topRows(&tree), 0);
     EXPECT_TRUE(held.expired());
 }
 
-// Under a run's hooks the rows are made beside the window: the same rows at every level, and a
-// stop while the work is there leaves the view empty.
-TEST_F(BankImpFormTest, XmlTreeRowsMadeBesideTheWindow)
+// Under a run's hooks the tree is made beside the window: the same rows, and a stop while the
+// work is there raises it with nothing made.
+TEST_F(BankImpFormTest, XmlTreeMadeBesideTheWindow)
 {
     QByteArray xml = "<Document><Stmt><Id>S1</Id>";
     for (int i = 0; i < 3000; ++i)
         xml += "<Ntry><Amt Ccy=\"EUR\">" + QByteArray::number(i) + ".50</Amt><Sts>BOOK</Sts></Ntry>";
-    std::shared_ptr<const vx::statement::Element> root =
+    const std::shared_ptr<const vx::statement::Element> root =
         vx::statement::loadBytes(xml + "</Stmt></Document>", QStringLiteral("medis.xml"));
     vx::RunHooks hooks;
     hooks.progressStart = [](int, const QString&) {};
     hooks.stopRequested = [] { return false; };
-    for (vx::XmlTreeExpand level :
-         {vx::XmlTreeExpand::None, vx::XmlTreeExpand::Level1, vx::XmlTreeExpand::Level2, vx::XmlTreeExpand::All}) {
-        SCOPED_TRACE(int(level));
-        QTreeWidget here, beside;
-        vx::ShowStatementTree(root, &here, level);
-        vx::ShowStatementTree(root, &beside, level, hooks);
-        ASSERT_EQ(beside.topLevelItemCount(), 1);
-        EXPECT_EQ(bifTree(beside.topLevelItem(0)), bifTree(here.topLevelItem(0)));
-        EXPECT_EQ(beside.topLevelItem(0)->isExpanded(), level != vx::XmlTreeExpand::None);
-    }
+    const vx::XmlFileModel here(vx::statementTree(root, QStringLiteral("medis.xml"), {}));
+    std::shared_ptr<const vx::statement::Element> handed = root;
+    const std::weak_ptr<const vx::statement::Element> handedOnce = handed;
+    const vx::XmlFileModel beside(vx::statementTree(std::move(handed), QStringLiteral("medis.xml"), hooks));
+    EXPECT_EQ(handedOnce.use_count(), 1) << "the work let go of the tree it was handed";
+    const QStringList rows = vxtest::modelRows(beside);
+    EXPECT_EQ(rows.size(), 3 + 3 * 3000);
+    EXPECT_EQ(rows, vxtest::modelRows(here));
 
     vx::holdBesideWorkUntilStopped(true);
     const auto released = qScopeGuard([] { vx::holdBesideWorkUntilStopped(false); });
@@ -331,10 +320,10 @@ TEST_F(BankImpFormTest, XmlTreeRowsMadeBesideTheWindow)
     watch.setInterval(0);
     QObject::connect(&watch, &QTimer::timeout, [&] { asked = asked || vx::besideWorkIsHeld(); });
     watch.start();
-    QTreeWidget stopped;
-    EXPECT_THROW(vx::ShowStatementTree(root, &stopped, vx::XmlTreeExpand::All, hooks), vx::RunStopped);
-    EXPECT_TRUE(asked) << "the rows were made beside the window";
-    EXPECT_EQ(stopped.topLevelItemCount(), 0);
+    handed = root;
+    EXPECT_THROW(vx::statementTree(std::move(handed), QStringLiteral("medis.xml"), hooks), vx::RunStopped);
+    EXPECT_EQ(handedOnce.use_count(), 1) << "a stopped work let go of it too";
+    EXPECT_TRUE(asked) << "the tree was made beside the window";
 }
 
 TEST_F(BankImpFormTest, ReadingShowsTreeRowsAndPeriod)
@@ -342,15 +331,86 @@ TEST_F(BankImpFormTest, ReadingShowsTreeRowsAndPeriod)
     TBankImportForm& d = open();
     d.rzrgShowXML->button(1)->setChecked(true);
     read({fee()});
-    ASSERT_EQ(d.rztvXML->topLevelItemCount(), 1);
-    EXPECT_EQ(d.rztvXML->topLevelItem(0)->text(0), QStringLiteral("Document"));
-    EXPECT_TRUE(d.rztvXML->topLevelItem(0)->isExpanded());
+    ASSERT_EQ(vxtest::topRows(d.rztvXML), 1);
+    EXPECT_EQ(vxtest::rowText(vxtest::topRow(d.rztvXML)), QStringLiteral("Document"));
+    EXPECT_TRUE(d.rztvXML->isExpanded(vxtest::topRow(d.rztvXML)));
     EXPECT_EQ(d.RzPageControl1->currentIndex(), 1);
     ASSERT_EQ(d.rzlvMemo->topLevelItemCount(), 1);
     EXPECT_EQ(d.rzlvMemo->topLevelItem(0)->text(2), QStringLiteral("-1,50")) << "in the program's own form";
     EXPECT_EQ(d.dtFrDate->Date(), QDate(2024, 3, 9));
     EXPECT_TRUE(d.StatusText().startsWith(QStringLiteral("Banko išraše rasta: "))) << d.StatusText().toStdString();
 
+}
+
+// A person picks "Visą", clicks the statement in the folder's list and then the "XMS" page: the
+// tree's rows are the file's elements, opened whole. With "iki 1-o lygio" the rows of the first
+// level are open and those below them closed; a row clicked opens on the right arrow key and
+// closes on the left one.
+TEST_F(BankImpFormTest, TheTreePageShowsTheFilesElementsAtTheChosenLevel)
+{
+    TBankImportForm& d = open();
+    d.resize(1100, 700);
+    d.show();
+    StFile f;
+    StEntry second = fee();
+    second.Amt = QStringLiteral("2.25");
+    second.Txs.front().TxAmt = second.Amt;
+    f.Statements = {{fee(), second}};
+    const QString path = bank.write(QStringLiteral("israsas.xml"), statementXml(f));
+    d.elPath->setText(QFileInfo(path).absolutePath() + QLatin1Char('/'));
+    ASSERT_EQ(d.lvFiles->topLevelItemCount(), 1);
+    const auto clickFile = [&] {
+        QTreeWidgetItem* row = d.lvFiles->topLevelItem(0);
+        QTest::mouseClick(d.lvFiles->viewport(), Qt::LeftButton, {}, d.lvFiles->visualItemRect(row).center());
+    };
+    const auto clickButton = [](QAbstractButton* aButton) {
+        QTest::mouseClick(aButton, Qt::LeftButton, {}, QPoint(8, aButton->height() / 2));
+    };
+    const auto clickTreePage = [&] {
+        QTabBar* tabs = d.RzPageControl1->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    };
+    const QStringList fileRows = vxtest::fileRows(path);
+    ASSERT_GT(fileRows.size(), 20);
+
+    clickButton(d.rzrgShowXML->button(3));
+    clickFile();
+    ASSERT_EQ(d.bankImportList.Count(), 2);
+    clickTreePage();
+    ASSERT_EQ(d.RzPageControl1->currentWidget(), d.rztvXML);
+    ASSERT_NE(d.rztvXML->model(), nullptr);
+    EXPECT_EQ(vxtest::modelRows(*d.rztvXML->model()), fileRows);
+    EXPECT_TRUE(vxtest::openedWhole(d.rztvXML));
+    EXPECT_TRUE(vxtest::visibleRows(d.rztvXML).contains(QStringLiteral("....Amt = \"2.25\"")))
+        << vxtest::visibleRows(d.rztvXML).join(u'\n').toStdString();
+    QApplication::processEvents();
+    vxtest::saveShot(d, QStringLiteral("bank-import-tree-whole"));
+
+    clickButton(d.rzrgShowXML->button(1));
+    clickFile();
+    clickTreePage();
+    EXPECT_EQ(vxtest::modelRows(*d.rztvXML->model()), fileRows);
+    const QStringList shown = vxtest::visibleRows(d.rztvXML);
+    ASSERT_GE(shown.size(), 3) << shown.join(u'\n').toStdString();
+    EXPECT_EQ(shown.mid(0, 2), (QStringList{"Document+", ".BkToCstmrStmt+"}));
+    for (const QString& row : shown.mid(2)) {
+        EXPECT_TRUE(row.startsWith(QStringLiteral("..")) && !row.startsWith(QStringLiteral("...")))
+            << "the second level's rows, closed: " << row.toStdString();
+        EXPECT_FALSE(row.endsWith(u'+')) << row.toStdString();
+    }
+    const QModelIndex group = d.rztvXML->model()->index(0, 0, vxtest::topRow(d.rztvXML));
+    const QModelIndex statement = d.rztvXML->model()->index(1, 0, group);
+    ASSERT_EQ(vxtest::rowText(statement), QStringLiteral("Stmt"));
+    QTest::mouseClick(d.rztvXML->viewport(), Qt::LeftButton, {}, d.rztvXML->visualRect(statement).center());
+    EXPECT_EQ(d.rztvXML->currentIndex(), statement);
+    QTest::keyClick(d.rztvXML, Qt::Key_Right);
+    EXPECT_TRUE(d.rztvXML->isExpanded(statement));
+    EXPECT_TRUE(vxtest::visibleRows(d.rztvXML).contains(QStringLiteral("...Ntry")));
+    QApplication::processEvents();
+    vxtest::saveShot(d, QStringLiteral("bank-import-tree-level-1-opened"));
+    QTest::keyClick(d.rztvXML, Qt::Key_Left);
+    EXPECT_FALSE(d.rztvXML->isExpanded(statement));
+    EXPECT_EQ(vxtest::visibleRows(d.rztvXML), shown);
 }
 
 TEST_F(BankImpFormTest, ARefusedFileShowsItsMessageOnceAndNoTree)
@@ -368,12 +428,12 @@ TEST_F(BankImpFormTest, ARefusedFileShowsItsMessageOnceAndNoTree)
     for (const auto& [xml, message] : files) {
         SCOPED_TRACE(message.toStdString());
         read({fee()});
-        ASSERT_EQ(d.rztvXML->topLevelItemCount(), 1);
+        ASSERT_EQ(vxtest::topRows(d.rztvXML), 1);
         bank.Company.boxes.clear();
         d.ReadFile(bank.write(QStringLiteral("blogas.xml"), xml, false));
         EXPECT_EQ(bank.Company.boxes.texts().join(u'\n').toStdString(), message.toStdString());
         EXPECT_EQ(d.bankImportList.Count(), 0);
-        EXPECT_EQ(d.rztvXML->topLevelItemCount(), 0);
+        EXPECT_EQ(vxtest::topRows(d.rztvXML), 0);
         EXPECT_TRUE(d.GroupBox1->isEnabled());
     }
 }
@@ -443,7 +503,7 @@ TEST_F(BankImpFormTest, EscWhileAFileIsReadStopsItAndLeavesNothingToPost)
     EXPECT_TRUE(boxDisabled);
     EXPECT_EQ(d.bankImportList.Count(), 0);
     EXPECT_EQ(d.rzlvMemo->topLevelItemCount(), 0);
-    EXPECT_EQ(d.rztvXML->topLevelItemCount(), 0);
+    EXPECT_EQ(vxtest::topRows(d.rztvXML), 0);
     EXPECT_EQ(d.StatusText(), QStringLiteral("Failo skaitymas nutrauktas: nieko neperskaityta."));
     EXPECT_FALSE(d.Button(bbiCOPY)->isEnabled()) << "nothing to post";
     EXPECT_TRUE(d.GroupBox1->isEnabled());
@@ -464,7 +524,7 @@ TEST_F(BankImpFormTest, AStopWhileTheTreeIsMadeSaysTheReadingStoppedAndKeepsNoth
     d.rbArchiveYes->setChecked(true);
     read({fee()});
     ASSERT_TRUE(d.Button(bbiCOPY)->isEnabled());
-    ASSERT_EQ(d.rztvXML->topLevelItemCount(), 1);
+    ASSERT_EQ(vxtest::topRows(d.rztvXML), 1);
     StFile f;
     f.Statements = {std::vector<StEntry>(3, fee())};
     const QString path = bank.write(QStringLiteral("trys.xml"), statementXml(f), false);
@@ -493,7 +553,7 @@ TEST_F(BankImpFormTest, AStopWhileTheTreeIsMadeSaysTheReadingStoppedAndKeepsNoth
     EXPECT_EQ(d.StatusText(), QStringLiteral("Failo skaitymas nutrauktas: nieko neperskaityta."));
     EXPECT_EQ(d.bankImportList.Count(), 0);
     EXPECT_EQ(d.rzlvMemo->topLevelItemCount(), 0);
-    EXPECT_EQ(d.rztvXML->topLevelItemCount(), 0);
+    EXPECT_EQ(vxtest::topRows(d.rztvXML), 0);
     EXPECT_FALSE(d.Button(bbiCOPY)->isEnabled()) << "nothing to post";
     EXPECT_TRUE(d.GroupBox1->isEnabled());
     EXPECT_TRUE(bank.Company.boxes.texts().isEmpty()) << bank.Company.boxes.texts().join(u'\n').toStdString();
@@ -552,7 +612,7 @@ TEST_F(BankImpFormTest, ProgressAdvancesWhileAFileIsReadAndAStopChangesNothing)
     EXPECT_LT(seen[kEntries].back(), kEntries) << "stopped before the last entry";
     EXPECT_EQ(d.bankImportList.Count(), 0);
     EXPECT_EQ(d.rzlvMemo->topLevelItemCount(), 0);
-    EXPECT_EQ(d.rztvXML->topLevelItemCount(), 0);
+    EXPECT_EQ(vxtest::topRows(d.rztvXML), 0);
     EXPECT_EQ(d.StatusText(), QStringLiteral("Failo skaitymas nutrauktas: nieko neperskaityta."));
     EXPECT_FALSE(d.Button(bbiCOPY)->isEnabled()) << "nothing to post";
     EXPECT_FALSE(d.fPB->isVisibleTo(&d));

@@ -1,21 +1,24 @@
-// The tree of a large file from outside as a model: its rows are the elements of the loader's
-// tree (StatementXml.h) with the captions of the statement's view, in the file's order; a file
-// the loader refuses it refuses in the same words; a stop raised by its progress leaves nothing.
+// The tree of a large file from outside as a model: its rows are the file's elements with their
+// captions, in the file's order, whether read from the file or taken from the loader's tree
+// (StatementXml.h); a file the loader refuses it refuses in the same words; a stop raised by its
+// progress leaves nothing.
 #include "cashbank/XmlFileIndex.h"
 #include "cashbank/XmlFileModel.h"
 
 #include "cashbank/StatementXml.h"
-#include "cashbank/XmlTree.h"
 #include "support/FileBytes.h"
+#include "support/XmlViewRows.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTreeView>
-#include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -35,27 +38,7 @@ protected:
     QTemporaryDir dir;
 };
 
-// Every row below aParent, dots for its level, as the model gives it.
-QStringList modelRows(const QAbstractItemModel& aModel, const QModelIndex& aParent = {}, int aLevel = 0)
-{
-    QStringList rows;
-    for (int r = 0; r < aModel.rowCount(aParent); ++r) {
-        const QModelIndex row = aModel.index(r, 0, aParent);
-        rows << QString(aLevel, QLatin1Char('.')) + row.data().toString();
-        rows += modelRows(aModel, row, aLevel + 1);
-    }
-    return rows;
-}
-
-QStringList widgetRows(const QTreeWidgetItem* aItem, int aLevel = 0)
-{
-    QStringList rows{QString(aLevel, QLatin1Char('.')) + aItem->text(0)};
-    for (int i = 0; i < aItem->childCount(); ++i)
-        rows += widgetRows(aItem->child(i), aLevel + 1);
-    return rows;
-}
-
-TEST_F(XmlFileModelTest, RowsAreTheLoadersElementsWithTheStatementViewsCaptions)
+TEST_F(XmlFileModelTest, RowsAreTheFilesElementsWithTheirCaptions)
 {
     // Text only, text with children beside it, nil, blanks, CDATA, the predefined entities,
     // attributes, another namespace, many children of one element.
@@ -75,11 +58,14 @@ TEST_F(XmlFileModelTest, RowsAreTheLoadersElementsWithTheStatementViewsCaptions)
     const std::shared_ptr<const vx::XmlFileIndex> index = vx::XmlFileIndex::read(path, rules());
     vx::XmlFileModel model(index);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    QTreeWidget loaded;
-    vx::ShowStatementTree(vx::statement::loadFile(path, rules()), &loaded, vx::XmlTreeExpand::All);
-    ASSERT_EQ(loaded.topLevelItemCount(), 1);
-    const QStringList rows = modelRows(model);
-    EXPECT_EQ(rows, widgetRows(loaded.topLevelItem(0)));
+    const QStringList rows = vxtest::modelRows(model);
+    EXPECT_EQ(rows, vxtest::fileRows(path));
+    // Taken from the loader's tree, the same rows.
+    const std::shared_ptr<const vx::XmlFileIndex> taken =
+        vx::XmlFileIndex::of(*vx::statement::loadFile(path, rules()), QStringLiteral("a.xml"), rules());
+    vx::XmlFileModel takenModel(taken);
+    EXPECT_EQ(vxtest::modelRows(takenModel), rows);
+    EXPECT_EQ(taken->levels(), index->levels());
     EXPECT_EQ(rows.mid(0, 12),
               QStringList({"iSAFFile", ".Header", "..FileVersion = \"iSAF1.2\"", "..Empty", "..Blank", ".Mixed",
                            "..Inner = \"į & <ž>\"", ".VATPointDate = \"xsi:nil=\"true\"\"",
@@ -145,14 +131,86 @@ TEST_F(XmlFileModelTest, WhatTheProgressRaisesEndsTheRead)
     xml += "</a>";
     const QString path = put(QStringLiteral("a.xml"), xml);
     int reports = 0;
-    EXPECT_THROW(vx::XmlFileIndex::read(path, rules(),
-                                        [&](qint64 aDone, qint64 aTotal) {
-                                            EXPECT_LE(aDone, aTotal);
-                                            if (++reports == 2)
-                                                throw std::runtime_error("stop");
-                                        }),
-                 std::runtime_error);
+    const auto stopAtTheSecond = [&](qint64 aDone, qint64 aTotal) {
+        EXPECT_LE(aDone, aTotal);
+        if (++reports == 2)
+            throw std::runtime_error("stop");
+    };
+    EXPECT_THROW(vx::XmlFileIndex::read(path, rules(), stopAtTheSecond), std::runtime_error);
+    EXPECT_EQ(reports, 2);
+    // Taken from the loader's tree, the same.
+    reports = 0;
+    const std::unique_ptr<vx::statement::Element> loaded = vx::statement::loadFile(path, rules());
+    EXPECT_THROW(vx::XmlFileIndex::of(*loaded, QStringLiteral("a.xml"), rules(), stopAtTheSecond), std::runtime_error);
     EXPECT_EQ(reports, 2);
 }
 
 }  // namespace
+
+namespace {
+
+// The levels a view has open: for each level, whether every row there with rows below it is
+// open (true), none is (false), or no row there has rows below it (none).
+std::vector<std::optional<bool>> openLevels(const QTreeView& aView)
+{
+    std::vector<std::optional<bool>> levels;
+    const QAbstractItemModel* m = aView.model();
+    const std::function<void(const QModelIndex&, std::size_t)> walk = [&](const QModelIndex& aRow, std::size_t aLevel) {
+        if (m->hasChildren(aRow)) {
+            if (levels.size() <= aLevel)
+                levels.resize(aLevel + 1);
+            const bool open = aView.isExpanded(aRow);
+            EXPECT_TRUE(!levels[aLevel] || *levels[aLevel] == open) << "level " << aLevel << " opened in part";
+            levels[aLevel] = open;
+            for (int r = 0; r < m->rowCount(aRow); ++r)
+                walk(m->index(r, 0, aRow), aLevel + 1);
+        }
+    };
+    walk(m->index(0, 0), 0);
+    while (!levels.empty() && !levels.back())
+        levels.pop_back();
+    return levels;
+}
+
+}  // namespace
+
+// Each "Atvaizduoti XML" choice opens the levels it names, the document element being level 0,
+// but never more rows than are opened at once: a small file as asked, a large one only as far as
+// its rows allow, "Visą" then too.
+TEST_F(XmlFileModelTest, EachChoiceOpensItsLevelsWithinTheRowsOpenedAtOnce)
+{
+    const auto file = [&](const QString& aName, int aItems) {
+        QByteArray xml = "<a><h><v>1</v></h><list>";
+        for (int i = 0; i < aItems; ++i)
+            xml += "<item><no>" + QByteArray::number(i) + "</no><part><x>1</x></part></item>";
+        return put(aName, xml + "</list></a>");
+    };
+    const std::shared_ptr<const vx::XmlFileIndex> small = vx::XmlFileIndex::read(file(QStringLiteral("s.xml"), 10), rules());
+    // The items' own rows no longer fit, the items do.
+    const int many = int(vx::kXmlRowsOpenedAtOnce) / 2;
+    const std::shared_ptr<const vx::XmlFileIndex> large = vx::XmlFileIndex::read(file(QStringLiteral("l.xml"), many), rules());
+    using E = vx::XmlTreeExpand;
+    using L = std::vector<std::optional<bool>>;
+    const struct {
+        const char* Name;
+        std::shared_ptr<const vx::XmlFileIndex> Index;
+        vx::XmlTreeExpand Expand;
+        L Open;
+    } cases[] = {
+        {"small, Ne", small, E::None, {false, false, false, false}},
+        {"small, iki 1-o lygio", small, E::Level1, {true, true, false, false}},
+        {"small, iki 2-o lygio", small, E::Level2, {true, true, true, false}},
+        {"small, Visą", small, E::All, {true, true, true, true}},
+        {"large, Ne", large, E::None, {false, false, false, false}},
+        {"large, iki 1-o lygio", large, E::Level1, {true, true, false, false}},
+        {"large, iki 2-o lygio", large, E::Level2, {true, true, false, false}},
+        {"large, Visą", large, E::All, {true, true, false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTreeView view;
+        vx::ShowXmlIndex(&view, c.Index, c.Expand);
+        EXPECT_EQ(openLevels(view), c.Open);
+        EXPECT_EQ(view.currentIndex(), view.model()->index(0, 0));
+    }
+}

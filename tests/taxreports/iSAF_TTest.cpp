@@ -21,17 +21,20 @@
 #include "shell/DialogRegistry.h"
 #include "shell/LookupListView.h"
 #include "shell/MessageHook.h"
+#include "shell/BesideRun.h"
 #include "shell/NumInput.h"
 #include "shell/mmDropDownPanel.h"
 #include "support/CustomerFiles.h"
 #include "support/ProductFiles.h"
 #include "support/SchemaCheck.h"
+#include "support/XmlViewRows.h"
 #include "support/Screenshots.h"
 #include "taxreports/SaftSettings.h"
 #include "taxreports/SaftSetup.h"
 #include "taxreports/SaftXml.h"
 #include "taxreports/TaxFileCheck.h"
 #include "taxreports/iSAF_T.h"
+#include "taxreports/iSafFileRead.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -46,11 +49,13 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -124,19 +129,22 @@ protected:
     }
 
     // The tree's captions, one line per shown row, indented by level.
-    static QString shownTree(const QTreeWidget& aTree)
+    static QString shownTree(const QTreeView& aTree)
     {
         QString out;
-        const std::function<void(const QTreeWidgetItem*, int)> walk = [&](const QTreeWidgetItem* aItem, int aLevel) {
-            out += QString(aLevel * 2, u' ') + aItem->text(0) + u'\n';
-            if (aItem->isExpanded())
-                for (int i = 0; i < aItem->childCount(); ++i)
-                    walk(aItem->child(i), aLevel + 1);
+        const QAbstractItemModel* m = aTree.model();
+        const std::function<void(const QModelIndex&, int)> walk = [&](const QModelIndex& aRow, int aLevel) {
+            out += QString(aLevel * 2, u' ') + aRow.data().toString() + u'\n';
+            if (aTree.isExpanded(aRow))
+                for (int r = 0; r < m->rowCount(aRow); ++r)
+                    walk(m->index(r, 0, aRow), aLevel + 1);
         };
-        for (int i = 0; i < aTree.topLevelItemCount(); ++i)
-            walk(aTree.topLevelItem(i), 0);
+        for (int r = 0; m && r < m->rowCount(); ++r)
+            walk(m->index(r, 0), 0);
         return out;
     }
+    // The rows below the tree's top row.
+    static int rowsBelowTheTop(const QTreeView& aTree) { return aTree.model()->rowCount(vxtest::topRow(&aTree)); }
 
     // Runs f with aAct done once, at the first step of the check's bar before the file's first
     // step; true when it was done.
@@ -315,7 +323,7 @@ TEST_F(SaftDialog, ARunByTheButtonWritesEveryDataTypeInTwentyOneSteps)
                                               "AssetTransactions"}));
     // "Ne": the tree keeps the root alone.
     EXPECT_EQ(shownTree(*f->rztvXML), QStringLiteral("AuditFile\n"));
-    EXPECT_EQ(f->rztvXML->topLevelItem(0)->childCount(), 0);
+    EXPECT_EQ(rowsBelowTheTop(*f->rztvXML), 0);
     EXPECT_EQ(folderFiles(), QStringList{QFileInfo(target).fileName()});
     EXPECT_EQ(vxtest::schemaErrors(target, vx::SaftSchema), QString());
     QFile file(target);
@@ -491,6 +499,121 @@ TEST_F(SaftDialog, WithoutAPathTheTreeIsShownAndNothingSaved)
     EXPECT_TRUE(folderFiles().isEmpty()) << folderFiles().join(u' ').toStdString();
     EXPECT_EQ(QDir::tempPath(), ownTemp.path());
     EXPECT_TRUE(QDir(ownTemp.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    delete f;
+}
+
+// "Visą" chosen with the mouse and the run started with F10: the tree's rows are the written
+// file's elements in its order, opened whole; a person looks at them after the run.
+TEST_F(SaftDialog, TheTreeShowsEveryElementOfTheWrittenFile)
+{
+    TiSAF_TSendForm* f = open();
+    const QString target = f->elPath->text();
+    choose(f->ShowXML, 3);
+    f->elPath->setFocus();
+    QTest::keyClick(f->elPath, Qt::Key_F10);
+    ASSERT_EQ(f->StatusText(0), QStringLiteral("SAF-T duomenų rinkmena sugeneruota sėkmingai"));
+    const QStringList rows = vxtest::fileRows(target);
+    ASSERT_GT(rows.size(), 20);
+    ASSERT_NE(f->rztvXML->model(), nullptr);
+    EXPECT_EQ(vxtest::modelRows(*f->rztvXML->model()), rows);
+    EXPECT_TRUE(vxtest::openedWhole(f->rztvXML));
+    EXPECT_EQ(f->rztvXML->currentIndex(), vxtest::topRow(f->rztvXML)) << "the first row in view";
+    QApplication::processEvents();
+    vxtest::saveShot(*f, QStringLiteral("saft-tree-whole"));
+    delete f;
+}
+
+namespace {
+
+// The tree's read held beside the window until a stop is asked, whatever the machine's speed.
+class HeldTree : public TiSAF_TSendForm {
+public:
+    using TiSAF_TSendForm::TiSAF_TSendForm;
+    bool Hold = true;
+    bool Held = false;  // the test saw the read held
+
+protected:
+    void ShowTree(const QString& aFile, int aLevel) override
+    {
+        vx::holdBesideWorkUntilStopped(Hold);
+        const auto released = qScopeGuard([] { vx::holdBesideWorkUntilStopped(false); });
+        TiSAF_TSendForm::ShowTree(aFile, aLevel);
+    }
+};
+
+}  // namespace
+
+// The tree is read beside the window, which answers meanwhile: Esc there keeps the written file,
+// which stands, and the tree as it was, the template's root alone; a file written for its tree
+// alone goes, and the run says it wrote nothing.
+TEST_F(SaftDialog, EscWhileTheTreeIsReadKeepsTheFileAndTheTreeAsItWas)
+{
+    auto* f = open<HeldTree>();
+    const QString target = f->elPath->text();
+    choose(f->ShowXML, 3);
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, f, [f] {
+        if (f->Held || !vx::besideWorkIsHeld())
+            return;
+        f->Held = true;
+        QTest::keyClick(f->focusWidget() ? f->focusWidget() : static_cast<QWidget*>(f), Qt::Key_Escape);
+    });
+    watch.start();
+    click(f->RunButton());
+    ASSERT_TRUE(f->Held) << "the tree's read was held beside the window";
+    EXPECT_EQ(f->StatusText(0), QStringLiteral("SAF-T duomenų rinkmena sugeneruota sėkmingai"));
+    EXPECT_EQ(shownTree(*f->rztvXML), QStringLiteral("AuditFile\n"));
+    EXPECT_EQ(folderFiles(), QStringList{QFileInfo(target).fileName()});
+    EXPECT_EQ(vxtest::schemaErrors(target, vx::SaftSchema), QString());
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    expectReady(*f);
+
+    QFile::remove(target);
+    f->elPath->clear();
+    f->Held = false;
+    click(f->RunButton());
+    ASSERT_TRUE(f->Held);
+    EXPECT_EQ(f->StatusText(0), QStringLiteral("SAF-T rinkmenos sudarymas nutrauktas: nieko neįrašyta."));
+    EXPECT_EQ(shownTree(*f->rztvXML), QStringLiteral("AuditFile\n"));
+    EXPECT_TRUE(folderFiles().isEmpty()) << folderFiles().join(u' ').toStdString();
+    expectReady(*f);
+
+    // Not stopped, the tree comes.
+    watch.stop();
+    f->Hold = false;
+    f->elPath->setText(target);
+    click(f->RunButton());
+    EXPECT_EQ(f->StatusText(0), QStringLiteral("SAF-T duomenų rinkmena sugeneruota sėkmingai"));
+    EXPECT_TRUE(shownTree(*f->rztvXML).startsWith(QStringLiteral("AuditFile\n  Header\n")));
+    delete f;
+}
+
+// A written file larger than the tax files' tree takes (the user's limit) is not shown: the
+// file stands, the run says so, and a box says why in Lithuanian, naming the file.
+TEST_F(SaftDialog, AFileOverTheTreesLimitStandsAndItsRefusalIsShown)
+{
+    TiSAF_TSendForm* f = open();
+    const QString target = f->elPath->text();
+    click(f->RunButton());
+    ASSERT_TRUE(QFile::exists(target));
+    const qint64 size = QFileInfo(target).size();
+    QFile::remove(target);
+    QSettings settings(QSettings::UserScope, QStringLiteral("Kevrolith"), QStringLiteral("Vexador"));
+    settings.setValue(kiSafReadLimitSetting, size / 2);
+    const auto limitGone = qScopeGuard([] {
+        QSettings(QSettings::UserScope, QStringLiteral("Kevrolith"), QStringLiteral("Vexador")).remove(kiSafReadLimitSetting);
+    });
+    choose(f->ShowXML, 3);
+    boxes.clear();
+    click(f->RunButton());
+    EXPECT_EQ(f->StatusText(0), QStringLiteral("SAF-T duomenų rinkmena sugeneruota sėkmingai"));
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("SAF-T rinkmena %1: failas didesnis nei %2 B.")
+                                             .arg(QFileInfo(target).fileName())
+                                             .arg(size / 2)});
+    EXPECT_EQ(shownTree(*f->rztvXML), QStringLiteral("AuditFile\n"));
+    EXPECT_EQ(folderFiles(), QStringList{QFileInfo(target).fileName()});
+    expectReady(*f);
     delete f;
 }
 
@@ -753,7 +876,7 @@ TEST_F(SaftDialog, OutOfMemoryShowsItsHintAndTheDialogGoesOn)
     EXPECT_EQ(f->StatusText(0), QString::fromLatin1(std::bad_alloc().what()) +
                                     QStringLiteral(": Per didelis duomenų kiekis - prašau skaidyti SAF-T duomenų "
                                                    "rinkmeną į dalis"));
-    EXPECT_EQ(f->rztvXML->topLevelItemCount(), 0) << "the tree is cleared";
+    EXPECT_EQ(vxtest::topRows(f->rztvXML), 0) << "the tree is cleared";
     EXPECT_TRUE(folderFiles().isEmpty());
     expectReady(*f);
 
@@ -764,7 +887,7 @@ TEST_F(SaftDialog, OutOfMemoryShowsItsHintAndTheDialogGoesOn)
     EXPECT_EQ(f->StatusText(0), QString::fromLatin1(std::bad_alloc().what()) +
                                     QStringLiteral(": Per didelis duomenų kiekis - prašau pasirinkti <Atvaizduoti XML> "
                                                    "= \"Ne\""));
-    EXPECT_EQ(f->rztvXML->topLevelItemCount(), 0);
+    EXPECT_EQ(vxtest::topRows(f->rztvXML), 0);
     expectReady(*f);
 
     f->Fail = false;
@@ -1063,7 +1186,7 @@ TEST_F(SaftDialog, TheEmptyTreeShowsTheRevenueHintAndThePicture)
     f->Sections = marking();
     click(f->RunButton());
     ASSERT_EQ(f->StatusText(0), QStringLiteral("SAF-T duomenų rinkmena sugeneruota sėkmingai"));
-    ASSERT_EQ(f->rztvXML->topLevelItemCount(), 1);
+    ASSERT_EQ(vxtest::topRows(f->rztvXML), 1);
     QImage root = shown();
     EXPECT_TRUE(inkIn(root, textArea, background));
     EXPECT_FALSE(inkIn(root, top, background)) << "the single node is not drawn";
@@ -1072,7 +1195,7 @@ TEST_F(SaftDialog, TheEmptyTreeShowsTheRevenueHintAndThePicture)
     // A tree of the written file draws its nodes, not the hint.
     choose(f->ShowXML, 1);
     click(f->RunButton());
-    ASSERT_GT(f->rztvXML->topLevelItem(0)->childCount(), 0);
+    ASSERT_GT(rowsBelowTheTop(*f->rztvXML), 0);
     QImage tree = shown();
     EXPECT_TRUE(inkIn(tree, top, background));
     EXPECT_FALSE(inkIn(tree, pictureArea, background));

@@ -7,7 +7,8 @@
 #include "cashbank/StatementXml.h"
 #include "taxreports/iSafFixture.h"
 
-#include "cashbank/XmlTree.h"
+#include "cashbank/XmlFileIndex.h"
+#include "taxreports/TaxFileDialog.h"
 #include "shell/ToolkitTranslations.h"
 #include "taxreports/XmlFaultWords.h"
 
@@ -16,7 +17,6 @@
 #include <QFile>
 #include <QTranslator>
 #include <QSettings>
-#include <QTreeWidget>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
@@ -185,19 +185,17 @@ TEST_F(iSafFileReadTest, TheTreeTakesTheReadersLimitAndTheCallersWords)
 
     QSettings settings(QSettings::UserScope, QStringLiteral("Kevrolith"), QStringLiteral("Vexador"));
     settings.setValue(kiSafReadLimitSetting, valid.size() - 1);
-    QTreeWidget tree;
     try {
-        vx::ShowXmlFile(path(), &tree, vx::XmlTreeExpand::All, taxFileXmlRules(QStringLiteral("i.SAF rinkmena")));
-        ADD_FAILURE() << "shown";
+        vx::readTaxFileTree(path(), QStringLiteral("i.SAF rinkmena"), {});
+        ADD_FAILURE() << "read";
     } catch (const EXmlFileError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("i.SAF rinkmena iSAF_MES2403111234.XML: failas didesnis nei %1 B.")
                                    .arg(valid.size() - 1));
     }
-    EXPECT_EQ(tree.topLevelItemCount(), 0);
     settings.setValue(kiSafReadLimitSetting, valid.size());
-    vx::ShowXmlFile(path(), &tree, vx::XmlTreeExpand::All, taxFileXmlRules(QStringLiteral("i.SAF rinkmena")));
-    ASSERT_EQ(tree.topLevelItemCount(), 1);
-    EXPECT_EQ(tree.topLevelItem(0)->text(0), QStringLiteral("iSAFFile"));
+    const std::shared_ptr<const vx::XmlFileIndex> tree = vx::readTaxFileTree(path(), QStringLiteral("i.SAF rinkmena"), {});
+    ASSERT_GT(tree->size(), 0u);
+    EXPECT_EQ(tree->caption(0), QStringLiteral("iSAFFile"));
     settings.remove(kiSafReadLimitSetting);
 }
 

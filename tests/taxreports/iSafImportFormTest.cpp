@@ -6,8 +6,7 @@
 // company or the stored settings changed.
 #include "taxreports/iSafImportForm.h"
 
-#include "XmlViewRows.h"
-#include "cashbank/XmlTree.h"
+#include "support/XmlViewRows.h"
 #include "data/Globals.h"
 #include "data/GnrlLayout.h"
 #include "data/MyErrors.h"
@@ -327,24 +326,10 @@ TEST_F(iSafImportFormTest, EscWhileAFileIsReadStopsItAndChangesNothing)
     EXPECT_EQ(f->Document()->Sales.size(), 2u);
 }
 
-namespace {
-
-// The rows of a node and of everything below it, "+" after an open node: what the view shows.
-QStringList treeRows(const QTreeWidgetItem* aItem, int aLevel = 0)
-{
-    QStringList rows{QString(aLevel, QLatin1Char('.')) + aItem->text(0)
-                     + (aItem->isExpanded() ? QStringLiteral("+") : QString())};
-    for (int i = 0; i < aItem->childCount(); ++i)
-        rows += treeRows(aItem->child(i), aLevel + 1);
-    return rows;
-}
-
-}  // namespace
-
 // The view's tree is read beside the window after the file's read (a work of its own, held
 // there until a stop is asked): Esc then leaves the view as it showed the file read before, and
-// the document, the dialog and the books as they were; read again, the rows are those the
-// statement's tree makes of the same file, in its order, opened whole.
+// the document, the dialog and the books as they were; read again, the rows are the file's
+// elements, in its order, opened whole.
 TEST_F(iSafImportFormTest, TheTreeIsMadeBesideTheWindowAndAStopThereChangesNothing)
 {
     addSale("S-1", "PIRK", 20240305, "S21", money(21), money(121));
@@ -392,14 +377,11 @@ TEST_F(iSafImportFormTest, TheTreeIsMadeBesideTheWindowAndAStopThereChangesNothi
     read(*f, second);
     ASSERT_NE(f->Document(), nullptr);
     EXPECT_EQ(f->Document()->Sales.size(), 1500u);
-    QTreeWidget here;
-    vx::ShowStatementTree(vx::statement::loadFile(second, taxFileXmlRules(QStringLiteral("i.SAF rinkmena"))), &here,
-                          vx::XmlTreeExpand::All);
     ASSERT_EQ(vxtest::topRows(f->tvXML), 1);
-    ASSERT_EQ(here.topLevelItemCount(), 1);
-    const QStringList rows = treeRows(here.topLevelItem(0));
+    const QStringList rows = vxtest::fileRows(second);
     EXPECT_GT(rows.size(), 10000);
-    EXPECT_EQ(vxtest::openedRows(f->tvXML, vxtest::topRow(f->tvXML)), rows);
+    EXPECT_EQ(vxtest::modelRows(*f->tvXML->model()), rows);
+    EXPECT_TRUE(vxtest::openedWhole(f->tvXML));
 }
 
 namespace {

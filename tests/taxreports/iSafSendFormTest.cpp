@@ -4,7 +4,7 @@
 // summary report, remember the folder only when it changed, or are refused with no file.
 #include "taxreports/iSafSendForm.h"
 
-#include "XmlViewRows.h"
+#include "support/XmlViewRows.h"
 #include "data/GnrlLayout.h"
 #include "data/MyErrors.h"
 #include "shell/BesideRun.h"

@@ -4,7 +4,7 @@
 // checked file and show it as a tree, write the description alone, or are refused with no file.
 #include "taxreports/iVazSendForm.h"
 
-#include "XmlViewRows.h"
+#include "support/XmlViewRows.h"
 #include "data/GnrlLayout.h"
 #include "data/Msg_Dat.h"
 #include "data/MyErrors.h"
