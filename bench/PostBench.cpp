@@ -15,14 +15,17 @@
 // server of the tests' kind (its socket only, no fsync), the built books copied into one schema
 // and from there into a fresh one. A server run's processor time is the program's; the server's
 // own (its processes' time while the run lasts) is a column of its own. The server's runs
-// alternate with the others, five of them; the twin runs once a size. Beside them stands the
-// trial balance of the posted year.
+// alternate with the others, five of them, each followed by the server's floor, so that the two
+// are compared as medians of runs taken side by side; the twin runs once a size. Beside them
+// stands the trial balance of the posted year.
 //
 //   bench_PostBench [transactions ...]     the table (default: 10000 100000)
 //   bench_PostBench post <folder> [pid]    one posting run over a built company; with the
 //                                          server's process id, its processor time too
 //   bench_PostBench twin <folder>          one twin run over a built company
 //   bench_PostBench floor <folder>         the row rewrites alone over a built company
+//   bench_PostBench srvfloor <conninfo> <schema> <pid>  the same on the server, over the books
+//                                          of a schema, with the server's processor time
 //   bench_PostBench build <folder> <n>     builds a company of n transactions
 //   bench_PostBench count <folder>         the journal lines of a built company
 //   bench_PostBench copy <from> <to>       copies a company's data folder whole
@@ -679,10 +682,7 @@ Figures runOnce(const vxtest::PgServer& aServer, long aServerPid, const Books& a
 
 struct PgConnection {
     PGconn* pg;
-    explicit PgConnection(const vxtest::PgServer& aServer)
-        : pg(PQconnectdb(("host=" + aServer.socketDir() + " port=" + std::to_string(aServer.port()) +
-                          " user=" + aServer.user() + " dbname=" + aServer.database())
-                             .c_str()))
+    explicit PgConnection(const std::string& aConninfo) : pg(PQconnectdb(aConninfo.c_str()))
     {
         if (PQstatus(pg) != CONNECTION_OK)
             throw std::runtime_error(std::string("server floor: ") + PQerrorMessage(pg));
@@ -739,79 +739,98 @@ bool serverKeepsValue(const PgConnection& aPg, const std::string& aTable, int aK
 
 // Only the posting's row rewrites on the server, in one transaction, a statement each sent in a
 // pipeline without waiting for its answer, everything read before the clock starts: what the
-// server itself costs for them, below any record manager.
+// server itself costs for them, below any record manager. A run over the books of schema aSchema,
+// in a process of its own, as every other run: the rows it holds would otherwise stay in the
+// peak memory of the runs started after it.
+int serverFloorRun(const std::string& aConninfo, const std::string& aSchema, long aServerPid)
+{
+    const PgConnection c(aConninfo);
+    auto table = [&](const char* aName) {
+        PGresult* r = c.query("SELECT id::text FROM " + aSchema + ".vx_catalogue WHERE name='" + aName + "'");
+        if (PQntuples(r) != 1)
+            throw std::runtime_error(std::string("server floor: no file ") + aName);
+        const std::string t = aSchema + ".r" + std::string(PQgetvalue(r, 0, 0), size_t(PQgetlength(r, 0, 0)));
+        PQclear(r);
+        return t;
+    };
+    const std::string th = table("vexaglth.db"), td = table("vexagltd.db");
+    const bool lineValue = serverKeepsValue(c, td, 3);
+    if (serverKeepsValue(c, th, 3))
+        throw std::runtime_error("server floor: the headers' status key keeps a value");
+    const Rewrites w = orderRewrites(serverRows<gl_trans_header_record_type>(c, th, false),
+                                     serverRows<trans_detail_record_type>(c, td, lineValue));
+    for (const auto& [name, t, value] : {std::tuple{"line", td, lineValue}, std::tuple{"header", th, false}}) {
+        const std::string update = "UPDATE " + t + " SET ver=ver+1, rec=$1, k3=$2" + (value ? ", v3=$5" : "") +
+                                   " WHERE id=$3 AND ver=$4";
+        PGresult* r = PQprepare(c.pg, name, update.c_str(), 0, nullptr);
+        if (PQresultStatus(r) != PGRES_COMMAND_OK)
+            throw std::runtime_error(std::string("server floor: ") + PQresultErrorMessage(r));
+        PQclear(r);
+    }
+    const double serverCpu = serverCpuSeconds(aServerPid);
+    const auto start = Clock::now();
+    const double cpu = cpuSeconds();
+    c.exec("BEGIN");
+    if (!PQenterPipelineMode(c.pg))
+        throw std::runtime_error("server floor: no pipeline");
+    // Answers are read at each sync, so that neither side's buffers fill.
+    auto readToSync = [&c] {
+        for (;;) {
+            PGresult* r = PQgetResult(c.pg);
+            if (r == nullptr)
+                continue;
+            const ExecStatusType status = PQresultStatus(r);
+            const bool changedOne = status == PGRES_COMMAND_OK && std::strcmp(PQcmdTuples(r), "1") == 0;
+            PQclear(r);
+            if (status == PGRES_PIPELINE_SYNC)
+                return;
+            if (!changedOne)
+                throw std::runtime_error(std::string("server floor: a rewrite failed: ") + PQerrorMessage(c.pg));
+        }
+    };
+    constexpr size_t kBetweenSyncs = 256;
+    for (size_t i = 0; i < w.rows.size(); ++i) {
+        const Rewrite& row = w.rows[i];
+        const std::string id = std::to_string(row.id), ver = std::to_string(row.ver);
+        const char* values[5] = {row.rec.data(), row.image.data(), id.c_str(), ver.c_str(), row.value.data()};
+        const int lengths[5] = {int(row.rec.size()), int(row.image.size()), 0, 0, int(row.value.size())};
+        const int formats[5] = {1, 1, 0, 0, 1};
+        const int count = !w.isHeader[i] && lineValue ? 5 : 4;
+        if (!PQsendQueryPrepared(c.pg, w.isHeader[i] ? "header" : "line", count, values, lengths, formats, 0))
+            throw std::runtime_error(std::string("server floor: ") + PQerrorMessage(c.pg));
+        if ((i + 1) % kBetweenSyncs == 0 || i + 1 == w.rows.size()) {
+            PQpipelineSync(c.pg);
+            readToSync();
+        }
+    }
+    PQexitPipelineMode(c.pg);
+    c.exec("COMMIT");
+    const double seconds = since(start);
+    const double cpuUsed = cpuSeconds() - cpu;
+    const double serverUsed = serverCpuSeconds(aServerPid) - serverCpu;
+    std::printf("%.6f %.6f %ld %zu %.6f\n", seconds, cpuUsed, peakKiB(),
+                size_t(std::count(w.isHeader.begin(), w.isHeader.end(), true)), serverUsed);
+    return 0;
+}
+
+std::string conninfoOf(const vxtest::PgServer& aServer)
+{
+    return "host=" + aServer.socketDir() + " port=" + std::to_string(aServer.port()) + " user=" + aServer.user() +
+           " dbname=" + aServer.database();
+}
+
+// The server's floor over a fresh copy of the books.
 Figures serverFloor(const vxtest::PgServer& aServer, long aServerPid, const Books& aBooks)
 {
     const std::string schema = aServer.freshSchema();
     copySchema(aServer, aBooks.MasterSchema, schema);
     Figures f;
-    {
-        const PgConnection c(aServer);
-        auto table = [&](const char* aName) {
-            PGresult* r = c.query("SELECT id::text FROM " + schema + ".vx_catalogue WHERE name='" + aName + "'");
-            if (PQntuples(r) != 1)
-                throw std::runtime_error(std::string("server floor: no file ") + aName);
-            const std::string t = schema + ".r" + std::string(PQgetvalue(r, 0, 0), size_t(PQgetlength(r, 0, 0)));
-            PQclear(r);
-            return t;
-        };
-        const std::string th = table("vexaglth.db"), td = table("vexagltd.db");
-        const bool lineValue = serverKeepsValue(c, td, 3);
-        if (serverKeepsValue(c, th, 3))
-            throw std::runtime_error("server floor: the headers' status key keeps a value");
-        const Rewrites w = orderRewrites(serverRows<gl_trans_header_record_type>(c, th, false),
-                                         serverRows<trans_detail_record_type>(c, td, lineValue));
-        for (const auto& [name, t, value] : {std::tuple{"line", td, lineValue}, std::tuple{"header", th, false}}) {
-            const std::string update = "UPDATE " + t + " SET ver=ver+1, rec=$1, k3=$2" + (value ? ", v3=$5" : "") +
-                                       " WHERE id=$3 AND ver=$4";
-            PGresult* r = PQprepare(c.pg, name, update.c_str(), 0, nullptr);
-            if (PQresultStatus(r) != PGRES_COMMAND_OK)
-                throw std::runtime_error(std::string("server floor: ") + PQresultErrorMessage(r));
-            PQclear(r);
-        }
-        const double serverCpu = serverCpuSeconds(aServerPid);
-        const auto start = Clock::now();
-        const double cpu = cpuSeconds();
-        c.exec("BEGIN");
-        if (!PQenterPipelineMode(c.pg))
-            throw std::runtime_error("server floor: no pipeline");
-        // Answers are read at each sync, so that neither side's buffers fill.
-        auto readToSync = [&c] {
-            for (;;) {
-                PGresult* r = PQgetResult(c.pg);
-                if (r == nullptr)
-                    continue;
-                const ExecStatusType status = PQresultStatus(r);
-                const bool changedOne = status == PGRES_COMMAND_OK && std::strcmp(PQcmdTuples(r), "1") == 0;
-                PQclear(r);
-                if (status == PGRES_PIPELINE_SYNC)
-                    return;
-                if (!changedOne)
-                    throw std::runtime_error(std::string("server floor: a rewrite failed: ") + PQerrorMessage(c.pg));
-            }
-        };
-        constexpr size_t kBetweenSyncs = 256;
-        for (size_t i = 0; i < w.rows.size(); ++i) {
-            const Rewrite& row = w.rows[i];
-            const std::string id = std::to_string(row.id), ver = std::to_string(row.ver);
-            const char* values[5] = {row.rec.data(), row.image.data(), id.c_str(), ver.c_str(), row.value.data()};
-            const int lengths[5] = {int(row.rec.size()), int(row.image.size()), 0, 0, int(row.value.size())};
-            const int formats[5] = {1, 1, 0, 0, 1};
-            const int count = !w.isHeader[i] && lineValue ? 5 : 4;
-            if (!PQsendQueryPrepared(c.pg, w.isHeader[i] ? "header" : "line", count, values, lengths, formats, 0))
-                throw std::runtime_error(std::string("server floor: ") + PQerrorMessage(c.pg));
-            if ((i + 1) % kBetweenSyncs == 0 || i + 1 == w.rows.size()) {
-                PQpipelineSync(c.pg);
-                readToSync();
-            }
-        }
-        PQexitPipelineMode(c.pg);
-        c.exec("COMMIT");
-        f.seconds = since(start);
-        f.cpu = cpuSeconds() - cpu;
-        f.serverCpu = serverCpuSeconds(aServerPid) - serverCpu;
-    }
+    long headers = 0;
+    std::sscanf(vxbench::runChild({"srvfloor", conninfoOf(aServer), schema, std::to_string(aServerPid)}).c_str(),
+                "%lf %lf %ld %ld %lf", &f.seconds, &f.cpu, &f.peak, &headers, &f.serverCpu);
     dropSchema(aServer, schema);
+    if (headers != aBooks.Transactions)
+        throw std::runtime_error("the server's floor did not rewrite every transaction");
     return f;
 }
 
@@ -853,23 +872,27 @@ int table(const std::vector<int>& aSizes)
     }
     // The runs of every size and of the ledger tool in turn, so that a change of the machine's
     // speed falls on all of them alike; the twin runs once a size.
-    std::vector<std::vector<Figures>> posts(books.size()), servers(books.size());
+    std::vector<std::vector<Figures>> posts(books.size()), servers(books.size()), serverFloors(books.size());
     std::vector<std::vector<double>> plains(books.size());
     for (int i = 0; i < kRuns; ++i)
         for (size_t b = 0; b < books.size(); ++b) {
             posts[b].push_back(runOnce(server, pid, *books[b], "post"));
             plains[b].push_back(plainLedgerSeconds(books[b]->Journal));
-            if (!books[b]->MasterSchema.empty())
+            if (!books[b]->MasterSchema.empty()) {
                 servers[b].push_back(runOnce(server, pid, *books[b], "server"));
+                serverFloors[b].push_back(serverFloor(server, pid, *books[b]));
+            }
         }
-    std::printf("%-13s %-8s %8s %8s %8s %8s %6s %8s %6s %8s %6s %8s %6s %9s %9s %6s %8s %8s %6s\n", "transactions",
-                "lines", "post s", "post cpu", "post MB", "ledger s", "ratio", "twin s", "ratio", "floor s", "ratio",
-                "srv s", "ratio", "srv own", "srv floor", "ratio", "post us", "tb s", "tb/lg");
+    std::printf("%-13s %-8s %8s %8s %8s %8s %6s %8s %6s %8s %6s %8s %6s %9s %9s %6s %6s %8s %8s %6s\n",
+                "transactions", "lines", "post s", "post cpu", "post MB", "ledger s", "ratio", "twin s", "ratio",
+                "floor s", "ratio", "srv s", "ratio", "srv own", "srv floor", "ratio", "srv/fl", "post us", "tb s",
+                "tb/lg");
     struct Row {
         double ratio, perLine, serverRatio, serverFloorRatio;
         long peak;
     };
     std::vector<Row> rows;
+    double serverOverFloor = 0;  // of the largest size on the server
     for (size_t b = 0; b < books.size(); ++b) {
         const Books& k = *books[b];
         const Figures post = medianOf(posts[b]);
@@ -878,18 +901,20 @@ int table(const std::vector<int>& aSizes)
         const Figures floor = runOnce(server, pid, k, "floor");
         const bool onServer = !k.MasterSchema.empty();
         const Figures srv = onServer ? medianOf(servers[b]) : Figures{};
-        const Figures srvFloor = onServer ? serverFloor(server, pid, k) : Figures{};
+        const Figures srvFloor = onServer ? medianOf(serverFloors[b]) : Figures{};
         if (onServer)
             dropSchema(server, k.MasterSchema);
         const double lines = double(k.Lines);
         std::printf("%-13d %-8ld %8.3f %8.3f %8.1f %8.3f %6.2f %8.3f %6.2f %8.3f %6.2f %8.3f %6.2f %9.3f %9.3f %6.2f "
-                    "%8.2f %8.3f %6.2f\n",
+                    "%6.2f %8.2f %8.3f %6.2f\n",
                     k.Transactions, k.Lines, post.seconds, post.cpu, double(post.peak) / 1024.0, plain,
                     post.seconds / plain, twin.seconds, post.seconds / twin.seconds, floor.seconds,
                     floor.seconds / plain, onServer ? srv.seconds : 0.0, onServer ? srv.seconds / post.seconds : 0.0,
                     onServer ? srv.serverCpu : 0.0, onServer ? srvFloor.seconds : 0.0,
-                    onServer ? srvFloor.seconds / post.seconds : 0.0, post.seconds / lines * 1e6, post.trial,
-                    post.trial / plain);
+                    onServer ? srvFloor.seconds / post.seconds : 0.0, onServer ? srv.seconds / srvFloor.seconds : 0.0,
+                    post.seconds / lines * 1e6, post.trial, post.trial / plain);
+        if (onServer)
+            serverOverFloor = srv.seconds / srvFloor.seconds;
         std::fflush(stdout);
         rows.push_back({post.seconds / twin.seconds, post.seconds / lines, onServer ? srv.seconds / post.seconds : 0.0,
                         onServer ? srvFloor.seconds / post.seconds : 0.0, post.peak});
@@ -902,9 +927,10 @@ int table(const std::vector<int>& aSizes)
                 "others; srv own: the server's processes' processor seconds); floor: only the posting's row "
                 "rewrites in plain SQLite, once, everything read before the clock starts, and its ratio over "
                 "the ledger tool; srv floor: the same rewrites on the server, a statement each in a pipeline, "
-                "once, over the store file's posting; us: microseconds a line; tb: the trial balance of the "
+                "the median of %d runs alternating with the server's, over the store file's posting; srv/fl: the "
+                "server's posting over its floor; us: microseconds a line; tb: the trial balance of the "
                 "year over the posted books, and over the ledger tool's balance\n",
-                kRuns, kRuns, kLargestServerSize, kRuns);
+                kRuns, kRuns, kLargestServerSize, kRuns, kRuns);
     if (rows.size() > 1) {
         const Row& a = rows.front();
         const Row& z = rows.back();
@@ -914,6 +940,8 @@ int table(const std::vector<int>& aSizes)
                     z.ratio, z.perLine / a.perLine, double(z.peak) / double(a.peak), a.serverRatio,
                     a.serverFloorRatio);
     }
+    if (serverOverFloor > 0)
+        std::printf("on the server over its floor, the largest size there %.2f (at most 1.25)\n", serverOverFloor);
     return 0;
 }
 
@@ -945,6 +973,8 @@ int benchMain(int argc, char** argv)
             vxbench::openInstallation(QString::fromStdString(args[1]));
             return postRun(args.size() == 3 ? std::stol(args[2]) : 0);
         }
+        if (args.size() == 4 && args[0] == "srvfloor")
+            return serverFloorRun(args[1], args[2], std::stol(args[3]));
         if (args.size() == 3 && args[0] == "journal") {
             vxbench::openInstallation(QString::fromStdString(args[1]));
             return journalRun(args[2]);

@@ -103,6 +103,9 @@ private:
     const RunHooks& hooks_;
     PostFiles files_;
     TABalCollection items_;
+    // The chart's other accounts, read with the summary ones: a line's account becomes an item
+    // without a seek of its own.
+    TABalCollection chart_;
     // A code's bytes, hashed a word at a time: asked for every line.
     using CodeBytes = std::array<char, sizeof(code_type::Chars)>;
     struct CodeBytesHash {
@@ -207,9 +210,7 @@ void PostRun::CollectSummaryAccounts()
     for (bool ok = firstByKey(acct, keys::ACCT::Code); ok; ok = acct.NextRecord()) {
         const account_record_type& a = rec<account_record_type>(acct);
         hooks_.showStatus(QStringLiteral("Paruošiam sąskaitą ") + a.Code.text());
-        if (a.AccType != 'm')
-            continue;
-        static_cast<void>(items_.Insert(newItem(a)));
+        static_cast<void>((a.AccType == 'm' ? items_ : chart_).Insert(newItem(a)));
     }
 }
 
@@ -252,11 +253,10 @@ account_balance_sheet_record_type& PostRun::FindOrAddItem(const code_type& aAcco
 {
     if (account_balance_sheet_record_type* item = items_.Find(aAccount))
         return *item;
-    TBtrieve& acct = *files_.acct;
-    if (!findEqual(acct, keys::ACCT::Code, aAccount.Chars, sizeof aAccount.Chars))
+    const account_balance_sheet_record_type* account = chart_.Find(aAccount);
+    if (account == nullptr)
         throw EVexadorException(1052, QStringLiteral("sąskaitos"), aAccount.text());
-    const account_record_type& a = rec<account_record_type>(acct);
-    std::unique_ptr<account_balance_sheet_record_type> item = newItem(a);
+    auto item = std::make_unique<account_balance_sheet_record_type>(*account);
     account_balance_sheet_record_type* kept = item.get();
     static_cast<void>(items_.Insert(std::move(item)));
     return *kept;
@@ -379,25 +379,37 @@ void PostRun::RollUp()
         }
 }
 
+// The chart is walked along its code key, the items' own order: one read for many accounts
+// instead of a seek for each.
 void PostRun::WriteAccounts()
 {
-    TBtrieve& acct = *files_.acct;
-    for (int32_t i = 0; i < items_.Count(); ++i) {
-        const account_balance_sheet_record_type& item = *items_.At(i);
-        bool any = false;
+    auto moved = [this](const account_balance_sheet_record_type& aItem) {
         for (int q = 0; q < n_; ++q)
-            any = any || item.Amounts[q] != 0;
-        if (!any)
-            continue;
-        if (!findEqual(acct, keys::ACCT::Code, item.Code.Chars, sizeof item.Code.Chars))
-            throw EVexadorException(1052, QStringLiteral("sąskaitos"), item.Code.text());
+            if (aItem.Amounts[q] != 0)
+                return true;
+        return false;
+    };
+    std::vector<bool> written(size_t(items_.Count()), false);
+    TBtrieve& acct = *files_.acct;
+    for (bool ok = firstByKey(acct, keys::ACCT::Code); ok; ok = acct.NextRecord()) {
         account_record_type& a = rec<account_record_type>(acct);
+        account_balance_sheet_record_type key{};
+        key.Code = a.Code;
+        const account_balance_sheet_record_type* k = &key;
+        int32_t i = 0;
+        if (!items_.Search(k, i) || written[size_t(i)] || !moved(*items_.At(i)))
+            continue;
+        const account_balance_sheet_record_type& item = *items_.At(i);
         for (int q = 0; q < n_; ++q) {
             a.PeriodAmounts[q] += item.Amounts[q];
             a.CurrentBal += item.Amounts[q];
         }
         acct.UpdateRecord();
+        written[size_t(i)] = true;
     }
+    for (int32_t i = 0; i < items_.Count(); ++i)
+        if (!written[size_t(i)] && moved(*items_.At(i)))
+            throw EVexadorException(1052, QStringLiteral("sąskaitos"), items_.At(i)->Code.text());
 }
 
 PostResult PostRun::Run()

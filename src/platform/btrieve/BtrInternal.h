@@ -43,6 +43,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vx::btr {
@@ -283,8 +284,14 @@ public:
     // duplicate key's run on from a position one statement (SQLite scans the image's entries).
     virtual bool seeksPairs() const { return false; }
     // Whether a write whose outcome the engine knows beforehand is better sent with the next
-    // statement than on its own (a round trip costs more than the write).
+    // statement than on its own (a round trip costs more than the write), and a question whose
+    // answer can wait better asked later with others.
     virtual bool sendsWritesAhead() const { return false; }
+    // Steps s once for each pair of values, bound as its parameters 1 (bytes) and 2, and tells
+    // per pair whether it answered a row. A store may send them all in one exchange.
+    using BytesAndNumber = std::pair<const std::string*, int64_t>;
+    virtual std::vector<char> answersEach(Stmt& s, const std::vector<BytesAndNumber>& values, CallKind kind,
+                                          int16_t busy);
     // The address the insert just stepped by s gave its row (row: what the step answered);
     // throws StoreFailure{kDuplicateKey} for an insert the store refused for a unique key
     // without a failure.
@@ -394,6 +401,8 @@ constexpr char kServerFileName[] = "vexador.server";
 int16_t readServerFile(const std::string& path, ServerFile& out);
 // Connects to the file's server; throws StoreFailure{kServerError} when it cannot.
 std::unique_ptr<Connection> openServer(const ServerFile& file);
+// Test tally: the exchanges with servers so far (see vxbtrieve_server_exchanges).
+long serverExchanges();
 
 // The whole store of fromFolder into toFolder's (StoreCopy.cpp), all or nothing; replacing: the
 // files toFolder holds go in the same transaction, else it must hold none. message: a Lithuanian

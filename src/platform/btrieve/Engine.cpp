@@ -37,10 +37,12 @@ const char kPositionMagic[4] = {'V', 'X', 'P', 'B'};
 using ClientId = std::array<uint8_t, 16>;
 
 // had: whether the store held entries of the image when it first changed: known from a
-// write that takes one away, asked of the store before a write that adds the first.
+// write that takes one away, asked of the store before a write that adds the first, or where
+// questions wait (Connection::sendsWritesAhead) left unknown until the image is settled.
 struct PendingImage {
     int64_t net = 0;
     bool had = false;
+    bool known = true;
 };
 
 struct Counts {
@@ -736,15 +738,26 @@ bool holdsImage(Connection& conn, const std::string& table, size_t k, const std:
 
 // Brings the distinct count of key k up to date with its pending changes. An image that gained
 // entries has some now, and counts as new unless it had some; one that lost entries had some,
-// and is gone unless the store still holds one.
+// and is gone unless the store still holds one. An image that gained net entries without being
+// asked before had some if the store now holds more than net. The questions go together.
 void settleDistinct(const std::string& table, Counts& n, size_t k) {
     if (k >= n.pending.size() || n.pending[k].empty()) return;
     int64_t delta = 0;
+    std::vector<Connection::BytesAndNumber> asks;
+    std::vector<int64_t> nets;
     for (const auto& [image, p] : n.pending[k]) {
-        if (p.net > 0)
+        if (p.net > 0 && p.known) {
             delta += p.had ? 0 : 1;
-        else if (p.net < 0)
-            delta -= holdsImage(*n.conn, table, k, image) ? 0 : 1;
+        } else if (p.net != 0) {
+            asks.emplace_back(&image, std::max<int64_t>(p.net, 0));
+            nets.push_back(p.net);
+        }
+    }
+    if (!asks.empty()) {
+        Stmt& s = n.conn->prepare("SELECT 1 FROM " + table + " WHERE " + keyImageColumn(k) + "=?1 LIMIT 1 OFFSET ?2");
+        const std::vector<char> held = n.conn->answersEach(s, asks, CallKind::Read, kRecordInUse);
+        for (size_t i = 0; i < nets.size(); ++i)
+            delta += held[i] ? 0 : nets[i] > 0 ? 1 : -1;
     }
     n.distinct[k] += delta;
     n.pending[k].clear();
@@ -783,7 +796,7 @@ void notePendingSize(Counts& n, size_t k) { n.settleDue = n.settleDue || n.pendi
 // One entry of key k less with the image, once the write succeeded.
 void countLoss(Cursor& cur, Counts& n, size_t k, const std::string& image) {
     if (cur.spec->keys[k].dup) {
-        n.pending[k].try_emplace(image, PendingImage{0, true}).first->second.net--;
+        n.pending[k].try_emplace(image, PendingImage{0, true, true}).first->second.net--;
         notePendingSize(n, k);
     } else {
         n.distinct[k]--;  // every value of a unique key is its own
@@ -798,8 +811,9 @@ PendingImage* gainEntry(Cursor& cur, Counts& n, size_t k, const std::string& ima
     auto& images = n.pending[k];
     auto it = images.find(image);
     if (it == images.end()) {
-        const bool had = holdsImage(*n.conn, cur.table, k, image);
-        it = images.emplace(image, PendingImage{0, had}).first;
+        const bool ask = !n.conn->sendsWritesAhead();
+        const bool had = ask && holdsImage(*n.conn, cur.table, k, image);
+        it = images.emplace(image, PendingImage{0, had, ask}).first;
         notePendingSize(n, k);
     }
     return &it->second;
@@ -3115,6 +3129,7 @@ int16_t vxbtrieve_file_list(const char* folder, const char* mask, vxbtrieve_file
 }
 void vxbtrieve_write_mark(void) { vx::btr::markWrites(); }
 long vxbtrieve_write_count(const char* file, const char* kind) { return vx::btr::writesSinceMark(file, kind); }
+long vxbtrieve_server_exchanges(void) { return vx::btr::serverExchanges(); }
 
 size_t vxbtrieve_server_fault(char* text, size_t size) {
     const char* cause = vx::btr::serverFaultText(vx::btr::lastServerFault());

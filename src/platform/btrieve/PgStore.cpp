@@ -20,6 +20,8 @@
 namespace vx::btr {
 namespace {
 
+std::atomic<long> gExchanges{0};
+
 // Type numbers of the server's catalogue: the parameters' types, given when a statement is
 // prepared so that the binary values need no guessing.
 constexpr Oid kByteaOid = 17;
@@ -243,19 +245,24 @@ public:
     void execBeforeNext(const std::string& sql, int16_t) override {
         if (!beginQueued_ && (sql == beginRead() || sql == beginWrite())) beginAt_ = queued_.size();
         beginQueued_ = beginQueued_ || sql == beginRead() || sql == beginWrite();
-        queued_.push_back(Queued{sql, false, {}, {}});
+        queued_.push_back(Queued{sql, false, {}, {}, nullptr});
     }
     // A prepared statement with its values, as PgStmt::stepWithNext leaves it.
     // A run of writes sent ahead goes once this many wait: their answers then never fill the
     // socket while the server waits for them to be read.
+    // answer, where given, receives whether the statement answered a row once its exchange is read.
     void queuePrepared(const std::string& name, const std::vector<std::string>& values, const std::vector<bool>& null,
-                       int16_t busy) {
-        queued_.push_back(Queued{name, true, values, null});
+                       int16_t busy, char* answer = nullptr) {
+        queued_.push_back(Queued{name, true, values, null, answer});
         if (queued_.size() < kQueuedAtMost) return;
         if (!flush_) flush_ = std::make_unique<PgStmt>(*this, "SELECT 1");
         PQclear(exchange(*flush_, busy));
     }
     bool sendsWritesAhead() const override { return true; }
+    // Each but the last goes ahead of it with its answer kept: one exchange for them all, or one
+    // for each kQueuedAtMost of them.
+    std::vector<char> answersEach(Stmt& st, const std::vector<BytesAndNumber>& values, CallKind kind,
+                                  int16_t busy) override;
     // The end of a read snapshot: nothing that was read can fail at it, and a failed commit
     // ends the transaction all the same, so only the session's loss could be learnt from its
     // answer, which the next statement learns as well. Sent at once, so that the tables'
@@ -436,6 +443,7 @@ private:
         const std::string sql = "SET lock_timeout = " + std::to_string(busyTimeoutMs()) +
                                 "; SET statement_timeout = " + std::to_string(kStatementTimeoutMs) +
                                 "; SET client_min_messages = warning";
+        gExchanges.fetch_add(1, std::memory_order_relaxed);
         PGresult* r = PQexec(pg_, sql.c_str());
         const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
         PQclear(r);
@@ -478,6 +486,7 @@ private:
         bool prepared;
         std::vector<std::string> values;
         std::vector<bool> null;
+        char* answer;  // of a question whose answer is kept (answersEach)
     };
     static constexpr size_t kQueuedAtMost = 256;
     std::vector<Queued> queued_;
@@ -499,6 +508,7 @@ void PgConnection::readUnanswered() const {
 }
 
 PGresult* PgConnection::exchange(PgStmt& s, int16_t busy) {
+    gExchanges.fetch_add(1, std::memory_order_relaxed);
     const bool prepare = s.nParams_ > 0 && !s.prepared_;
     if (queued_.empty() && !unanswered_ && !prepare) {
         if (s.nParams_ == 0) return PQexecParams(pg_, s.sql_.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 1);
@@ -514,6 +524,8 @@ PGresult* PgConnection::exchange(PgStmt& s, int16_t busy) {
     // failure among it cannot keep the rollback from running.
     if (!beginQueued_ && !prepare && s.sql_ == "ROLLBACK") queued_.clear();
     const size_t ahead = queued_.size();
+    std::vector<char*> answers(ahead);
+    for (size_t i = 0; i < ahead; ++i) answers[i] = queued_[i].answer;
     bool sent = PQpipelineStatus(pg_) != PQ_PIPELINE_OFF || PQenterPipelineMode(pg_);
     std::vector<const char*> values;
     std::vector<int> lengths, formats;
@@ -561,6 +573,7 @@ PGresult* PgConnection::exchange(PgStmt& s, int16_t busy) {
     for (size_t i = 0; i < ahead && !lost; ++i) {
         PGresult* r = nextResult();
         lost = !r;
+        if (answers[i] && r && PQresultStatus(r) == PGRES_TUPLES_OK) *answers[i] = PQntuples(r) > 0;
         if (keep(r, r && PQresultStatus(r) == PGRES_TUPLES_OK ? PGRES_TUPLES_OK : PGRES_COMMAND_OK)) PQclear(r);
     }
     if (prepare && !lost) {
@@ -586,6 +599,31 @@ PGresult* PgConnection::exchange(PgStmt& s, int16_t busy) {
     return own;
 }
 
+std::vector<char> PgConnection::answersEach(Stmt& st, const std::vector<BytesAndNumber>& values, CallKind kind,
+                                           int16_t busy) {
+    auto& s = static_cast<PgStmt&>(st);
+    std::vector<char> answers(values.size(), 0);
+    try {
+        for (size_t i = 0; i < values.size(); ++i) {
+            s.bind(1, *values[i].first).bind(2, values[i].second);
+            // The first is sent alone while the statement is not prepared yet.
+            if (s.prepared_ && i + 1 < values.size()) {
+                if (int16_t injected = faultFor(kind, busy)) throw StoreFailure{injected};
+                queuePrepared(s.name_, s.values_, s.null_, busy, &answers[i]);
+            } else {
+                answers[i] = s.step(kind, busy);
+            }
+            s.reset();
+        }
+    } catch (...) {
+        // Questions never sent ask nothing of the store: their answers are not waited for.
+        s.reset();
+        std::erase_if(queued_, [](const Queued& q) { return q.answer != nullptr; });
+        throw;
+    }
+    return answers;
+}
+
 PgStmt::PgStmt(PgConnection& conn, const std::string& sql) : conn_(conn) {
     sql_ = serverText(sql, nParams_);
     if (nParams_ > 0) name_ = conn.nextName();
@@ -601,8 +639,10 @@ PgStmt::~PgStmt() {
     clearResult();
     if (!prepared_ || conn_.closing()) return;
     conn_.readUnanswered();
-    if (PQstatus(conn_.pg()) == CONNECTION_OK && PQtransactionStatus(conn_.pg()) != PQTRANS_INERROR)
+    if (PQstatus(conn_.pg()) == CONNECTION_OK && PQtransactionStatus(conn_.pg()) != PQTRANS_INERROR) {
+        gExchanges.fetch_add(1, std::memory_order_relaxed);
         PQclear(PQexec(conn_.pg(), ("DEALLOCATE " + name_).c_str()));
+    }
 }
 
 // Only a statement prepared before goes with the next one: its values are copied, as the
@@ -702,6 +742,8 @@ int16_t readServerFile(const std::string& path, ServerFile& out) {
 }
 
 std::unique_ptr<Connection> openServer(const ServerFile& file) { return std::make_unique<PgConnection>(file); }
+
+long serverExchanges() { return gExchanges.load(std::memory_order_relaxed); }
 
 namespace {
 std::atomic<ServerFault> gLastFault{ServerFault::None};

@@ -279,6 +279,18 @@ void Connection::exec(const std::string& sql, CallKind kind, int16_t busy) {
     s.reset();
 }
 
+std::vector<char> Connection::answersEach(Stmt& s, const std::vector<BytesAndNumber>& values, CallKind kind,
+                                         int16_t busy) {
+    std::vector<char> answers;
+    answers.reserve(values.size());
+    for (const auto& [bytes, number] : values) {
+        s.bind(1, *bytes).bind(2, number);
+        answers.push_back(s.step(kind, busy));
+        s.reset();
+    }
+    return answers;
+}
+
 void Connection::undo(const char* savepoint) {
     try {
         if (savepoint) {

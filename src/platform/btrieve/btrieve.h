@@ -240,6 +240,11 @@ VXBTR_EXPORT int16_t vxbtrieve_file_list(const char* folder, const char* mask, v
 VXBTR_EXPORT void vxbtrieve_write_mark(void);
 VXBTR_EXPORT long vxbtrieve_write_count(const char* file, const char* kind);
 
+/* Test hook: the exchanges this process has had with servers so far, each a wait for the
+ * answers to what was sent (one statement, or several sent together), so that tests can prove
+ * that statements whose answers can wait go together. */
+VXBTR_EXPORT long vxbtrieve_server_exchanges(void);
+
 /* Benchmark hook: waits until the log of every store that a commit of this process left long
  * (so that it was handed to the checkpoint thread) is written back into its store, and the log
  * emptied, so that what runs next reads the store file alone rather than the log beside it
