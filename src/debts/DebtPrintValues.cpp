@@ -55,6 +55,15 @@ QString bankName(TxBtrieve& aBank, const code_type& aCode)
 QString money(int aWidth, int64_t aAmount) { return Money2Str(uint8_t(std::clamp(aWidth, 0, 255)), aAmount); }
 QString moneyAbove0(int aWidth, int64_t aAmount) { return aAmount > 0 ? money(aWidth, aAmount) : QString(); }
 
+// A line's date with its four-digit year; a field of a template too narrow for it (a numbered
+// tag laid out for the two-digit year) gets the two-digit year whole rather than a cut date.
+// No width: a field without a limit.
+QString lineDate(int aWidth, int32_t aDate)
+{
+    const QString whole = IntDate2Str4(aDate);
+    return aWidth > 0 && whole.size() > aWidth ? IntDate2Str(aDate) : whole;
+}
+
 QString document(const drcr_line_record_type& aLine)
 {
     QString text;
@@ -136,12 +145,11 @@ QString DebtPrintValues::headerValue(int aTag, int aWidth)
     }
 }
 
-QString DebtPrintValues::dueDate(const drcr_line_record_type& aLine)
+int32_t DebtPrintValues::dueDate(const drcr_line_record_type& aLine)
 {
     const bool debt = aLine._Type == 'L';
     const DocTerms& terms = debt ? docs_.invoice(aLine.Doc) : docs_.purchase(aLine.Doc);
-    const int32_t date = terms.Found && terms.DueDays > 0 ? IncIntDate(terms.Date, terms.DueDays, 0, 0) : aLine.Date;
-    return IntDate2Str(date);
+    return terms.Found && terms.DueDays > 0 ? IncIntDate(terms.Date, terms.DueDays, 0, 0) : aLine.Date;
 }
 
 QString DebtPrintValues::lineValue(int aTag, int aWidth, const drcr_line_record_type& l, int aRowNo,
@@ -151,7 +159,7 @@ QString DebtPrintValues::lineValue(int aTag, int aWidth, const drcr_line_record_
     const bool term = state_.Options.Term;
     switch (aTag) {
     case 27: return QString::number(aRowNo).rightJustified(aWidth);
-    case 28: return IntDate2Str(l.Date);
+    case 28: return lineDate(aWidth, l.Date);
     case 29: return document(l);
     case 30:
         if (loan && l.DB > 0)
@@ -163,12 +171,12 @@ QString DebtPrintValues::lineValue(int aTag, int aWidth, const drcr_line_record_
         return term && debt && l.DB > 0 ? money(aWidth, l.DB) : QString();
     case 32: return debt ? moneyAbove0(aWidth, l.DB) : QString();
     case 33: return debt ? moneyAbove0(aWidth, l.CR) : QString();
-    case 41: return loan || debt ? dueDate(l) : QString();
+    case 41: return loan || debt ? lineDate(aWidth, dueDate(l)) : QString();
     case 42: return loan ? money(aWidth, l.DB - l.CR) : debt ? money(aWidth, l.CR - l.DB) : QString();
-    case 49: return l.DB > 0 ? IntDate2Str(l.Date) : QString();
+    case 49: return l.DB > 0 ? lineDate(aWidth, l.Date) : QString();
     case 50: return l.DB > 0 ? document(l) : QString();
     case 51: return moneyAbove0(aWidth, l.DB);
-    case 52: return l.CR > 0 ? IntDate2Str(l.Date) : QString();
+    case 52: return l.CR > 0 ? lineDate(aWidth, l.Date) : QString();
     case 53: return l.CR > 0 ? document(l) : QString();
     case 54: return moneyAbove0(aWidth, l.CR);
     case 57: return money(aWidth, isDebitSide(state_.dcGroup) ? aRunning : -aRunning);

@@ -47,7 +47,7 @@ public:
     QString words() override;
 
 private:
-    QString dueDate(const drcr_line_record_type& aLine);
+    int32_t dueDate(const drcr_line_record_type& aLine);
 
     const DebtPrintTexts& texts_;
     const DebtPrintState& state_;

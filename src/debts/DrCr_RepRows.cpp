@@ -250,7 +250,7 @@ int64_t Build::printCustomer(const code_type& aCode, const std::vector<NettedLin
     if (!opt_.WithDocs && !opt_.OverdueOnly) {
         cell(3, Money2Text(aBalance));
         if (opt_.negativesOnly())
-            cell(4, IntDate2Str(request_.ToDate));
+            cell(4, IntDate2Str4(request_.ToDate));
         closeRow();
         return v;
     }
@@ -270,7 +270,7 @@ int64_t Build::printCustomer(const code_type& aCode, const std::vector<NettedLin
         const int rowsBefore = body_.RowCount();
         clearCells(3);
         cell(3, Money2Text(r.Amount));
-        cell(4, IntDate2Str(l.Date));
+        cell(4, IntDate2Str4(l.Date));
         const char kind = listedKind(l);
         bool hidden = false;  // not yet due, and only "Visus" shows such a line
         if (dueDates) {
@@ -279,7 +279,7 @@ int64_t Build::printCustomer(const code_type& aCode, const std::vector<NettedLin
                 cell(5, kNoDue);
             } else {
                 if (due <= request_.ToDate || opt_.AllTerms)
-                    cell(5, IntDate2Str(due));
+                    cell(5, IntDate2Str4(due));
                 if (due > request_.ToDate) {
                     v -= roundedToCents(r.Amount);
                     hidden = !opt_.AllTerms;
@@ -340,7 +340,7 @@ int64_t Build::printCustomer(const code_type& aCode, const std::vector<NettedLin
     }
     if (opt_.negativesOnly()) {
         cell(1, code);
-        cell(4, IntDate2Str(request_.ToDate));
+        cell(4, IntDate2Str4(request_.ToDate));
     }
     closeRow();
     return v;

@@ -186,7 +186,7 @@ bool OnAcctBuild::writePerson(const on_account_header_record_type& aCard, int64_
         DocRef2String(l.Doc, 20, doc);
         const int at = body_.RowCount() - 1;
         body_.setCell(3, at, Money2Text(l.Amount));
-        body_.setCell(4, at, IntDate2Str(l.Date));
+        body_.setCell(4, at, IntDate2Str4(l.Date));
         body_.setCell(5, at, doc);
         body_.appendRow({});
     }

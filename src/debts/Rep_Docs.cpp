@@ -281,7 +281,7 @@ void DocRegisterBuild::writeDocument(const mp_trans_header_record_type& aDoc)
     }
     lastCustomer_ = aDoc.Payee.Code;
     const int row = body_.RowCount() - 1;
-    body_.setCell(1, row, IntDate2Str(aDoc.Date));
+    body_.setCell(1, row, IntDate2Str4(aDoc.Date));
     body_.setCell(2, row, itemText(docs_, kNoItem));
     if (!byCustomer_) {
         const CustomerText& who = customer(aDoc.Payee.Code);

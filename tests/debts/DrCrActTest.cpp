@@ -171,7 +171,7 @@ TEST_F(DebtAct, TheLineRowIsRemovedFilledOrRepeatedAndTheRowsBelowKeepTheirHeigh
         EXPECT_EQ(heights[QString::number(total + 1)].toDouble(), 24);
         EXPECT_TRUE(v(("A" + QByteArray::number(total + 2)).constData()).isNull());
         if (n == 1) {
-            EXPECT_EQ(v("B3").toString(), IntDate2Str(20240105));
+            EXPECT_EQ(v("B3").toString(), "2024.01.05");
         }
     }
 }
@@ -199,10 +199,10 @@ TEST_F(DebtAct, TagsByNameFillOnlyAWholeCellAndAValueReplacesItsCell)
     EXPECT_EQ(v("D1").toString(), "Klientas @CUSTOMER.NAME");
     EXPECT_EQ(v("E1").toString(), "@customer.name");
     // Two lines: the line row and its copy.
-    for (const auto& [row, date, doc] : {std::tuple{"2", 20240105, "SP-1"}, std::tuple{"3", 20240120, "MP-1"}}) {
+    for (const auto& [row, date, doc] : {std::tuple{"2", "2024.01.05", "SP-1"}, std::tuple{"3", "2024.01.20", "MP-1"}}) {
         const std::string r = row;
-        EXPECT_EQ(v(("A" + r).c_str()).toString(), IntDate2Str(date)) << r;
-        EXPECT_EQ(v(("B" + r).c_str()).toString(), IntDate2Str(date)) << r;
+        EXPECT_EQ(v(("A" + r).c_str()).toString(), date) << r;
+        EXPECT_EQ(v(("B" + r).c_str()).toString(), date) << r;
         EXPECT_TRUE(v(("C" + r).c_str()).isNull()) << "no tag in the line row is emptied";
         EXPECT_EQ(v(("D" + r).c_str()).toString().trimmed(), doc);
     }

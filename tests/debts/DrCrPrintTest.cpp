@@ -131,7 +131,7 @@ TEST_F(DebtPrint, LineBlocksGoOverThePreparedLinesFromTheFromDate)
 {
     print("2410", "SPAUDA", false, false, 20240104);
     const QString name = QStringLiteral("UAB Spaudos namai Vilniuje");
-    const QString paid = IntDate2Str(20240120);
+    const QString paid = QStringLiteral("2024.01.20");
     const QStringList got =
         rows({"Eilutės:", "@LINE.#|@LINE.DOCUMENT       |@LINE.DB.AMOUNT|@LINE.CR.AMOUNT|", "Tik mokėjimai:",
               "@27 @LINE.CR.DATE  @LINE.CR.AMOUNT @27 @34 @15", "Pabaiga"});
@@ -152,6 +152,30 @@ TEST_F(DebtPrint, LineBlocksGoOverThePreparedLinesFromTheFromDate)
     EXPECT_EQ(rows({"A", "@LINE.# @LINE.DATE", "B"}), (QStringList{"A", "B"}));
 }
 
+// A line's dates print with four-digit years wherever the field holds them; a numbered tag laid
+// out for the two-digit year keeps the date whole in it, and the column after it stays.
+TEST_F(DebtPrint, RegressLineDatesPrintFourDigitYearsWhereTheyFit)
+{
+    print("2410", "SPAUDA", true, false, 20240104);
+    const struct {
+        const char* name;
+        const char* line;
+        const char* first;
+    } cases[] = {
+        {"a named tag", "@LINE.DATE|", "2024.01.05|"},
+        {"a numbered tag as wide as the date", "@28       |", "2024.01.05|"},
+        {"a numbered tag for the two-digit year", "@28     |", "24.01.05|"},
+        {"the debit side's date", "@LINE.DB.DATE|", "2024.01.05   |"},
+        {"the credit side's date, a payment netted on it", "@LINE.CR.DATE|", "2024.01.05   |"},
+        {"the due date", "@LINE.PAYMENT.DATE|", "2024.01.15        |"},
+    };
+    for (const auto& c : cases) {
+        const QStringList got = rows({QString::fromLatin1(c.line)});
+        ASSERT_FALSE(got.isEmpty()) << c.name;
+        EXPECT_EQ(got[0], QString::fromLatin1(c.first)) << c.name;
+    }
+}
+
 TEST_F(DebtPrint, TermLeavesOutWhatIsNotYetDue)
 {
     print("2410", "SPAUDA", true);
@@ -159,7 +183,7 @@ TEST_F(DebtPrint, TermLeavesOutWhatIsNotYetDue)
                                   "Pradelsta @ENDING_BALANCE.EXPIRED", "Nesuėjo   @ENDING_BALANCE.NOT"});
     // The payment of 40 stays on SF-1; SF-2 is due only in March.
     ASSERT_EQ(got.size(), 3) << qPrintable(got.join(u'\n'));
-    EXPECT_EQ(got[0].simplified(), "SP-1 " + IntDate2Str(20240115) + " 100,00 40,00") << qPrintable(got[0]);
+    EXPECT_EQ(got[0].simplified(), "SP-1 2024.01.15 100,00 40,00") << qPrintable(got[0]);
     EXPECT_EQ(got[1].simplified(), "Pradelsta 60,00");
     EXPECT_EQ(got[2].simplified(), "Nesuėjo 250,00");
 }

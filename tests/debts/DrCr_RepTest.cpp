@@ -181,19 +181,19 @@ TEST_F(DebtsReport, ByCustomerDocumentsWithTheirDueDates)
     r.Docs = DebtsDocs::Yes;
     r.Term = DebtsTerm::Yes;
     EXPECT_EQ(body(r), uR"([body]
- | ALFA | Klientas ALFA | 1000,00 | 24.02.01 | 24.03.02 | SF-10
- |  |  | -600,00 | 24.03.05 | ------- | MP MP-10
- |  |  | 400,00 | 24.03.10 | 24.03.31 | SF-11
+ | ALFA | Klientas ALFA | 1000,00 | 2024.02.01 | 2024.03.02 | SF-10
+ |  |  | -600,00 | 2024.03.05 | ------- | MP MP-10
+ |  |  | 400,00 | 2024.03.10 | 2024.03.31 | SF-11
  |  | VISO | 1050,00 |  | 800,00
- | BETA | Klientas BETA | -300,00 | 24.02.10 | 24.03.01 | P-20
- |  |  | 100,00 | 24.03.01 | ------- | MP MP-20
+ | BETA | Klientas BETA | -300,00 | 2024.02.10 | 2024.03.01 | P-20
+ |  |  | 100,00 | 2024.03.01 | ------- | MP MP-20
  |  | VISO | -200,00 |  | -200,00
- | DELTA | Klientas DELTA | 80,00 | 24.03.20 | ------- | SF-40
- | EPSI | Klientas EPSI | 92,59 | 24.03.01 | ------- | SF-60
- | GAMA | Klientas GAMA | -50,00 | 24.01.20 | ------- | P-31
- |  |  | 30,00 | 24.02.05 | ------- | SF-32
+ | DELTA | Klientas DELTA | 80,00 | 2024.03.20 | ------- | SF-40
+ | EPSI | Klientas EPSI | 92,59 | 2024.03.01 | ------- | SF-60
+ | GAMA | Klientas GAMA | -50,00 | 2024.01.20 | ------- | P-31
+ |  |  | 30,00 | 2024.02.05 | ------- | SF-32
  |  | VISO | -20,00 |  | -20,00
- | OMEGA | Klientas OMEGA | -70,00 | 24.02.15 | ------- | S-70
+ | OMEGA | Klientas OMEGA | -70,00 | 2024.02.15 | ------- | S-70
  | ZETA | Klientas ZETA | -50,00
  | -------- | -------- | -------- | -------- | -------- | --------
  |  | IŠ VISO: | 882,59 |  | 460,00
@@ -202,18 +202,18 @@ TEST_F(DebtsReport, ByCustomerDocumentsWithTheirDueDates)
     r.Docs = DebtsDocs::NoPayments;
     r.Term = DebtsTerm::All;
     EXPECT_EQ(body(r), uR"([body]
- | ALFA | Klientas ALFA | 1000,00 | 24.02.01 | 24.03.02 | SF-10
- |  |  | 400,00 | 24.03.10 | 24.03.31 | SF-11
- |  |  | 250,00 | 24.03.15 | 24.04.01 | SF-12
+ | ALFA | Klientas ALFA | 1000,00 | 2024.02.01 | 2024.03.02 | SF-10
+ |  |  | 400,00 | 2024.03.10 | 2024.03.31 | SF-11
+ |  |  | 250,00 | 2024.03.15 | 2024.04.01 | SF-12
  |  | VISO | 1050,00 |  | 800,00
- | BETA | Klientas BETA | -300,00 | 24.02.10 | 24.03.01 | P-20
+ | BETA | Klientas BETA | -300,00 | 2024.02.10 | 2024.03.01 | P-20
  |  | VISO | -200,00 |  | -200,00
- | DELTA | Klientas DELTA | 80,00 | 24.03.20 | 24.05.04 | SF-40
- | EPSI | Klientas EPSI | 92,59 | 24.03.01 | 24.04.30 | SF-60
- | GAMA | Klientas GAMA | -50,00 | 24.01.20 | ------- | P-31
- |  |  | 30,00 | 24.02.05 | ------- | SF-32
+ | DELTA | Klientas DELTA | 80,00 | 2024.03.20 | 2024.05.04 | SF-40
+ | EPSI | Klientas EPSI | 92,59 | 2024.03.01 | 2024.04.30 | SF-60
+ | GAMA | Klientas GAMA | -50,00 | 2024.01.20 | ------- | P-31
+ |  |  | 30,00 | 2024.02.05 | ------- | SF-32
  |  | VISO | -20,00 |  | -20,00
- | OMEGA | Klientas OMEGA | -70,00 | 24.02.15 | ------- | S-70
+ | OMEGA | Klientas OMEGA | -70,00 | 2024.02.15 | ------- | S-70
  | ZETA | Klientas ZETA | -50,00
  | -------- | -------- | -------- | -------- | -------- | --------
  |  | IŠ VISO: | 882,59 |  | 460,00
@@ -276,20 +276,20 @@ TEST_F(DebtsReport, PaidCustomersFromTheFromDate)
  | Kodas | Klientas | Skola |  |  | Dokumentas
  | ---------- | ------------------------------------------ | -------- |  |  | ----------
 [body]
- | ALFA | Klientas ALFA | 1000,00 | 24.02.01 |  | SF-10
- |  |  | -600,00 | 24.03.05 |  | MP MP-10
- |  |  | 400,00 | 24.03.10 |  | SF-11
- |  |  | 250,00 | 24.03.15 |  | SF-12
+ | ALFA | Klientas ALFA | 1000,00 | 2024.02.01 |  | SF-10
+ |  |  | -600,00 | 2024.03.05 |  | MP MP-10
+ |  |  | 400,00 | 2024.03.10 |  | SF-11
+ |  |  | 250,00 | 2024.03.15 |  | SF-12
  |  | VISO | 1050,00
- | BETA | Klientas BETA | -300,00 | 24.02.10 |  | P-20
- |  |  | 100,00 | 24.03.01 |  | MP MP-20
+ | BETA | Klientas BETA | -300,00 | 2024.02.10 |  | P-20
+ |  |  | 100,00 | 2024.03.01 |  | MP MP-20
  |  | VISO | -200,00
- | DELTA | Klientas DELTA | 80,00 | 24.03.20 |  | SF-40
- | EPSI | Klientas EPSI | 92,59 | 24.03.01 |  | SF-60
- | GAMA | Klientas GAMA | 30,00 | 24.02.05 |  | SF-32
+ | DELTA | Klientas DELTA | 80,00 | 2024.03.20 |  | SF-40
+ | EPSI | Klientas EPSI | 92,59 | 2024.03.01 |  | SF-60
+ | GAMA | Klientas GAMA | 30,00 | 2024.02.05 |  | SF-32
  |  | VISO | -20,00
- | OMEGA | Klientas OMEGA | -70,00 | 24.02.15 |  | S-70
- | ZETA | Klientas ZETA | -350,00 | 24.01.25 |  | MP MP-50
+ | OMEGA | Klientas OMEGA | -70,00 | 2024.02.15 |  | S-70
+ | ZETA | Klientas ZETA | -350,00 | 2024.01.25 |  | MP MP-50
  |  | VISO | -50,00
  | -------- | -------- | -------- |  |  | --------
  |  | IŠ VISO: | 882,59
@@ -456,7 +456,7 @@ TEST_F(DebtsReport, NegativesOnlyNetsTheLines)
     r.Docs = DebtsDocs::Yes;
     EXPECT_EQ(body(r), uR"([body]
 
- | ZETA | Klientas ZETA | -50,00 | 24.03.31
+ | ZETA | Klientas ZETA | -50,00 | 2024.03.31
  | -------- | -------- | -------- |  | --------
  |  | Kontrolinė sąskaita 2410       | -50,00
 
@@ -464,7 +464,7 @@ TEST_F(DebtsReport, NegativesOnlyNetsTheLines)
  | ---------- | ------------------------------------------ | -------- |  | ----------
  | Kodas | Klientas | Skola |  | Dokumentas
  | ---------- | ------------------------------------------ | -------- |  | ----------
- | BETA | Klientas BETA | -200,00 | 24.03.31
+ | BETA | Klientas BETA | -200,00 | 2024.03.31
  | -------- | -------- | -------- |  | --------
  |  | Kontrolinė sąskaita 4430       | -200,00
 
@@ -472,7 +472,7 @@ TEST_F(DebtsReport, NegativesOnlyNetsTheLines)
  | ---------- | ------------------------------------------ | -------- |  | ----------
  | Kodas | Klientas | Skola |  | Dokumentas
  | ---------- | ------------------------------------------ | -------- |  | ----------
- | GAMA | Klientas GAMA | -50,00 | 24.01.20 | P-31
+ | GAMA | Klientas GAMA | -50,00 | 2024.01.20 | P-31
  | -------- | -------- | -------- |  | --------
  |  | Kontrolinė sąskaita 4480       | -50,00
 
@@ -480,7 +480,7 @@ TEST_F(DebtsReport, NegativesOnlyNetsTheLines)
  | ---------- | ------------------------------------------ | -------- |  | ----------
  | Kodas | Klientas | Skola |  | Dokumentas
  | ---------- | ------------------------------------------ | -------- |  | ----------
- | OMEGA | Klientas OMEGA | -70,00 | 24.02.15 | S-70
+ | OMEGA | Klientas OMEGA | -70,00 | 2024.02.15 | S-70
  | -------- | -------- | -------- |  | --------
  |  | Kontrolinė sąskaita 90         | -70,00
 
@@ -497,9 +497,9 @@ TEST_F(DebtsReport, MergedDocumentsShowTheirAmountBefore)
     r.Merge = true;
     EXPECT_EQ(body(r), uR"([body]
 
- | BETA | Klientas BETA | -200,00 | 24.02.10 |  | P-20 | -300,00
- | DELTA | Klientas DELTA | 80,00 | 24.03.20 |  | SF-40
- | OMEGA | Klientas OMEGA | -70,00 | 24.02.15 |  | S-70
+ | BETA | Klientas BETA | -200,00 | 2024.02.10 |  | P-20 | -300,00
+ | DELTA | Klientas DELTA | 80,00 | 2024.03.20 |  | SF-40
+ | OMEGA | Klientas OMEGA | -70,00 | 2024.02.15 |  | S-70
  | -------- | -------- | -------- |  |  | --------
  |  | Požymis KAUNAS     | -190,00
 
@@ -507,7 +507,7 @@ TEST_F(DebtsReport, MergedDocumentsShowTheirAmountBefore)
  | ---------- | ------------------------------------------ | -------- |  |  | ---------- | --------
  | Kodas | Klientas | Skola |  |  | Dokumentas |   Suma  
  | ---------- | ------------------------------------------ | -------- |  |  | ---------- | --------
- | EPSI | Klientas EPSI | 92,59 | 24.03.01 |  | SF-60
+ | EPSI | Klientas EPSI | 92,59 | 2024.03.01 |  | SF-60
  | -------- | -------- | -------- |  |  | --------
  |  | Požymis UZSIENIS   | 92,59
 
@@ -515,12 +515,12 @@ TEST_F(DebtsReport, MergedDocumentsShowTheirAmountBefore)
  | ---------- | ------------------------------------------ | -------- |  |  | ---------- | --------
  | Kodas | Klientas | Skola |  |  | Dokumentas |   Suma  
  | ---------- | ------------------------------------------ | -------- |  |  | ---------- | --------
- | ALFA | Klientas ALFA | 400,00 | 24.02.01 |  | SF-10 | 1000,00
- |  |  | 400,00 | 24.03.10 |  | SF-11
- |  |  | 250,00 | 24.03.15 |  | SF-12
+ | ALFA | Klientas ALFA | 400,00 | 2024.02.01 |  | SF-10 | 1000,00
+ |  |  | 400,00 | 2024.03.10 |  | SF-11
+ |  |  | 250,00 | 2024.03.15 |  | SF-12
  |  | VISO | 1050,00 |  |  | -------
- | GAMA | Klientas GAMA | -20,00 | 24.01.20 |  | P-31 | -50,00
- | ZETA | Klientas ZETA | -50,00 | 24.01.25 |  | MP MP-50 | -350,00
+ | GAMA | Klientas GAMA | -20,00 | 2024.01.20 |  | P-31 | -50,00
+ | ZETA | Klientas ZETA | -50,00 | 2024.01.25 |  | MP MP-50 | -350,00
  | -------- | -------- | -------- |  |  | --------
  |  | Požymis VILNIUS    | 980,00
 

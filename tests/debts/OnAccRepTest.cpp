@@ -106,14 +106,14 @@ TEST_F(OnAcctReport, OnlyDebtsByPersonListsTheLinesSinceTheBalanceWasLastZero)
 [title]
 2024.03.31 ATSISKAITYMAI
 [columns])"_s + kPageWithDocs + uR"([body]
-mBeg | A1 | Antanas | 30,00 | 24.03.10 | K-3
+mBeg | A1 | Antanas | 30,00 | 2024.03.10 | K-3
 mEnd | -------- | -------------------- | -------- | -------- | ----------
-mBeg | B2 | Birutė | 100,00 | 24.03.01 | K-4
- |  |  | -40,00 | 24.03.02 | K-5
- |  |  | 30,00 | 24.03.03 | K-6
+mBeg | B2 | Birutė | 100,00 | 2024.03.01 | K-4
+ |  |  | -40,00 | 2024.03.02 | K-5
+ |  |  | 30,00 | 2024.03.03 | K-6
  | Viso |  | 90,00
 mEnd | -------- | -------------------- | -------- | -------- | ----------
-mBeg | D4 | Dalia | 20,00 | 24.03.01 | K-9
+mBeg | D4 | Dalia | 20,00 | 2024.03.01 | K-9
 mEnd | -------- | -------------------- | -------- | -------- | ----------
  | IŠ VISO:  |  | 140,00
 )"_s));
@@ -126,20 +126,20 @@ TEST_F(OnAcctReport, EveryPersonAndLineWithoutOnlyDebts)
 [title]
 2024.03.31 ATSISKAITYMAI
 [columns])"_s + kPageWithDocs + uR"([body]
-mBeg | A1 | Antanas | 100,00 | 24.03.01 | K-1
- |  |  | -100,00 | 24.03.05 | K-2
- |  |  | 30,00 | 24.03.10 | K-3
+mBeg | A1 | Antanas | 100,00 | 2024.03.01 | K-1
+ |  |  | -100,00 | 2024.03.05 | K-2
+ |  |  | 30,00 | 2024.03.10 | K-3
 mEnd | -------- | -------------------- | -------- | -------- | ----------
-mBeg | B2 | Birutė | 100,00 | 24.03.01 | K-4
- |  |  | -40,00 | 24.03.02 | K-5
- |  |  | 30,00 | 24.03.03 | K-6
+mBeg | B2 | Birutė | 100,00 | 2024.03.01 | K-4
+ |  |  | -40,00 | 2024.03.02 | K-5
+ |  |  | 30,00 | 2024.03.03 | K-6
  | Viso |  | 90,00
 mEnd | -------- | -------------------- | -------- | -------- | ----------
-mBeg | C3 | Celina | 50,00 | 24.03.01 | K-7
- |  |  | -50,00 | 24.03.02 | K-8
+mBeg | C3 | Celina | 50,00 | 2024.03.01 | K-7
+ |  |  | -50,00 | 2024.03.02 | K-8
  | Viso
 mEnd | -------- | -------------------- | -------- | -------- | ----------
-mBeg | D4 | Dalia | 20,00 | 24.03.01 | K-9
+mBeg | D4 | Dalia | 20,00 | 2024.03.01 | K-9
 mEnd | -------- | -------------------- | -------- | -------- | ----------
  | IŠ VISO:  |  | 140,00
 )"_s));
@@ -173,16 +173,16 @@ TEST_F(OnAcctReport, OnlyDebtsByAccountAsByPerson)
 [title]
 2024.03.31 ATSISKAITYMAI
 [columns])"_s + kPageWithDocs + uR"([body]
-mBeg | A1 | Antanas | 30,00 | 24.03.10 | K-3
+mBeg | A1 | Antanas | 30,00 | 2024.03.10 | K-3
 mEnd | -------- | -------------------- | -------- | -------- | ----------
-mBeg | B2 | Birutė | 100,00 | 24.03.01 | K-4
- |  |  | -40,00 | 24.03.02 | K-5
- |  |  | 30,00 | 24.03.03 | K-6
+mBeg | B2 | Birutė | 100,00 | 2024.03.01 | K-4
+ |  |  | -40,00 | 2024.03.02 | K-5
+ |  |  | 30,00 | 2024.03.03 | K-6
  | Viso |  | 90,00
 mEnd | -------- | -------------------- | -------- | -------- | ----------
  | 2440 | Kontrolinė sąskaita | 120,00
  | -------- | -------------------- | -------- | -------- | ----------
-mBeg | D4 | Dalia | 20,00 | 24.03.01 | K-9
+mBeg | D4 | Dalia | 20,00 | 2024.03.01 | K-9
 mEnd | -------- | -------------------- | -------- | -------- | ----------
  | 2450 | Kontrolinė sąskaita | 20,00
  | -------- | -------------------- | -------- | -------- | ----------
@@ -310,7 +310,7 @@ TEST_F(OnAcctReportForm, OpensOnTheCardsRangesAndBuildsReport1045)
     TReportForm* v = viewers().front();
     EXPECT_EQ(v->ReportNo, vx::kOnAcctReport);
     EXPECT_TRUE(v->windowTitle().startsWith(u"ATSISKAITYMAI ("_s)) << v->windowTitle().toStdString();
-    EXPECT_TRUE(vxtest::dumpReport(v->Grids).contains(u"mBeg | D4 | Dalia | 20,00 | 24.03.01 | K-9\n |  |  | 500,00"_s));
+    EXPECT_TRUE(vxtest::dumpReport(v->Grids).contains(u"mBeg | D4 | Dalia | 20,00 | 2024.03.01 | K-9\n |  |  | 500,00"_s));
     delete v;
     // A range without a card: information 1097, no viewer.
     f->elFrPersonCode->setText(u"X"_s);

@@ -104,10 +104,10 @@ TEST_F(DocRegister, PaymentOrdersByDateShowTheBankAccountAndAMissingCustomersCod
 MOKĖJIMO NURODYMŲ REJESTRAS
 NUO 2024.01.05 IKI 2024.03.01
 [columns])"_s + kPaymentPage + uR"([body]
- | 24.01.05 |          1 | 111 | Pirmoji | LT01 | 100,00
- | 24.01.10 |          2 | 222 | Antroji | LT02 | 50,00
- | 24.01.20 |          3 | 111 | Pirmoji | LT01 | 25,00
- | 24.03.01 |          4 |  | GONE |  | 10,00
+ | 2024.01.05 |          1 | 111 | Pirmoji | LT01 | 100,00
+ | 2024.01.10 |          2 | 222 | Antroji | LT02 | 50,00
+ | 2024.01.20 |          3 | 111 | Pirmoji | LT01 | 25,00
+ | 2024.03.01 |          4 |  | GONE |  | 10,00
  | -------- | ---------- | ---------- | ------------------------------- | -------------------- | -----------
  |  |  |  |  | IŠ VISO | 185,00
 )"_s));
@@ -127,8 +127,8 @@ NUO 2024.01.07 IKI 2024.04.01
  |   Data   |    Nr.     |  Įm.kodas  |  Klientas                       |  Asmuo                           |     Suma    
  | -------- | ---------- | ---------- | ------------------------------- | -------------------------------- | ------------
 [body]
- | 24.01.07 |          1 | 222 | Antroji | Ona Onaitė | 30,00
- | 24.04.01 |          2 | 222 | Antroji | Ona Onaitė | 5,00
+ | 2024.01.07 |          1 | 222 | Antroji | Ona Onaitė | 30,00
+ | 2024.04.01 |          2 | 222 | Antroji | Ona Onaitė | 5,00
  | -------- | ---------- | ---------- | ------------------------------- | -------------------------------- | ------------
  |  |  |  |  | IŠ VISO | 35,00
 )"_s));
@@ -146,16 +146,16 @@ NUO 2024.01.05 IKI 2024.03.01
  |   Data   |    Nr.     |        Sąskaita      |    Suma    
  | -------- | ---------- | -------------------- | -----------
 [body]
-mBeg | 24.03.01 |          4 |  | 10,00
+mBeg | 2024.03.01 |          4 |  | 10,00
  | -------- | ---------- | -------------------- | -----------
  |  |  | GONE | 10,00
 mEnd | -------- | ---------- | -------------------- | -----------
-mBeg | 24.01.05 |          1 | LT01 | 100,00
- | 24.01.20 |          3 | LT01 | 25,00
+mBeg | 2024.01.05 |          1 | LT01 | 100,00
+ | 2024.01.20 |          3 | LT01 | 25,00
  | -------- | ---------- | -------------------- | -----------
  |  |  | Pirmoji | 125,00
 mEnd | -------- | ---------- | -------------------- | -----------
-mBeg | 24.01.10 |          2 | LT02 | 50,00
+mBeg | 2024.01.10 |          2 | LT02 | 50,00
  | -------- | ---------- | -------------------- | -----------
  |  |  | Antroji | 50,00
 mEnd | -------- | ---------- | -------------------- | -----------
@@ -172,8 +172,8 @@ TEST_F(DocRegister, ASingleCustomerHasOnlyTheTotal)
     r.FrCustomer = r.ToCustomer = u"UAB1"_s;
     const QString dump = vxtest::dumpReport(build(r));
     EXPECT_TRUE(dump.endsWith(uR"([body]
-mBeg | 24.01.05 |          1 | LT01 | 100,00
- | 24.01.20 |          3 | LT01 | 25,00
+mBeg | 2024.01.05 |          1 | LT01 | 100,00
+ | 2024.01.20 |          3 | LT01 | 25,00
  | -------- | ---------- | -------------------- | -----------
  |  |  | IŠ VISO | 125,00
 )"_s)) << dump.toStdString();
@@ -306,7 +306,7 @@ TEST_F(DocRegisterForm, AKindWithoutDocumentsIsRefused)
     TReportForm* v = viewers().front();
     EXPECT_EQ(v->ReportNo, vx::kDocRegisterReport);
     EXPECT_TRUE(v->windowTitle().startsWith(u"Kasos pajamų orderių rejestras ("_s)) << v->windowTitle().toStdString();
-    EXPECT_TRUE(vxtest::dumpReport(v->Grids).contains(u" | 24.01.06 |          1 | 111 | Pirmoji | Jonas Jonaitis | 40,00"_s));
+    EXPECT_TRUE(vxtest::dumpReport(v->Grids).contains(u" | 2024.01.06 |          1 | 111 | Pirmoji | Jonas Jonaitis | 40,00"_s));
     delete v;
     delete f;
 }
