@@ -465,10 +465,10 @@ bool walkLines(TVexaBtrieve& aLines, TVexaBtrieve& aHeaders, const TKeyBuff& aFr
 }
 
 bool walkAllLines(TVexaBtrieve& aLines, TVexaBtrieve& aHeaders, const std::function<bool()>& aStep,
-                  const LineVisit& aVisit)
+                  const LineVisit& aVisit, const LineFilter& aFilter)
 {
     const TKeyBuff first{};
-    return walkLinesAlong<AscendingHeaders>(keys::GLTD::No, aLines, aHeaders, first, {}, aStep, {}, aVisit);
+    return walkLinesAlong<AscendingHeaders>(keys::GLTD::No, aLines, aHeaders, first, {}, aStep, aFilter, aVisit);
 }
 
 void FinishBalanceRow(account_balance_class_type& aRow, BalanceForm aForm)

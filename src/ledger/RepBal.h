@@ -216,11 +216,12 @@ using LineVisit = std::function<void(const trans_detail_record_type&, const gl_t
 bool walkLines(TVexaBtrieve& aLines, TVexaBtrieve& aHeaders, const TKeyBuff& aFrom, const QByteArray& aToImage,
                const std::function<bool()>& aStep, const LineFilter& aFilter, const LineVisit& aVisit);
 
-// Every line of GLTD in the order of their numbers, as walkLines takes them, for a run whose
-// result does not hang on the order of the lines: along the account key the lines of large books
-// lie all over the store, in number order they lie one after another.
+// Every line of GLTD in the order of their numbers that aFilter (when given) lets through, as
+// walkLines takes them, for a run whose result does not hang on the order of the lines: along the
+// account key the lines of large books lie all over the store, in number order they lie one
+// after another.
 bool walkAllLines(TVexaBtrieve& aLines, TVexaBtrieve& aHeaders, const std::function<bool()>& aStep,
-                  const LineVisit& aVisit);
+                  const LineVisit& aVisit, const LineFilter& aFilter = {});
 
 // Whether an unposted line enters: aStatus is the line's (or the header's) status by the
 // variant; the header is normal and dated up to aTo; the journal within a narrowed range.

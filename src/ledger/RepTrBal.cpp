@@ -39,6 +39,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vx {
@@ -50,6 +52,10 @@ using namespace repbal;
 // The keys of the reads below.
 constexpr int64_t kOneCent = 100;
 const char kOpeningDifferenceAccount[] = "3985";
+// The lines of an account range are read in number order when its accounts are at least this
+// share of the chart (one in kNumberOrderShare), and so, as a rule, its lines of the file: a
+// line read along the account key costs some eight to ten read in number order.
+constexpr int64_t kNumberOrderShare = 8;
 
 QString homeCurrency() { return Kbl2String(vx::countedTextAt(Currencies, gnrl::CurrencyEntryAt, 3)); }
 
@@ -78,6 +84,32 @@ void runWrite(const TrialBalanceHooks& aHooks, TVexaBtrieve& aFile, const std::f
     aFile.EndTransaction();
 }
 
+// Whether a line's account lies in the range a walk along the account key would take it
+// from: each account's image is made once.
+class LineAccounts {
+public:
+    LineAccounts(const TKeyBuff& aFrom, const QByteArray& aToImage) : to_(aToImage)
+    {
+        Key2SortString(dbGLTD, keys::GLTD::Account, aFrom, from_);
+    }
+    bool contains(const trans_detail_record_type& aLine)
+    {
+        auto [at, fresh] = known_.try_emplace(std::string(aLine.Account.Chars, sizeof aLine.Account.Chars), false);
+        if (fresh) {
+            TKeyBuff key{};
+            Record2Key(dbGLTD, &aLine, keys::GLTD::Account, key);
+            QByteArray image;
+            Key2SortString(dbGLTD, keys::GLTD::Account, key, image);
+            at->second = image >= from_ && (to_.isEmpty() || image <= to_);
+        }
+        return at->second;
+    }
+
+private:
+    QByteArray from_, to_;
+    std::unordered_map<std::string, bool> known_;
+};
+
 struct TrialBalanceBuild {
     const TrialBalanceFiles& files;
     const period_dates_record_type& periods;
@@ -90,8 +122,16 @@ struct TrialBalanceBuild {
 
     bool cancelled()
     {
+        stepProgress();
+        return stopAsked();
+    }
+    void stepProgress()
+    {
         if (hooks.ProgressStep)
             hooks.ProgressStep();
+    }
+    bool stopAsked()
+    {
         if (hooks.Cancelled && hooks.Cancelled()) {
             result.Cancelled = true;
             return true;
@@ -212,20 +252,34 @@ struct TrialBalanceBuild {
             char Status;
         };
         std::vector<Repair> repairs;
-        const bool walked = walkLines(
-            gltd, glth, aFrAcct, result.Show.Range.To, [this] { return !cancelled(); }, {},
-            [&](const trans_detail_record_type& line, const gl_trans_header_record_type& header) {
-                // The line's status follows its transaction's before it is tested.
-                if (line.Status != header.Status)
-                    repairs.push_back({gltd.Position(), header.Status});
-                if (!IsReportedLine(unpostedStatus(header.Status, header, variant), header, result.To, journals))
-                    return;
-                ++result.Taken;
-                account_balance_class_type* row = result.Rows->Find(line.Account);
-                if (!row)
-                    throw EVexadorException(1052, QStringLiteral("sąskaitos"), Code2String(line.Account));
-                PlaceLine(*row, DrCr{line.Bal.Debit, line.Bal.Credit}, header.TransDate, result.From, variant);
-            });
+        const LineVisit visit = [&](const trans_detail_record_type& line, const gl_trans_header_record_type& header) {
+            // The line's status follows its transaction's before it is tested.
+            if (line.Status != header.Status)
+                repairs.push_back({gltd.Position(), header.Status});
+            if (!IsReportedLine(unpostedStatus(header.Status, header, variant), header, result.To, journals))
+                return;
+            ++result.Taken;
+            account_balance_class_type* row = result.Rows->Find(line.Account);
+            if (!row)
+                throw EVexadorException(1052, QStringLiteral("sąskaitos"), Code2String(line.Account));
+            PlaceLine(*row, DrCr{line.Bal.Debit, line.Bal.Credit}, header.TransDate, result.From, variant);
+        };
+        bool walked = false;
+        // Along the account key every line is a read of its own somewhere in the store; in number
+        // order they lie one after another. A range that holds a good share of the accounts is
+        // read in that order, the lines of other accounts passed over.
+        if (int64_t(result.Rows->Count()) * kNumberOrderShare >= int64_t(files.Accounts->RecordCount())) {
+            LineAccounts accounts(aFrAcct, result.Show.Range.To);
+            walked = walkAllLines(gltd, glth, [this] { return !stopAsked(); }, visit,
+                                  [&](const trans_detail_record_type& line) {
+                                      if (!accounts.contains(line))
+                                          return false;
+                                      stepProgress();
+                                      return true;
+                                  });
+        } else {
+            walked = walkLines(gltd, glth, aFrAcct, result.Show.Range.To, [this] { return !cancelled(); }, {}, visit);
+        }
         if (!walked)
             return false;
         // One short transaction for every repair of the build.
@@ -537,7 +591,8 @@ void TTrialBalForm::F10Click()
         {.ReportNo = kTrialBalanceReport,
          .Caption = QStringLiteral("Bandomasis Balansas"),
          .Options = GroupBox1,
-         .ProgressTitle = QStringLiteral("minutėlę...")},
+         .ProgressTitle = QStringLiteral("minutėlę..."),
+         .OnePass = true},
         [&](TReportGrids& aGrids, const vx::RunHooks& aHooks) {
             vx::TrialBalanceHooks hooks;
             hooks.Cancelled = aHooks.stopRequested;

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QToolButton>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace vx {
@@ -77,6 +78,10 @@ bool runDialogReport(TLookupForm& aDialog, const DialogReport& aReport,
         hooks.stopRequested = {};
         if (aReport.Stoppable)
             hooks.stopRequested = [&aDialog, viewer] { return !aDialog.inProgress || !viewer; };
+        // Begun before the build's snapshot, which then reads without the store file's map.
+        std::optional<OnePass> pass;
+        if (aReport.OnePass)
+            pass.emplace();
         // The bar goes before the viewer is shown (a direct print starts from the viewer).
         report.build(
             [&](TReportGrids& aGrids) {

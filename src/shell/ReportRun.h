@@ -52,6 +52,7 @@ struct DialogReport {
     bool Stoppable = true;               // a close of the dialog stops the build
     QString ProgressTitle = {};          // the bar's title in place of the build's own
     bool StatusOnBar = false;            // the build's status texts shown on the bar
+    bool OnePass = false;                // the build reads each page of the books about once (vx::OnePass)
 };
 
 // One report run of a dialog into a new viewer (ReportRun, DialogRun): the build's progress

@@ -8,6 +8,7 @@
 #include "data/GL_Dat.h"
 #include "data/Gnrl_Dat.h"
 #include "data/MyErrors.h"
+#include "ledger/Post.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/Messages.h"
@@ -28,8 +29,11 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -142,6 +146,103 @@ TEST_F(TrialBalanceTest, TurnoverShowsTheMovementGrossAndTheClosingNetted)
     EXPECT_EQ(body(r).front(), QStringLiteral(" | 120 | Įranga | 0,00 |  | 30,00 |  | 30,00"));
 }
 
+// The lines of an account range are those of every account from the from-account to the
+// to-account in the chart's order, taken or passed over alike whether the range holds a few of
+// the chart's accounts or many of them.
+TEST_F(TrialBalanceTest, TheRangeTakesTheLinesOfItsAccountsAndNoOther)
+{
+    unposted(20240702, {{"120", 12.34, 0}, {"2410", 0, 12.34}});
+    unposted(20240703, {{"2711", 7, 0}, {"300", 0, 7}});
+    unposted(20240704, {{"4430", 3.21, 0}, {"6110", 0, 3.21}});
+    unposted(20240705, {{"80", 1, 0}, {"90", 0, 1}});
+    auto codeOf = [](const char* aText) {
+        code_type c{};
+        c.setRaw(QByteArray(aText));
+        return c;
+    };
+    auto within = [](const code_type& aCode, const code_type& aFrom, const code_type& aTo) {
+        return vx::compareAccountCodes(aCode, aFrom) >= 0 && vx::compareAccountCodes(aCode, aTo) <= 0;
+    };
+    const struct {
+        const char* from;
+        const char* to;
+    } ranges[] = {
+        {"1", "D"}, {"2", "3"}, {"24", "28"}, {"2410", "2711"}, {"2711", "2711"}, {"12", "121"},
+        {"4430", "4430"}, {"5", "9"}, {"0", "1"}, {"E", "Z"}, {"3", "2"},
+    };
+    for (const auto& range : ranges) {
+        SCOPED_TRACE(std::string(range.from) + ".." + range.to);
+        TrialBalanceRequest r = request(20240401, 20241231);
+        r.FrAcct = QString::fromLatin1(range.from);
+        r.ToAcct = QString::fromLatin1(range.to);
+        r.Form = BalanceForm::DebitCredit;
+        const code_type from = codeOf(range.from), to = codeOf(range.to);
+        // Unposted normal lines dated up to the to-date, all of them from April on.
+        std::map<QByteArray, vx::DrCr> movement;
+        int taken = 0;
+        for (const QByteArray& bytes : records(dbGLTD)) {
+            trans_detail_record_type l{};
+            std::memcpy(&l, bytes.constData(), sizeof l);
+            const gl_trans_header_record_type h = header(l.HeaderNo);
+            if (h.Status != 'N' || h.Mode != 'N' || h.TransDate > r.To || !within(l.Account, from, to))
+                continue;
+            ++taken;
+            vx::DrCr& m = movement[l.Account.raw()];
+            m.Dr += l.Bal.Debit;
+            m.Cr += l.Bal.Credit;
+        }
+        std::vector<QByteArray> chart;
+        for (const QByteArray& bytes : records(dbACCT)) {
+            account_record_type a{};
+            std::memcpy(&a, bytes.constData(), sizeof a);
+            if (within(a.Code, from, to))
+                chart.push_back(a.Code.raw());
+        }
+        std::sort(chart.begin(), chart.end());
+
+        const TrialBalance b = build(r);
+        EXPECT_EQ(b.Taken, taken);
+        std::vector<QByteArray> rows;
+        for (int32_t i = 0; i < b.Rows->Count(); ++i) {
+            const auto& row = *b.Rows->At(i);
+            rows.push_back(row.Account.raw());
+            // No amount is posted after March: the movement is the unposted lines'.
+            EXPECT_EQ(row.ThisPeriod, movement[row.Account.raw()]) << row.Account.raw().toStdString();
+        }
+        std::sort(rows.begin(), rows.end());
+        EXPECT_EQ(rows, chart);
+    }
+}
+
+// A line on an account the chart lacks ends the build only when the range would take it, a
+// range of few accounts or of many.
+TEST_F(TrialBalanceTest, ALineOfTheRangeOnAnAccountTheChartLacksIs1052)
+{
+    addTransaction("BENDR", 20240702, {{"2500", 5, 0}, {"2710", 0, 5}});
+    const struct {
+        const char* from;
+        const char* to;
+        bool fails;
+    } cases[] = {{"1", "D", true}, {"2", "26", true}, {"25", "26", true}, {"27", "4", false}, {"2710", "2710", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + ".." + c.to);
+        TrialBalanceRequest r = request(20240401, 20241231);
+        r.FrAcct = QString::fromLatin1(c.from);
+        r.ToAcct = QString::fromLatin1(c.to);
+        if (!c.fails) {
+            EXPECT_NO_THROW(build(r));
+            continue;
+        }
+        try {
+            build(r);
+            ADD_FAILURE() << "no error";
+        } catch (const EVexadorException& e) {
+            EXPECT_EQ(e.ErrorCode(), 1052);
+            EXPECT_TRUE(e.message().contains(QStringLiteral("2500"))) << e.message().toStdString();
+        }
+    }
+}
+
 TEST_F(TrialBalanceTest, ACreditBalanceOnADebitAccountByForm)
 {
     account_record_type equipment = account("120");
@@ -239,6 +340,36 @@ TEST_F(TrialBalanceTest, AStaleLineStatusIsRepairedInOneWriteAndNotTaken)
     for (const trans_detail_record_type& l : lines(capital))
         EXPECT_EQ(l.Status, 'I');
     EXPECT_EQ(build(request(20240101, 20240131)).Repaired, 0);
+}
+
+// Only the lines of the range have their status repaired, a range of many accounts or of one.
+TEST_F(TrialBalanceTest, OnlyTheLinesOfTheRangeHaveTheirStatusRepaired)
+{
+    // Both lines of the posted capital entry, on "2710" and "300", say 'N'.
+    const int32_t capital = entries().front().HeaderNo;
+    TVexaBtrieve& gltd = file(dbGLTD);
+    gltd.SetKeyNumber(keys::GLTD::No);
+    for (bool found = gltd.FirstRecord(); found; found = gltd.NextRecord()) {
+        auto* l = static_cast<trans_detail_record_type*>(gltd.Data());
+        if (l->HeaderNo != capital)
+            continue;
+        l->Status = 'N';
+        gltd.UpdateRecord();
+    }
+    auto statuses = [&] {
+        std::map<QByteArray, char> s;
+        for (const trans_detail_record_type& l : lines(capital))
+            s[l.Account.raw().trimmed()] = l.Status;
+        return s;
+    };
+    TrialBalanceRequest r = request(20240101, 20240131);
+    r.FrAcct = QStringLiteral("2");
+    r.ToAcct = QStringLiteral("29");
+    EXPECT_EQ(build(r).Repaired, 1);
+    EXPECT_EQ(statuses(), (std::map<QByteArray, char>{{"2710", 'I'}, {"300", 'N'}}));
+    r.FrAcct = r.ToAcct = QStringLiteral("300");
+    EXPECT_EQ(build(r).Repaired, 1);
+    EXPECT_EQ(statuses(), (std::map<QByteArray, char>{{"2710", 'I'}, {"300", 'I'}}));
 }
 
 TEST_F(TrialBalanceTest, TheOpeningDifferenceGoesInto3985OnlyForTheWholeChartInEuro)

@@ -5,6 +5,7 @@
 #include "CompanyGenerator.h"
 #include "data/GL_Dat.h"
 #include "data/ReadSnapshot.h"
+#include "data/lBtrAPI.h"
 #include "ledger/RepBal.h"
 #include "ledger/RepBalSh.h"
 #include "ledger/RepGlAct.h"
@@ -15,16 +16,20 @@
 #include "shell/ReportLayout.h"
 #include "shell/mmDropDownPanel.h"
 #include "support/AnotherUser.h"
+#include "support/MappedFile.h"
 #include "support/ReportDump.h"
 #include "support/RunCompany.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QProgressBar>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -111,6 +116,17 @@ protected:
         return bodyOf(g);
     }
 
+    // The dialog over the second half of the year, created as its action creates it.
+    TTrialBalForm* trialBalanceDialog(QWidget& aMain)
+    {
+        auto* form = new TTrialBalForm(&aMain);
+        QCoreApplication::sendPostedEvents(form);
+        boxes.clear();
+        form->dtFrDate->setDate(QDate(2024, 7, 1));
+        form->dtToDate->setDate(QDate(2024, 12, 31));
+        return form;
+    }
+
     QByteArray firstAccount() { return edgeAccount(true); }
     QByteArray lastAccount() { return edgeAccount(false); }
 
@@ -128,18 +144,36 @@ protected:
         throw std::logic_error("the generated chart has no detail account");
     }
 
-    // Another user saves one entry in a transaction of its own: aAmount debited to the first
-    // detail account and credited to the last.
-    void anotherUserSaves(double aAmount)
+    // What another user saves in a transaction of its own: an entry of aAmount debited to the
+    // first detail account and credited to the last, whose lines come after every line there
+    // was; or a line crediting aAmount to the last account, added to the first unposted entry,
+    // whose first line takes the debit: the first in number order and the last.
+    enum class Save { NewEntry, AddedLine };
+    void anotherUserSaves(double aAmount, Save aKind = Save::NewEntry)
     {
-        vxtest::entrySavedByAnotherUser("BZ", 900000 + ++savedEntries, 20240915,
-                                        {{first, money(aAmount)}, {last, -money(aAmount)}});
+        if (aKind == Save::NewEntry)
+            vxtest::entrySavedByAnotherUser("BZ", 900000 + ++savedEntries, 20240915,
+                                            {{first, money(aAmount)}, {last, -money(aAmount)}});
+        else
+            vxtest::lineAddedByAnotherUser(firstUnpostedEntry(), last, money(aAmount));
+    }
+
+    int32_t firstUnpostedEntry()
+    {
+        TVexaBtrieve& glth = file(dbGLTH);
+        glth.SetKeyNumber(keys::GLTH::HeaderNo);
+        for (bool found = glth.FirstRecord(); found; found = glth.NextRecord()) {
+            const auto* h = static_cast<const gl_trans_header_record_type*>(glth.Data());
+            if (h->Status == 'N' && h->Mode == 'N')
+                return h->HeaderNo;
+        }
+        throw std::logic_error("the books have no unposted entry");
     }
 
     // Hooks that let another user save the entry once, halfway through the walk of the lines
     // (the first account already read, the last still to come): the one phase whose bar is
     // as long as the books' lines.
-    vx::TrialBalanceHooks savingHalfway(bool& aSaved)
+    vx::TrialBalanceHooks savingHalfway(bool& aSaved, Save aKind = Save::NewEntry)
     {
         auto maximum = std::make_shared<int>(0);
         auto steps = std::make_shared<int>(0);
@@ -148,9 +182,9 @@ protected:
             *maximum = aMax;
             *steps = 0;
         };
-        h.ProgressStep = [this, maximum, steps, &aSaved] {
+        h.ProgressStep = [this, maximum, steps, &aSaved, aKind] {
             if (!aSaved && *maximum >= made.Lines && ++*steps == made.Lines / 2) {
-                anotherUserSaves(4321.09);
+                anotherUserSaves(4321.09, aKind);
                 aSaved = true;
             }
         };
@@ -235,22 +269,27 @@ TEST_F(ReportRunSnapshot, EveryLineInNumberOrderIsEveryLineAlongTheAccountKeyWit
 
 TEST_F(ReportRunSnapshot, AnEntrySavedByAnotherUserDuringTheRunIsNotHalfSeen)
 {
-    const QString before = trialBalance();
     bool saved = false;
-    QString during;
-    {
-        vx::ReadSnapshot snapshot;
-        during = trialBalance(savingHalfway(saved));
+    for (const Save kind : {Save::NewEntry, Save::AddedLine}) {
+        SCOPED_TRACE(int(kind));
+        const QString before = trialBalance();
+        saved = false;
+        QString during;
+        {
+            vx::ReadSnapshot snapshot;
+            during = trialBalance(savingHalfway(saved, kind));
+        }
+        ASSERT_TRUE(saved) << "the walk of the lines never got halfway";
+        EXPECT_EQ(during, before);
+        EXPECT_NE(trialBalance(), before);
     }
-    ASSERT_TRUE(saved) << "the walk of the lines never got halfway";
-    EXPECT_EQ(during, before);
-    const QString after = trialBalance();
-    EXPECT_NE(after, before);
 
-    // Read one by one, the same kind of entry is seen by half: its credit on the last account,
-    // not its debit on the first, read before it was saved. So the case above is a real one.
+    // Read one by one, a line added to an entry is seen by half: its credit on the last
+    // account, not the debit of the entry's first line, read before it was saved. So the case
+    // above is a real one.
+    const QString after = trialBalance();
     saved = false;
-    const QString unheld = trialBalance(savingHalfway(saved));
+    const QString unheld = trialBalance(savingHalfway(saved, Save::AddedLine));
     ASSERT_TRUE(saved);
     EXPECT_NE(unheld, after);
     EXPECT_NE(unheld, trialBalance());
@@ -259,11 +298,7 @@ TEST_F(ReportRunSnapshot, AnEntrySavedByAnotherUserDuringTheRunIsNotHalfSeen)
 TEST_F(ReportRunSnapshot, TheTrialBalanceDialogsRunReadsOneStateOfTheBooks)
 {
     QWidget main;
-    auto* form = new TTrialBalForm(&main);
-    QCoreApplication::sendPostedEvents(form);
-    boxes.clear();
-    form->dtFrDate->setDate(QDate(2024, 7, 1));
-    form->dtToDate->setDate(QDate(2024, 12, 31));
+    TTrialBalForm* form = trialBalanceDialog(main);
     auto viewerBody = [&main]() -> QString {
         const QList<TReportForm*> viewers = main.findChildren<TReportForm*>();
         if (viewers.size() != 1)
@@ -292,6 +327,46 @@ TEST_F(ReportRunSnapshot, TheTrialBalanceDialogsRunReadsOneStateOfTheBooks)
     const QString after = viewerBody();
     EXPECT_NE(after, before);
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'\n').toStdString();
+    delete form;
+}
+
+// The trial balance reads each line of its range about once: the store file is not mapped while
+// its run goes, so that the pages it passed do not stay with the program until the run ends.
+TEST_F(ReportRunSnapshot, TheTrialBalanceDialogsRunReadsWithoutTheStoreFilesMap)
+{
+    QWidget main;
+    TTrialBalForm* form = trialBalanceDialog(main);
+    form->rgGeneralButtons->button(1)->click();  // "Visas", as trialBalance() asks
+    // Another user's saves leave the program's cache of the store behind, and make a log long
+    // enough to be written back: the run reads the books in the store file, where a map would.
+    // Each saves a line on every detail account, whose index entries lie all over the store.
+    std::vector<std::pair<QByteArray, int64_t>> everyAccount;
+    TVexaBtrieve& acct = file(dbACCT);
+    acct.SetKeyNumber(keys::ACCT::Code);
+    for (bool found = acct.FirstRecord(); found; found = acct.NextRecord())
+        if (const auto* a = static_cast<const account_record_type*>(acct.Data()); a->AccType == 'D')
+            everyAccount.emplace_back(a->Code.raw(), everyAccount.size() % 2 ? -money(1) : money(1));
+    everyAccount.pop_back();  // an even count: the entry balances
+    for (int entry = 0; entry < 12; ++entry)
+        vxtest::entrySavedByAnotherUser("BZ", 800000 + entry, 20240915, everyAccount);
+    ASSERT_EQ(CallBtrieveSettle(), 0);
+    const std::string store = (CompanyFolder + QStringLiteral("vexador.sqlite")).toStdString();
+    // Looked at every 64th step: the process's map list is long to read.
+    int steps = 0, looks = 0, mapped = 0;
+    QObject::connect(form->fPB, &QProgressBar::valueChanged, form, [&] {
+        if (++steps % 64 != 0)
+            return;
+        ++looks;
+        mapped += vxtest::mapsFile(store);
+    });
+    form->F10Click();
+    EXPECT_GE(steps, made.Lines);
+    EXPECT_EQ(mapped, 0) << "of " << looks << " looks";
+    const QList<TReportForm*> viewers = main.findChildren<TReportForm*>();
+    ASSERT_EQ(viewers.size(), 1);
+    EXPECT_EQ(bodyOf(viewers.front()->Grids), trialBalance());
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'\n').toStdString();
+    delete viewers.front();
     delete form;
 }
 

@@ -2,13 +2,12 @@
 // store, whatever other clients commit meanwhile; a write of its own ends it and is seen. The
 // store file is mapped for the reads while a snapshot is held, and only then.
 #include "BtrTestKit.h"
+#include "support/MappedFile.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <climits>
 #include <cstdlib>
-#include <fstream>
 #include <thread>
 
 using namespace btrtest;
@@ -169,16 +168,7 @@ TEST_F(ReadSnapshot, AChangeOfARecordReadInTheSnapshotIsAConflict) {
     EXPECT_EQ(valueOf(1), 111);
 }
 
-// Whether this process maps aFile itself (not its log's shared index beside it).
-bool mapsFile(const std::string& aFile) {
-    char real[PATH_MAX];
-    if (!::realpath(aFile.c_str(), real)) return false;
-    std::ifstream maps("/proc/self/maps");
-    const std::string name = real;
-    for (std::string line; std::getline(maps, line);)
-        if (line.size() >= name.size() && line.compare(line.size() - name.size(), name.size(), name) == 0) return true;
-    return false;
-}
+using vxtest::mapsFile;
 
 // The other client adds records aFrom to aTo, one commit each: enough log that it is written
 // back into the store file, where a snapshot reads it through the map.

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <stdexcept>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -61,6 +62,35 @@ inline void entrySavedByAnotherUser(const char* aJournal, int32_t aTransNo, int3
             gltd.InsertRecord();
         }
         glth.EndTransaction();
+    });
+}
+
+// Another user adds a line to the entry aHeaderNo that credits aAmount (money units) to
+// aAccount, and raises the debit of the entry's first line by as much, in a transaction of its
+// own: the entry's lines are then the first ones there were and one after all of them.
+inline void lineAddedByAnotherUser(int32_t aHeaderNo, const QByteArray& aAccount, int64_t aAmount)
+{
+    asAnotherUser([&] {
+        TVexaBtrieve gltd(dbGLTD);
+        gltd.Open();
+        gltd.BeginTransaction();
+        gltd.SetKeyNumber(keys::GLTD::HeaderNo);
+        std::memset(gltd.Key(), 0, sizeof(TKeyBuff));
+        std::memcpy(gltd.Key(), &aHeaderNo, sizeof aHeaderNo);
+        if (!gltd.FindEqualRecord())
+            throw std::logic_error("the entry another user edits has no line");
+        trans_detail_record_type d{};
+        std::memcpy(&d, gltd.Data(), sizeof d);
+        d.Bal.Debit = d.Bal.Debit + aAmount;
+        std::memcpy(gltd.Data(), &d, sizeof d);
+        gltd.UpdateRecord();
+        d.No = 0;
+        d.Account.setRaw(aAccount);
+        d.Bal.Debit = 0;
+        d.Bal.Credit = aAmount;
+        std::memcpy(gltd.Data(), &d, sizeof d);
+        gltd.InsertRecord();
+        gltd.EndTransaction();
     });
 }
 
