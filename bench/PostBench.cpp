@@ -33,6 +33,8 @@
 #include "BenchMain.h"
 #include "ChildRun.h"
 #include "CompanyGenerator.h"
+#include "LedgerTool.h"
+#include "PeakMemory.h"
 #include "YearTrialBalance.h"
 #include "data/Acct_Dat.h"
 #include "data/DUtils.h"
@@ -48,12 +50,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,23 +80,6 @@ constexpr int kRuns = 5;
 using Clock = std::chrono::steady_clock;
 
 double since(Clock::time_point a) { return std::chrono::duration<double>(Clock::now() - a).count(); }
-
-long peakKiB()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
-
-// Processor time of this process so far, user and system: less shaken than the clock by
-// what else the machine runs.
-double cpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    auto s = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return s(u.ru_utime) + s(u.ru_stime);
-}
 
 // ---- the twin ----
 
@@ -205,7 +188,7 @@ int twinRun(const QString& aDir)
     auto table = [db](const char* name) { return storeTable(db, name); };
     const std::string th = table("vexaglth.db"), td = table("vexagltd.db"), ac = table("vexaacct.db");
     const auto start = Clock::now();
-    const double cpu = cpuSeconds();
+    const double cpu = vxbench::cpuSeconds();
     exec(db, "BEGIN IMMEDIATE");
     // The chart, read once along its code key, as the run collects its items.
     std::map<std::string, std::pair<int64_t, account_record_type>> chart;
@@ -305,9 +288,9 @@ int twinRun(const QString& aDir)
     }
     exec(db, "COMMIT");
     const double seconds = since(start);
-    const double cpuUsed = cpuSeconds() - cpu;
+    const double cpuUsed = vxbench::cpuSeconds() - cpu;
     sqlite3_close(db);
-    std::printf("%.6f %.6f %ld %zu\n", seconds, cpuUsed, peakKiB(), headers.size());
+    std::printf("%.6f %.6f %ld %zu\n", seconds, cpuUsed, vxbench::peakKiB(), headers.size());
     return 0;
 }
 
@@ -406,7 +389,7 @@ int floorRun(const QString& aDir)
                      " WHERE id=?3 AND ver=?4");
     Sql header(db, "UPDATE " + th + " SET ver=ver+1, rec=?1, k3=?2 WHERE id=?3 AND ver=?4");
     const auto start = Clock::now();
-    const double cpu = cpuSeconds();
+    const double cpu = vxbench::cpuSeconds();
     exec(db, "BEGIN IMMEDIATE");
     for (size_t i = 0; i < r.rows.size(); ++i) {
         const Rewrite& w = r.rows[i];
@@ -418,9 +401,9 @@ int floorRun(const QString& aDir)
     }
     exec(db, "COMMIT");
     const double seconds = since(start);
-    const double cpuUsed = cpuSeconds() - cpu;
+    const double cpuUsed = vxbench::cpuSeconds() - cpu;
     sqlite3_close(db);
-    std::printf("%.6f %.6f %ld %zu\n", seconds, cpuUsed, peakKiB(),
+    std::printf("%.6f %.6f %ld %zu\n", seconds, cpuUsed, vxbench::peakKiB(),
                 size_t(std::count(r.isHeader.begin(), r.isHeader.end(), true)));
     return 0;
 }
@@ -480,84 +463,16 @@ int postRun(long aServerPid)
     settings.Open();
     const double serverCpu = serverCpuSeconds(aServerPid);
     const auto start = Clock::now();
-    const double cpu = cpuSeconds();
+    const double cpu = vxbench::cpuSeconds();
     const vx::PostResult r = vx::PostTransactions({20241231, true});
     const double seconds = since(start);
-    const double cpuUsed = cpuSeconds() - cpu;
+    const double cpuUsed = vxbench::cpuSeconds() - cpu;
     const double serverUsed = serverCpuSeconds(aServerPid) - serverCpu;
     // The posting's peak, before the report reads the books.
-    const long peak = peakKiB();
+    const long peak = vxbench::peakKiB();
     const double trial = trialBalanceSeconds();
     std::printf("%.6f %.6f %ld %d %.6f %.6f\n", seconds, cpuUsed, peak, r.Headers, serverUsed, trial);
     return 0;
-}
-
-// ---- the ledger tool ----
-
-// "2024-03-07"
-std::string isoDay(int32_t aDate)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", aDate / 10000, aDate / 100 % 100, aDate % 100);
-    return text;
-}
-
-// Money units as the tool reads them: "-1250.5000".
-std::string journalAmount(int64_t aMoney)
-{
-    const int64_t magnitude = aMoney < 0 ? -aMoney : aMoney;
-    char text[32];
-    std::snprintf(text, sizeof text, "%s%lld.%04lld", aMoney < 0 ? "-" : "", (long long)(magnitude / 10000),
-                  (long long)(magnitude % 10000));
-    return text;
-}
-
-// Every entry of the company, a line's amount debit minus credit; the tool orders them by date.
-int journalRun(const std::string& aFile)
-{
-    TVexaBtrieve glth(dbGLTH), gltd(dbGLTD);
-    glth.Open();
-    gltd.Open();
-    vx::ReadSnapshot snapshot;
-    std::map<int32_t, gl_trans_header_record_type> headers;
-    glth.SetKeyNumber(keys::GLTH::HeaderNo);
-    for (bool found = glth.FirstRecord(); found; found = glth.NextRecord()) {
-        const auto& h = *static_cast<const gl_trans_header_record_type*>(glth.Data());
-        headers[h.HeaderNo] = h;
-    }
-    std::ofstream out(aFile);
-    int32_t current = 0;
-    gltd.SetKeyNumber(keys::GLTD::HeaderNo);
-    for (bool found = gltd.FirstRecord(); found; found = gltd.NextRecord()) {
-        const auto& d = *static_cast<const trans_detail_record_type*>(gltd.Data());
-        if (d.HeaderNo != current) {
-            const gl_trans_header_record_type& h = headers.at(d.HeaderNo);
-            out << '\n' << isoDay(h.TransDate) << ' ' << h.Journal.raw().trimmed().toStdString() << ' ' << h.TransNo
-                << '\n';
-            current = d.HeaderNo;
-        }
-        out << "    " << d.Account.raw().trimmed().toStdString() << "    "
-            << journalAmount(d.Bal.Debit - d.Bal.Credit) << '\n';
-    }
-    out.close();
-    if (!out)
-        throw std::runtime_error("cannot write the journal " + aFile);
-    std::printf("%zu\n", headers.size());
-    return 0;
-}
-
-// The ledger tool's flat balance over the journal, by the clock, its output thrown away.
-double plainLedgerSeconds(const std::string& aJournal)
-{
-    QProcess tool;
-    tool.setStandardOutputFile(QProcess::nullDevice());
-    const auto start = Clock::now();
-    tool.start(QStringLiteral("ledger"),
-               {QStringLiteral("-f"), QString::fromStdString(aJournal), QStringLiteral("bal"), QStringLiteral("--flat")});
-    if (!tool.waitForFinished(-1) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
-        throw std::runtime_error("ledger failed: " + tool.errorString().toStdString() + " " +
-                                 tool.readAllStandardError().toStdString());
-    return since(start);
 }
 
 // ---- the table ----
@@ -769,7 +684,7 @@ int serverFloorRun(const std::string& aConninfo, const std::string& aSchema, lon
     }
     const double serverCpu = serverCpuSeconds(aServerPid);
     const auto start = Clock::now();
-    const double cpu = cpuSeconds();
+    const double cpu = vxbench::cpuSeconds();
     c.exec("BEGIN");
     if (!PQenterPipelineMode(c.pg))
         throw std::runtime_error("server floor: no pipeline");
@@ -806,9 +721,9 @@ int serverFloorRun(const std::string& aConninfo, const std::string& aSchema, lon
     PQexitPipelineMode(c.pg);
     c.exec("COMMIT");
     const double seconds = since(start);
-    const double cpuUsed = cpuSeconds() - cpu;
+    const double cpuUsed = vxbench::cpuSeconds() - cpu;
     const double serverUsed = serverCpuSeconds(aServerPid) - serverCpu;
-    std::printf("%.6f %.6f %ld %zu %.6f\n", seconds, cpuUsed, peakKiB(),
+    std::printf("%.6f %.6f %ld %zu %.6f\n", seconds, cpuUsed, vxbench::peakKiB(),
                 size_t(std::count(w.isHeader.begin(), w.isHeader.end(), true)), serverUsed);
     return 0;
 }
@@ -834,22 +749,10 @@ Figures serverFloor(const vxtest::PgServer& aServer, long aServerPid, const Book
     return f;
 }
 
-double median(std::vector<double> aValues)
-{
-    std::sort(aValues.begin(), aValues.end());
-    const size_t n = aValues.size();
-    return n % 2 ? aValues[n / 2] : (aValues[n / 2 - 1] + aValues[n / 2]) / 2;
-}
-
 // Medians of the runs of one kind, the peak the largest.
 Figures medianOf(const std::vector<Figures>& aRuns)
 {
-    auto of = [&](double Figures::*aField) {
-        std::vector<double> v;
-        for (const Figures& f : aRuns)
-            v.push_back(f.*aField);
-        return median(v);
-    };
+    auto of = [&](double Figures::*aField) { return vxbench::median(aRuns, aField); };
     Figures m;
     m.seconds = of(&Figures::seconds);
     m.cpu = of(&Figures::cpu);
@@ -877,7 +780,7 @@ int table(const std::vector<int>& aSizes)
     for (int i = 0; i < kRuns; ++i)
         for (size_t b = 0; b < books.size(); ++b) {
             posts[b].push_back(runOnce(server, pid, *books[b], "post"));
-            plains[b].push_back(plainLedgerSeconds(books[b]->Journal));
+            plains[b].push_back(vxbench::plainLedgerSeconds(books[b]->Journal));
             if (!books[b]->MasterSchema.empty()) {
                 servers[b].push_back(runOnce(server, pid, *books[b], "server"));
                 serverFloors[b].push_back(serverFloor(server, pid, *books[b]));
@@ -896,7 +799,7 @@ int table(const std::vector<int>& aSizes)
     for (size_t b = 0; b < books.size(); ++b) {
         const Books& k = *books[b];
         const Figures post = medianOf(posts[b]);
-        const double plain = median(plains[b]);
+        const double plain = vxbench::median(plains[b]);
         const Figures twin = runOnce(server, pid, k, "twin");
         const Figures floor = runOnce(server, pid, k, "floor");
         const bool onServer = !k.MasterSchema.empty();
@@ -977,7 +880,8 @@ int benchMain(int argc, char** argv)
             return serverFloorRun(args[1], args[2], std::stol(args[3]));
         if (args.size() == 3 && args[0] == "journal") {
             vxbench::openInstallation(QString::fromStdString(args[1]));
-            return journalRun(args[2]);
+            std::printf("%zu\n", vxbench::writeLedgerJournal(args[2]));
+            return 0;
         }
         if (args.size() == 2 && (args[0] == "twin" || args[0] == "floor")) {
             vxbench::openInstallation(QString::fromStdString(args[1]));

@@ -1,6 +1,7 @@
 #pragma once
 // The trial balance of the whole year 2024 and the whole chart, with its summary rows, over the
-// open company's books, built as its report run reads them: from one snapshot of the store.
+// open company's books, built as its report run reads them: in one pass, from one snapshot of the
+// store.
 #include "data/Globals.h"
 #include "data/ReadSnapshot.h"
 #include "data/Vexa_DB.h"
@@ -22,9 +23,12 @@ public:
 
     vx::TrialBalance build()
     {
+        const vx::OnePass pass;
         vx::ReadSnapshot snapshot;
         return vx::buildTrialBalance(files_, PeriodDates, request_);
     }
+
+    const vx::TrialBalanceRequest& request() const { return request_; }
 
 private:
     TVexaBtrieve acct_{dbACCT}, gljl_{dbGLJL}, glth_{dbGLTH}, gltd_{dbGLTD};
