@@ -10,6 +10,7 @@
 #include "shell/LookupListView.h"
 #include "shell/MyDlgs.h"
 #include "shell/Report.h"
+#include "shell/ReportChoices.h"
 #include "shell/ReportRun.h"
 #include "shell/Run.h"
 #include "shell/mmDropDownPanel.h"
@@ -129,7 +130,19 @@ void TDebtReportForm::runReport(uint16_t aReportNo, const QString& aCaption, boo
                      .Options = GroupBox1,
                      .Stoppable = aStoppable,
                      .StatusOnBar = true},
-                    aBuild);
+                    [&aBuild, choices = choicesText()](TReportGrids& aGrids, const RunHooks& aHooks) {
+                        aGrids.Choices = choices;
+                        return aBuild(aGrids, aHooks);
+                    });
 }
+
+QString TDebtReportForm::choicesText() const
+{
+    ReportChoices choices;
+    AddChoices(choices);
+    return choices.text();
+}
+
+void TDebtReportForm::AddChoices(ReportChoices&) const {}
 
 }  // namespace vx

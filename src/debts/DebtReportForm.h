@@ -22,6 +22,7 @@ struct TReportGrids;
 
 namespace vx {
 
+class ReportChoices;
 struct RunHooks;
 
 struct DebtReportFiles {
@@ -72,11 +73,16 @@ protected:
     // dialog during the build stops it.
     void runReport(uint16_t aReportNo, const QString& aCaption, bool aStoppable,
                    const std::function<int(TReportGrids&, const RunHooks&)>& aBuild);
+    // What a run is given that its title does not state (ReportChoices), for the names of
+    // the viewer's files: the ranges narrowed from those offered, the options changed.
+    virtual void AddChoices(ReportChoices& aChoices) const;
 
     QVBoxLayout* Fields = nullptr;  // GroupBox1's rows
     TLookupListView* OtherLookup = nullptr;  // a browser of the dialog's own
 
 private:
+    QString choicesText() const;
+
     int nameRatio_;
     RecordPicker cardPicker_{*this, LookupFromDrCr};
     RecordPicker otherPicker_{*this, OtherLookup};

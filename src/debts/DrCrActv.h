@@ -50,6 +50,7 @@ public:
     void F10Click() override;
     void dtDateChange();
     vx::DebtActivityRequest Request() const;
+    void AddChoices(vx::ReportChoices& aChoices) const override;
 
     TDemoDate* dtFrDate = nullptr;
     TDemoDate* dtToDate = nullptr;
@@ -64,4 +65,5 @@ public:
 
 private:
     QString flAcctFrom_, flAcctTo_;  // the account texts of the dialog's opening
+    vx::DebtCardRanges offered_;
 };

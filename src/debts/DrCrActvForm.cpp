@@ -7,6 +7,7 @@
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/Report.h"
+#include "shell/ReportChoices.h"
 #include "shell/Run.h"
 #include "shell/mmDropDownPanel.h"
 
@@ -29,6 +30,7 @@ TDrCrActivityReportForm::TDrCrActivityReportForm(QWidget* aOwner)
     : TDebtReportForm(aOwner, QStringLiteral("TDrCrActivityReportForm"), QStringLiteral("Skolų aktyvumas"), 122)
 {
     const vx::DebtCardRanges ranges = vx::debtCardRanges(*Btr(dbDCHD));
+    offered_ = ranges;
     auto* form = new QFormLayout;
     Fields->addLayout(form);
     auto* frImage = new QLabel(GroupBox1);
@@ -111,4 +113,14 @@ void TDrCrActivityReportForm::F10Click()
               [this, &request](TReportGrids& aGrids, const vx::RunHooks& aHooks) {
                   return vx::buildDebtActivity(files(), request, aGrids, aHooks);
               });
+}
+
+void TDrCrActivityReportForm::AddChoices(vx::ReportChoices& aChoices) const
+{
+    // The title states a narrowed account range, not the period nor the codes.
+    aChoices.word(IntDate2Str4(DateTime2IntDate(dtFrDate->Date())) + u'–' +
+                  IntDate2Str4(DateTime2IntDate(dtToDate->Date())));
+    aChoices.range(QStringLiteral("kodai"), elFrCode->text(), elToCode->text(), offered_.FrCode, offered_.ToCode);
+    aChoices.option(rgSort);
+    aChoices.option(rgPaid);
 }

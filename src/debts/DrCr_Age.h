@@ -53,6 +53,7 @@ public:
     // Any to-date is accepted: the report button stays lit.
     void dtDateChange();
     vx::DebtAgingRequest Request() const;
+    void AddChoices(vx::ReportChoices& aChoices) const override;
 
     TDemoDate* dtToDate = nullptr;
     TLookupEdit* elFrCode = nullptr;
@@ -66,5 +67,8 @@ public:
     QCheckBox* cbPhone = nullptr;
 
 private:
-    QString ftAcctFrom_, ftAcctTo_;  // the account range of the last report
+    // The ranges of the dialog's opening: every run over other accounts says so in its title,
+    // the same range run twice alike, so that a page never hides that it lists some accounts.
+    vx::DebtCardRanges offered_;
+    std::array<int, 4> offeredDays_{};
 };

@@ -8,6 +8,7 @@
 #include "shell/DialogRegistry.h"
 #include "shell/NumInput.h"
 #include "shell/Report.h"
+#include "shell/ReportChoices.h"
 #include "shell/Run.h"
 #include "shell/mmDropDownPanel.h"
 
@@ -30,6 +31,7 @@ TDrCrAgingReportForm::TDrCrAgingReportForm(QWidget* aOwner)
     : TDebtReportForm(aOwner, QStringLiteral("TDrCrAgingReportForm"), QStringLiteral("Skolų senumas"), 122)
 {
     const vx::DebtCardRanges ranges = vx::debtCardRanges(*Btr(dbDCHD));
+    offered_ = ranges;
     auto* form = new QFormLayout;
     Fields->addLayout(form);
     auto* dateImage = new QLabel(GroupBox1);
@@ -79,8 +81,8 @@ TDrCrAgingReportForm::TDrCrAgingReportForm(QWidget* aOwner)
     elToCode->setText(ranges.ToCode);
     elFrAcct->setText(ranges.FrAcct);
     elToAcct->setText(ranges.ToAcct);
-    ftAcctFrom_ = ranges.FrAcct;
-    ftAcctTo_ = ranges.ToAcct;
+    for (std::size_t i = 0; i < niAging.size(); ++i)
+        offeredDays_[i] = int(niAging[i]->Value());
     ControlsBuilt();
     dtDateChange();
     PostAfterCreate();
@@ -107,7 +109,7 @@ vx::DebtAgingRequest TDrCrAgingReportForm::Request() const
     r.Name = cbName->isChecked();
     r.Address = cbAddress->isChecked();
     r.Phone = cbPhone->isChecked();
-    r.AccountLine = elFrAcct->text() != ftAcctFrom_ || elToAcct->text() != ftAcctTo_;
+    r.AccountLine = elFrAcct->text() != offered_.FrAcct || elToAcct->text() != offered_.ToAcct;
     return r;
 }
 
@@ -116,10 +118,24 @@ void TDrCrAgingReportForm::F10Click()
     if (!vx::toDateGiven(*this, dtToDate))
         return;
     const vx::DebtAgingRequest request = Request();
-    ftAcctFrom_ = request.FrAcct;
-    ftAcctTo_ = request.ToAcct;
     runReport(vx::kDebtAgingReport, QStringLiteral("Skolų senumo ataskaita"), true,
               [this, &request](TReportGrids& aGrids, const vx::RunHooks& aHooks) {
                   return vx::buildDebtAging(files(), request, aGrids, aHooks);
               });
+}
+
+void TDrCrAgingReportForm::AddChoices(vx::ReportChoices& aChoices) const
+{
+    // The title states a narrowed account range, not the date nor the codes.
+    aChoices.word(IntDate2Str4(DateTime2IntDate(dtToDate->Date())));
+    aChoices.range(QStringLiteral("kodai"), elFrCode->text(), elToCode->text(), offered_.FrCode, offered_.ToCode);
+    QStringList days;
+    bool changed = false;
+    for (std::size_t i = 0; i < niAging.size(); ++i) {
+        days << QString::number(int(niAging[i]->Value()));
+        changed = changed || int(niAging[i]->Value()) != offeredDays_[i];
+    }
+    if (changed)
+        aChoices.word(QStringLiteral("senėjimas ") + days.join(u' '));
+    aChoices.option(rgTerm);
 }

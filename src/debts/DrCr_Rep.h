@@ -76,6 +76,7 @@ public:
     void dtDateChange();
     void sbPropertyClick(TLookupEdit* aEdit);
     vx::DebtsReportRequest Request() const;
+    void AddChoices(vx::ReportChoices& aChoices) const override;
 
     TLookupEdit* elFrAcct = nullptr;
     TLookupEdit* elToAcct = nullptr;
@@ -93,4 +94,7 @@ public:
     QButtonGroup* rgNeg = nullptr;
     QButtonGroup* rgMerge = nullptr;
     TLookupListView*& LookupFromCustomer = OtherLookup;
+
+private:
+    vx::DebtsReportRequest offered_;
 };

@@ -11,6 +11,7 @@
 #include "shell/Lookup.h"
 #include "shell/LookupListView.h"
 #include "shell/Report.h"
+#include "shell/ReportChoices.h"
 #include "shell/Run.h"
 #include "shell/mmDropDownPanel.h"
 
@@ -45,6 +46,7 @@ TCreditReportForm::TCreditReportForm(QWidget* aOwner)
     : TDebtReportForm(aOwner, QStringLiteral("TCreditReportForm"), QStringLiteral("Skolos"), 182)
 {
     const vx::DebtsReportRequest defaults = vx::debtsReportDefaults(files(), TodayDate);
+    offered_ = defaults;
 
     auto* ranges = new QGridLayout;
     Fields->addLayout(ranges);
@@ -208,4 +210,16 @@ void TCreditReportForm::sbPropertyClick(TLookupEdit* aEdit)
             Active->setText(static_cast<const customer_record_type*>(aRecord)->Proprty.text());
     };
     pickOther("LookupFromCustomer", r);
+}
+
+void TCreditReportForm::AddChoices(vx::ReportChoices& aChoices) const
+{
+    // The title states the date alone.
+    aChoices.range(QStringLiteral("sąskaitos"), elFrAcct->text(), elToAcct->text(), offered_.FrAcct, offered_.ToAcct);
+    aChoices.range(QStringLiteral("kodai"), elFrCode->text(), elToCode->text(), offered_.FrCode, offered_.ToCode);
+    aChoices.range(QStringLiteral("požymiai"), elFrPty->text(), elToPty->text(), offered_.FrPty, offered_.ToPty);
+    if (!eFrDate->text().trimmed().isEmpty())
+        aChoices.word(QStringLiteral("nuo ") + eFrDate->text().trimmed());
+    for (const QButtonGroup* g : {rgSort, rgDocs, rgPaid, rgNull, rgTerm, rgNeg, rgMerge})
+        aChoices.option(g);
 }

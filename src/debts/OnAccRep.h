@@ -83,6 +83,7 @@ public:
     // The card browser on the edit's key (its Tag), from its text.
     void sbOnAccountClick(TLookupEdit* aEdit);
     vx::OnAcctRepRequest Request() const;
+    void AddChoices(vx::ReportChoices& aChoices) const override;
 
     TLookupEdit* elFrCtrlAcct = nullptr;
     TLookupEdit* elToCtrlAcct = nullptr;
@@ -99,4 +100,6 @@ public:
 
 private:
     TLookupEdit* cardEdit(const QString& aName, const QString& aHint, int aKey, int aLength);
+
+    vx::OnAcctRanges offered_;
 };

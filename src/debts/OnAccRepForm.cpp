@@ -8,6 +8,7 @@
 #include "shell/Comps.h"
 #include "shell/Lookup.h"
 #include "shell/LookupListView.h"
+#include "shell/ReportChoices.h"
 #include "shell/Run.h"
 #include "shell/mmDropDownPanel.h"
 
@@ -30,6 +31,7 @@ TOnAcctRepForm::TOnAcctRepForm(QWidget* aOwner)
                       {dbACCT, dbOAHD, dbOALN})
 {
     const vx::OnAcctRanges ranges = vx::onAcctRanges(*Btr(dbOAHD));
+    offered_ = ranges;
     auto* form = new QFormLayout;
     Fields->addLayout(form);
     elFrCtrlAcct = cardEdit(QStringLiteral("elFrCtrlAcct"), QStringLiteral("Nuo kontrolinės sąskaitos"), kAcctKey, 10);
@@ -141,4 +143,17 @@ void TOnAcctRepForm::sbOnAccountClick(TLookupEdit* aEdit)
         Active->setText(text.trimmed());
     };
     pickOther("LookupOnAccount", r);
+}
+
+void TOnAcctRepForm::AddChoices(vx::ReportChoices& aChoices) const
+{
+    // The title states the date alone.
+    aChoices.range(QStringLiteral("sąskaitos"), elFrCtrlAcct->text(), elToCtrlAcct->text(), offered_.FrAcct,
+                   offered_.ToAcct);
+    aChoices.range(QStringLiteral("kodai"), elFrPersonCode->text(), elToPersonCode->text(), offered_.FrCode,
+                   offered_.ToCode);
+    aChoices.range(QStringLiteral("darbuotojai"), elFrPersonName->text(), elToPersonName->text(), offered_.FrName,
+                   offered_.ToName);
+    for (const QButtonGroup* g : {rgSort, rgDoc, rgCredit})
+        aChoices.option(g);
 }

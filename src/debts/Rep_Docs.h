@@ -83,6 +83,7 @@ public:
     // The document browser for a range edit or a date's search button.
     void sbMPClick(QWidget* aControl);
     vx::DocRegisterRequest Request() const;
+    void AddChoices(vx::ReportChoices& aChoices) const override;
 
     TLookupEdit* elFrNo = nullptr;
     TLookupEdit* elToNo = nullptr;
@@ -105,4 +106,5 @@ private:
     QGroupBox* typeBox_ = nullptr;
     TDemoDate* dateTarget_ = nullptr;  // the date a browser opened from a search button sets
     bool kindEmpty_ = false;  // the chosen kind has no document
+    vx::DocRanges offered_;
 };

@@ -15,6 +15,7 @@
 #include "shell/Lookup.h"
 #include "shell/LookupListView.h"
 #include "shell/MyDlgs.h"
+#include "shell/ReportChoices.h"
 #include "shell/Run.h"
 #include "shell/mmDropDownPanel.h"
 
@@ -51,6 +52,7 @@ TDocReportForm::TDocReportForm(QWidget* aOwner)
                       {dbCUST, dbMPTH})
 {
     const vx::DocRanges ranges = vx::docFileRanges(*Btr(dbMPTH));
+    offered_ = ranges;
     auto* columns = new QHBoxLayout;
     Fields->addLayout(columns);
     auto* form = new QFormLayout;
@@ -267,4 +269,13 @@ void TDocReportForm::sbMPClick(QWidget* aControl)
         }
     };
     pickOther("LookupFromMP", r);
+}
+
+void TDocReportForm::AddChoices(vx::ReportChoices& aChoices) const
+{
+    // The title states the kind and the period.
+    aChoices.range(QStringLiteral("numeriai"), elFrNo->text(), elToNo->text(), offered_.FrNo, offered_.ToNo);
+    aChoices.range(QStringLiteral("klientai"), elfrCustomer->text(), elToCustomer->text(), offered_.FrCustomer,
+                   offered_.ToCustomer);
+    aChoices.option(rgSort, 1);  // the dialog offers the order of dates
 }

@@ -142,6 +142,7 @@ private:
     vx::LedgerRangeControls rangeControls() const;
     bool listShown() const;
     std::array<QString, 2> ftPtyRtr;
+    std::array<QString, 2> offeredAccounts_;  // the first and last detail account
     vx::RecordPicker propertyLookup_{*this, LookupProperty};
     vx::RecordPicker transLookup_{*this, LookupStdTrans};
 };

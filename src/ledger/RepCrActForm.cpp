@@ -14,6 +14,7 @@
 #include "shell/DialogRegistry.h"
 #include "shell/Messages.h"
 #include "shell/Report.h"
+#include "shell/ReportChoices.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QApplication>
@@ -36,6 +37,7 @@ TGlCrossActivityForm::TGlCrossActivityForm(QWidget* aOwner)
     OpenBtrs({dbACCT, dbGLJL, dbGLTH, dbGLTD, dbTRAN});
     const vx::CrossActivityRequest d =
         vx::crossActivityDefaults({Btr(dbACCT), Btr(dbGLJL), Btr(dbGLTH), Btr(dbGLTD)}, PeriodDates, TodayDate);
+    offeredAccounts_ = {d.FrAcct, d.ToAcct};
 
     elFrAcct = vx::codeEdit(GroupBox1, "elFrAcct", QStringLiteral("Nuo sąskaitos"));
     elToAcct = vx::codeEdit(GroupBox1, "elToAcct", QStringLiteral("Iki sąskaitos"));
@@ -114,8 +116,17 @@ void TGlCrossActivityForm::F10Click()
     if (!Btr(dbACCT))
         return;
     const vx::CrossActivityRequest request = Request();
+    // The title states the period, narrowed journals and properties, not the accounts.
+    vx::ReportChoices choices;
+    choices.range(QStringLiteral("sąskaitos"), elFrAcct->text(), elToAcct->text(), offeredAccounts_[0],
+                  offeredAccounts_[1]);
+    for (const QButtonGroup* g : {rgGAcct, rgBegBal, rgByPage})
+        choices.option(g);
+    if (!request.Excl.isEmpty())
+        choices.word(QStringLiteral("be ") + request.Excl);
     RunReport(vx::kCrossActivityReport, QStringLiteral("Didžiosios knygos sąskaitų tarpusavio aktyvumas"),
               [&](TReportGrids& aGrids, const vx::RunHooks& aHooks) {
+                  aGrids.Choices = choices.text();
                   vx::CrossActivityFiles files;
                   static_cast<vx::LedgerReportFiles&>(files) = {Btr(dbACCT), Btr(dbGLJL), Btr(dbGLTH), Btr(dbGLTD)};
                   files.StdTrans = Btr(dbTRAN);

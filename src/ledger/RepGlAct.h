@@ -161,6 +161,7 @@ private:
     void sortRule();
     void startLookup(vx::RecordPicker& aLookup, vx::LookupOf aOf, TLookupEdit* aEdit);
     std::array<QString, 2> ftPtyRtr;
+    std::array<QString, 2> offeredAccounts_;  // the first and last detail account
     vx::RecordPicker journalLookup_{*this, LookupFromJournal};
     vx::RecordPicker propertyLookup_{*this, LookupProperty};
 };

@@ -17,6 +17,7 @@
 #include "shell/Lookup.h"
 #include "shell/Messages.h"
 #include "shell/Report.h"
+#include "shell/ReportChoices.h"
 #include "shell/ReportRun.h"
 #include "shell/Run.h"
 #include "shell/mmDropDownPanel.h"
@@ -48,6 +49,7 @@ TGlActivityForm::TGlActivityForm(QWidget* aOwner)
     OpenBtrs(used);
     const vx::GlActivityRequest d =
         vx::glActivityDefaults({Btr(dbACCT), Btr(dbGLJL), Btr(dbGLTH), Btr(dbGLTD)}, PeriodDates, TodayDate);
+    offeredAccounts_ = {d.FrAcct, d.ToAcct};
 
     auto* layout = new QVBoxLayout(this);
     if (NavPanel)
@@ -162,12 +164,19 @@ void TGlActivityForm::F10Click()
     if (inProgress || !CheckLicence(pwREPORT))
         return;
     vx::GlActivityRequest request = Request();
+    // The title states the period, narrowed journals and properties, not the accounts.
+    vx::ReportChoices choices;
+    choices.range(QStringLiteral("sąskaitos"), elFrAcct->text(), elToAcct->text(), offeredAccounts_[0],
+                  offeredAccounts_[1]);
+    for (const QButtonGroup* g : {rgSortBy, rgByDay, rgCheckLink, rgByPage, rgNull, rgSort})
+        choices.option(g);
     vx::runDialogReport(
         *this,
         {.ReportNo = vx::kAccountActivityReport,
          .Caption = QStringLiteral("Didžiosios knygos sąskaitų aktyvumas"),
          .Options = GroupBox1},
         [&](TReportGrids& aGrids, const vx::RunHooks& aHooks) {
+            aGrids.Choices = choices.text();
             const vx::LedgerReportFiles files{Btr(dbACCT), Btr(dbGLJL), Btr(dbGLTH), Btr(dbGLTD)};
             const vx::GlActivityScope scope = vx::glActivityScope(files, PeriodDates, request);
             rangeControls().keepUsed(scope.From, scope.To, scope.FrJournal, scope.ToJournal);

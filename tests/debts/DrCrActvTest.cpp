@@ -25,8 +25,10 @@
 #include "support/QtPrint.h"
 #include "support/ReportDump.h"
 #include "support/RunCompany.h"
+#include "support/ViewerFiles.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -290,6 +292,40 @@ TEST_F(DebtActivityForm, TheAccountFilterIsOffWhileBothEditsHoldTheirOpeningText
     f->dtToDate->setDate(QDate(2024, 3, 10));
     f->dtDateChange();
     EXPECT_TRUE(print->isEnabled());
+    delete f;
+}
+
+// The title states a narrowed account range only: the period, the codes and the options of a
+// run name its file, so two runs of other choices never share one.
+TEST_F(DebtActivityForm, EveryRunOfOtherChoicesWritesAFileOfItsOwn)
+{
+    vxtest::ViewerFiles files;
+    TDrCrActivityReportForm* f = open();
+    const QString frCode = f->elFrCode->text(), toCode = f->elToCode->text(), toAcct = f->elToAcct->text();
+    files.expectOwnFiles(
+        [&](const std::function<void()>& aChoose) {
+            f->dtFrDate->setDate(QDate(2024, 3, 1));
+            f->dtToDate->setDate(QDate(2024, 3, 31));
+            f->elFrCode->setText(frCode);
+            f->elToCode->setText(toCode);
+            f->elToAcct->setText(toAcct);
+            f->rgSort->button(0)->setChecked(true);
+            f->rgPaid->button(0)->setChecked(true);
+            aChoose();
+            f->F10Click();
+            return files.exportedFrom(main);
+        },
+        {
+            {"March", [] {}},
+            {"February and March", [&] { f->dtFrDate->setDate(QDate(2024, 2, 1)); }},
+            {"C2 alone", [&] {
+                 f->elFrCode->setText(u"C2"_s);
+                 f->elToCode->setText(u"C2"_s);
+             }},
+            {"the debtors' account", [&] { f->elToAcct->setText(u"2410"_s); }},
+            {"by attribute", [&] { f->rgSort->button(1)->setChecked(true); }},
+            {"without returned debts", [&] { f->rgPaid->button(1)->setChecked(true); }},
+        });
     delete f;
 }
 

@@ -18,12 +18,14 @@
 #include "shell/Report.h"
 #include "shell/ReportLayout.h"
 #include "shell/Run.h"
+#include "shell/NumInput.h"
 #include "shell/mmDropDownPanel.h"
 #include "support/CustomerFiles.h"
 #include "support/ModelScript.h"
 #include "support/QtPrint.h"
 #include "support/ReportDump.h"
 #include "support/RunCompany.h"
+#include "support/ViewerFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +36,8 @@
 #include <QApplication>
 #include <QTest>
 #include <QToolButton>
+
+#include <functional>
 
 #include <cstring>
 #include <random>
@@ -352,7 +356,7 @@ protected:
     QWidget main;
 };
 
-TEST_F(DebtAgingForm, TheAccountLineFollowsAChangeOfTheRange)
+TEST_F(DebtAgingForm, RegressTheAccountLineStatesANarrowedRangeAtEveryRun)
 {
     ASSERT_NE(RegisteredDialog(QStringLiteral("TDrCrAgingReportForm")), nullptr);
     TDrCrAgingReportForm* f = open();
@@ -371,9 +375,56 @@ TEST_F(DebtAgingForm, TheAccountLineFollowsAChangeOfTheRange)
         return dump.left(dump.indexOf(u"[columns]"_s));
     };
     EXPECT_FALSE(titleOfRun().contains(u"Kontrolin"_s));
+    const QString offered = f->elToAcct->text();
     f->elToAcct->setText(u"2410"_s);
     EXPECT_TRUE(titleOfRun().contains(u"Kontrolinė sąskaita 2410"_s));
+    // The same narrowed range again still lists one account, and says so.
+    EXPECT_TRUE(titleOfRun().contains(u"Kontrolinė sąskaita 2410"_s));
+    f->elToAcct->setText(offered);
     EXPECT_FALSE(titleOfRun().contains(u"Kontrolin"_s));
+    delete f;
+}
+
+// Each run's file is named by what it covered: a narrowed account range (which the title states
+// at every run), another date, other codes, other day counts or the due dates make files of
+// their own.
+TEST_F(DebtAgingForm, EveryRunOfOtherChoicesWritesAFileOfItsOwn)
+{
+    vxtest::ViewerFiles files;
+    TDrCrAgingReportForm* f = open();
+    const QStringList offered{f->elFrCode->text(), f->elToCode->text(), f->elFrAcct->text(), f->elToAcct->text()};
+    const auto offer = [&] {
+        f->dtToDate->setDate(QDate(2024, 3, 31));
+        f->elFrCode->setText(offered[0]);
+        f->elToCode->setText(offered[1]);
+        f->elFrAcct->setText(offered[2]);
+        f->elToAcct->setText(offered[3]);
+        for (TNumInp* n : f->niAging)
+            n->setValue(7);
+        f->rgTerm->button(0)->setChecked(true);
+    };
+    const auto run = [&](const std::function<void()>& aChoose) {
+        offer();
+        aChoose();
+        f->F10Click();
+        return files.exportedFrom(main);
+    };
+    const std::vector<vxtest::ViewerFiles::Case> cases = {
+        {"the offer", [] {}},
+        {"account 2410", [&] { f->elToAcct->setText(u"2410"_s); }},
+        {"another date", [&] { f->dtToDate->setDate(QDate(2024, 3, 30)); }},
+        {"customer A1", [&] { f->elToCode->setText(u"A1"_s); }},
+        {"thirty days a bucket",
+         [&] {
+             for (TNumInp* n : f->niAging)
+                 n->setValue(30);
+         }},
+        {"by due dates", [&] { f->rgTerm->button(1)->setChecked(true); }},
+    };
+    files.expectOwnFiles(run, cases);
+    // A narrowed range run again keeps its title's account line, and so its file.
+    const QString account = files.opened().value(1);
+    EXPECT_EQ(run(cases[1].second), account);
     delete f;
 }
 

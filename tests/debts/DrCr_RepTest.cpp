@@ -5,6 +5,7 @@
 #include "debts/DrCr_Rep.h"
 
 #include "data/DUtils.h"
+#include "data/DocumentFile.h"
 #include "data/DrCr_Dat.h"
 #include "data/FixedPoint.h"
 #include "data/Gnrl_Dat.h"
@@ -23,11 +24,13 @@
 #include "support/QtPrint.h"
 #include "support/ReportDump.h"
 #include "support/RunCompany.h"
+#include "support/ViewerFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QProcess>
@@ -37,6 +40,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <random>
 
 namespace {
@@ -838,6 +842,51 @@ TEST_F(DebtsReportForm, TheReportGoesToAViewerAndNothingFoundTo1097)
     EXPECT_TRUE(dump.contains(u"2024.03.31 SKOLININKAI"_s)) << dump.toStdString();
     EXPECT_TRUE(dump.contains(u" |  | IŠ VISO: | 882,59"_s)) << dump.toStdString();
     delete v;
+    delete f;
+}
+
+// The title states the date alone: every other choice a run was given names its file, the
+// dialog's offer none, so two runs of other ranges or options never share a file and a run
+// again replaces its own.
+TEST_F(DebtsReportForm, EveryRunOfOtherChoicesWritesAFileOfItsOwn)
+{
+    vxtest::ViewerFiles files;
+    TCreditReportForm* f = open();
+    boxes.clear();
+    const DebtsReportRequest offered = f->Request();
+    const auto offer = [&] {
+        f->dtToDate->setDate(QDate(2024, 3, 31));
+        f->eFrDate->clear();
+        f->elFrAcct->setText(offered.FrAcct);
+        f->elToAcct->setText(offered.ToAcct);
+        f->elFrCode->setText(offered.FrCode);
+        f->elToCode->setText(offered.ToCode);
+        f->elFrPty->setText(offered.FrPty);
+        f->elToPty->setText(offered.ToPty);
+        for (QButtonGroup* g : {f->rgSort, f->rgDocs, f->rgPaid, f->rgNull, f->rgTerm, f->rgNeg, f->rgMerge})
+            g->button(0)->setChecked(true);
+    };
+    const auto run = [&](const std::function<void()>& aChoose) {
+        offer();
+        aChoose();
+        f->F10Click();
+        return files.exportedFrom(main);
+    };
+    files.expectOwnFiles(run, {
+        {"the offer", [] {}},
+        {"debtors' account alone", [&] { f->elToAcct->setText(u"2410"_s); }},
+        {"ALFA to DELTA", [&] { f->elToCode->setText(u"DELTA"_s); }},
+        {"the customers of Kaunas", [&] { f->elToPty->setText(u"KAUNAS"_s); }},
+        {"paid ones from March",
+         [&] {
+             f->eFrDate->setText(IntDate2Str4(20240301));
+             f->rgPaid->button(1)->setChecked(true);
+         }},
+        {"with documents", [&] { f->rgDocs->button(1)->setChecked(true); }},
+        {"by control account", [&] { f->rgSort->button(1)->setChecked(true); }},
+    });
+    EXPECT_EQ(QFileInfo(files.opened().value(0)).fileName(),
+              QFileInfo(DocumentFileName(u"Skolos įmonei 2024 03 31 SKOLININKAI"_s, u"xlsx"_s)).fileName());
     delete f;
 }
 

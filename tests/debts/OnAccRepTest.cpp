@@ -14,8 +14,10 @@
 #include "support/CustomerFiles.h"
 #include "support/ReportDump.h"
 #include "support/RunCompany.h"
+#include "support/ViewerFiles.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 
 #include <QButtonGroup>
 #include <QCoreApplication>
@@ -319,6 +321,37 @@ TEST_F(OnAcctReportForm, OpensOnTheCardsRangesAndBuildsReport1045)
     f->F10Click();
     EXPECT_TRUE(viewers().isEmpty());
     EXPECT_EQ(boxes.texts(), QStringList{EVexadorException(1097).message()});
+    delete f;
+}
+
+// The title states the date alone: the ranges and options of a run name its file.
+TEST_F(OnAcctReportForm, EveryRunOfOtherChoicesWritesAFileOfItsOwn)
+{
+    vxtest::ViewerFiles files;
+    TOnAcctRepForm* f = open();
+    const QStringList offered{f->elFrCtrlAcct->text(), f->elToCtrlAcct->text(), f->elFrPersonCode->text(),
+                              f->elToPersonCode->text(), f->elFrPersonName->text(), f->elToPersonName->text()};
+    files.expectOwnFiles(
+        [&](const std::function<void()>& aChoose) {
+            TLookupEdit* const edits[] = {f->elFrCtrlAcct,   f->elToCtrlAcct,   f->elFrPersonCode,
+                                          f->elToPersonCode, f->elFrPersonName, f->elToPersonName};
+            for (int i = 0; i < 6; ++i)
+                edits[i]->setText(offered[i]);
+            for (QButtonGroup* g : {f->rgSort, f->rgDoc, f->rgCredit})
+                g->button(0)->setChecked(true);
+            aChoose();
+            f->F10Click();
+            return files.exportedFrom(main);
+        },
+        {
+            {"the offer", [] {}},
+            {"account 2440", [&] { f->elToCtrlAcct->setText(u"2440"_s); }},
+            {"A1 to B2", [&] { f->elToPersonCode->setText(u"B2"_s); }},
+            {"Antanas to Birutė", [&] { f->elToPersonName->setText(u"Birutė"_s); }},
+            {"by account", [&] { f->rgSort->button(1)->setChecked(true); }},
+            {"with documents", [&] { f->rgDoc->button(1)->setChecked(true); }},
+            {"debts only", [&] { f->rgCredit->button(1)->setChecked(true); }},
+        });
     delete f;
 }
 

@@ -15,8 +15,10 @@
 #include "support/CustomerFiles.h"
 #include "support/ReportDump.h"
 #include "support/RunCompany.h"
+#include "support/ViewerFiles.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -308,6 +310,33 @@ TEST_F(DocRegisterForm, AKindWithoutDocumentsIsRefused)
     EXPECT_TRUE(v->windowTitle().startsWith(u"Kasos pajamų orderių rejestras ("_s)) << v->windowTitle().toStdString();
     EXPECT_TRUE(vxtest::dumpReport(v->Grids).contains(u" | 2024.01.06 |          1 | 111 | Pirmoji | Jonas Jonaitis | 40,00"_s));
     delete v;
+    delete f;
+}
+
+// The title states the kind and the period: the number and customer ranges and the order of a
+// run name its file.
+TEST_F(DocRegisterForm, EveryRunOfOtherChoicesWritesAFileOfItsOwn)
+{
+    vxtest::ViewerFiles files;
+    TDocReportForm* f = open();
+    const QStringList offered{f->elFrNo->text(), f->elToNo->text(), f->elfrCustomer->text(), f->elToCustomer->text()};
+    files.expectOwnFiles(
+        [&](const std::function<void()>& aChoose) {
+            f->elFrNo->setText(offered[0]);
+            f->elToNo->setText(offered[1]);
+            f->elfrCustomer->setText(offered[2]);
+            f->elToCustomer->setText(offered[3]);
+            f->rgSort->button(1)->setChecked(true);
+            aChoose();
+            f->F10Click();
+            return files.exportedFrom(main);
+        },
+        {
+            {"the offer", [] {}},
+            {"numbers to 2", [&] { f->elToNo->setText(u"         2"_s); }},
+            {"one customer", [&] { f->elToCustomer->setText(offered[2]); }},
+            {"by number", [&] { f->rgSort->button(0)->setChecked(true); }},
+        });
     delete f;
 }
 

@@ -16,6 +16,7 @@
 #include "shell/mmDropDownPanel.h"
 #include "support/ReportDump.h"
 #include "support/RunCompany.h"
+#include "support/ViewerFiles.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 
 namespace {
@@ -472,6 +474,34 @@ TEST_F(CrossActivityForm, PrintShowsAViewerOr1097AndKeepsTheMovedDates)
     EXPECT_EQ(f->dtFrDate->Date(), QDate(2024, 2, 1));
     EXPECT_NE(f->elFrJournal->text(), QStringLiteral("KASA"));
     delete viewers().front();
+    delete f;
+}
+
+// The title states the period, narrowed journals and properties: the accounts, the options and
+// the left-out correspondence of a run name its file.
+TEST_F(CrossActivityForm, EveryRunOfOtherChoicesWritesAFileOfItsOwn)
+{
+    vxtest::ViewerFiles files;
+    TGlCrossActivityForm* f = open();
+    const QString frAcct = f->elFrAcct->text(), toAcct = f->elToAcct->text();
+    files.expectOwnFiles(
+        [&](const std::function<void()>& aChoose) {
+            f->dtFrDate->setDate(QDate(2024, 1, 1));
+            f->dtToDate->setDate(QDate(2024, 12, 31));
+            f->elFrAcct->setText(frAcct);
+            f->elToAcct->setText(toAcct);
+            f->elExcl->clear();
+            for (QButtonGroup* g : {f->rgGAcct, f->rgBegBal, f->rgByPage})
+                g->button(0)->setChecked(true);
+            aChoose();
+            f->F10Click();
+            return files.exportedFrom(main);
+        },
+        {
+            {"every account", [] {}},
+            {"120 to 6110", [&] { f->elToAcct->setText(QStringLiteral("6110")); }},
+            {"no opening balance", [&] { f->rgBegBal->button(1)->setChecked(true); }},
+        });
     delete f;
 }
 

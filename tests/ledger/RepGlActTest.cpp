@@ -16,6 +16,7 @@
 #include "support/CustomerFiles.h"
 #include "support/ReportDump.h"
 #include "support/RunCompany.h"
+#include "support/ViewerFiles.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -548,6 +550,34 @@ TEST_F(GlActivityForm, PrintShowsTheMovedDatesAndAViewerOr1097)
     EXPECT_EQ(f->dtFrDate->Date(), QDate(2024, 3, 1));
     EXPECT_NE(f->elFrJournal->text(), QStringLiteral("KASA"));
     delete viewers().front();
+    delete f;
+}
+
+// The title states the period, narrowed journals and properties: the accounts and options of a
+// run name its file, so two runs of other choices never share one.
+TEST_F(GlActivityForm, EveryRunOfOtherChoicesWritesAFileOfItsOwn)
+{
+    vxtest::ViewerFiles files;
+    TGlActivityForm* f = open();
+    const QString frAcct = f->elFrAcct->text(), toAcct = f->elToAcct->text();
+    files.expectOwnFiles(
+        [&](const std::function<void()>& aChoose) {
+            f->dtFrDate->setDate(QDate(2024, 1, 1));
+            f->dtToDate->setDate(QDate(2024, 12, 31));
+            f->elFrAcct->setText(frAcct);
+            f->elToAcct->setText(toAcct);
+            for (QButtonGroup* g : {f->rgSortBy, f->rgByDay, f->rgCheckLink, f->rgByPage, f->rgNull, f->rgSort})
+                g->button(0)->setChecked(true);
+            aChoose();
+            f->F10Click();
+            return files.exportedFrom(main);
+        },
+        {
+            {"every account", [] {}},
+            {"120 to 6110", [&] { f->elToAcct->setText(QStringLiteral("6110")); }},
+            {"by journals", [&] { f->rgSortBy->button(1)->setChecked(true); }},
+            {"daily balances", [&] { f->rgByDay->button(1)->setChecked(true); }},
+        });
     delete f;
 }
 
