@@ -234,7 +234,7 @@ std::optional<Value> PurchaseFill::headerValue(int n, int aRow, int aCol)
     switch (n) {
     case 1: return text(h_.PrchCode.text().trimmed());
     case 2: case 60: return text(IntDate2LongStr4(h_.Date));
-    case 3: return text(IntDate2Str(h_.Date));
+    case 3: return text(IntDate2Str4(h_.Date));
     case 4: return text(statusName(h_.Status));
     case 5: case 6: case 7: case 8: case 9: case 10: case 11: return text(party(vendor_, n - 5));
     case 12: return text(h_.From._Account.text());
@@ -255,13 +255,13 @@ std::optional<Value> PurchaseFill::headerValue(int n, int aRow, int aCol)
     case 39: return text(managerName(gnrl::ChiefAccountantAt).trimmed());
     case 40: return number(wholeCents(ApplyExtraPaymentFloat('+', h_.ExtraAmnt, S) - S));
     case 41: return text(ExtraPayment2String(h_.ExtraAmnt));
-    case 42: return text(IntDate2Str(IncIntDate(h_.Date, h_.DueDays, 0, 0)));
+    case 42: return text(IntDate2Str4(IncIntDate(h_.Date, h_.DueDays, 0, 0)));
     case 43: return number(Money2Float(h_.Amount - taxWithCorrection()));
     case 44: return text(Code2String(h_.SoldTo.Code));
     case 45: return number(Money2Float(h_.AmountPayed));
     case 46: return number(Money2Float(h_.Amount - h_.AmountPayed));
     case 47: return wrapped(words(h_.Amount - h_.AmountPayed));
-    case 49: return text(IntDate2LongStr(h_.Date));
+    case 49: return text(IntDate2LongStr4(h_.Date));
     case 50: return text(payer_.Register);
     case 53: return current_ ? number(cents(withoutVat(S))) : text({});
     case 55: return text(NowHHMM());
@@ -313,7 +313,7 @@ Value PurchaseFill::lineValue(int n)
             *lines, {l.ItemCtrlAcct, l.ItemProdCode, l.ItemStore}, h_.Date, dbPCHD, h_.PrchCode);
         if (!receipt || receipt->Doc.Code.isEmpty())
             return text({});
-        return text(n == 58 ? IntDate2Str(receipt->Date) : receipt->Doc.Code.text());
+        return text(n == 58 ? IntDate2Str4(receipt->Date) : receipt->Doc.Code.text());
     }
     case 73: return text(decimalText(c ? q * c->Customs.WeightBrutto : 0));
     case 74: return text(decimalText(c ? q * c->Weight : 0));

@@ -228,7 +228,7 @@ private:
             hooks_.checkStop();
             const psta_activity_record_type& r = aRows.At(i)->Rec;
             if (req_.Sort == isProperty && opened_ && r.Date != currentDate_)
-                closeDate(IntDate2Str(currentDate_));
+                closeDate(IntDate2Str4(currentDate_));
             currentDate_ = r.Date;
             if (req_.Sort != isDate && req_.Sort != isNumber) {
                 const QByteArray g = groupOf(r);
@@ -274,7 +274,7 @@ private:
         ++written_;
 
         QStringList cells = body_.blank();
-        cells[1] = IntDate2Str(h.Date);
+        cells[1] = IntDate2Str4(h.Date);
         cells[2] = h.InvCode.text();
         const QString registerCode = card ? vx::customerRegisterCode(customer()) : QString();
         const QString buyer = card ? customer().Name.text() : h.Payee.Code.text();

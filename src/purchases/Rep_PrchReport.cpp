@@ -214,7 +214,7 @@ private:
             return false;
 
         QStringList cells = body_.blank();
-        cells[1] = IntDate2Str(h.Date);
+        cells[1] = IntDate2Str4(h.Date);
         cells[2] = h.PrchCode.text();
         QString registerCode, supplier;
         if (!product()) {

@@ -111,7 +111,7 @@ TEST_F(PrchPrint, PlaceholdersOldNamesAndCellsWithoutOne)
     EXPECT_EQ(t(cells, "A1"), "n");
     EXPECT_EQ(v(cells, "A2").toDouble(), 500.0);  // the label goes with the placeholder
     EXPECT_TRUE(v(cells, "A3").isNull());
-    EXPECT_EQ(v(cells, "A4").toString(), IntDate2Str(20240610));
+    EXPECT_EQ(v(cells, "A4").toString(), "2024.06.10");
     EXPECT_TRUE(v(cells, "A5").isNull());  // "@" without a placeholder of this template
     EXPECT_EQ(v(cells, "A6").toString(), "AB");
     EXPECT_EQ(v(cells, "B6").toString(), "-1234");
@@ -266,6 +266,32 @@ TEST_F(PrchPrint, TheShippedTemplateIsFilled)
     EXPECT_TRUE(texts.contains(u8("APMOKĖTI PER 30 DIENŲ.")));
 }
 
+// Every date tag of the purchase print writes the year in four digits, the long forms as the
+// short ones, as the date in words of tag 2 always has.
+TEST_F(PrchPrint, RegressEveryDateTagPrintsAFourDigitYear)
+{
+    purchase_header_record_type h = prchHeader(0);
+    h.DueDays = 21;
+    TPrchPrtForm* f = showing(h, {});
+    const struct {
+        const char* tag;
+        const char* value;
+    } cases[] = {
+        {"@02", "2024 m. birželio mėn. 10 d."},
+        {"@03", "2024.06.10"},
+        {"@42", "2024.07.01"},  // due after 21 days
+        {"@49", "2024 m. birželio mėn. 10 d."},
+        {"@60", "2024 m. birželio mėn. 10 d."},
+    };
+    std::vector<SheetCell> template_;
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        template_.push_back({i + 1, 1, QString::fromLatin1(cases[i].tag)});
+    const QJsonObject cells = print(f, templateOf(template_));
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        EXPECT_EQ(v(cells, ("A" + QByteArray::number(i + 1)).constData()).toString(), u8(cases[i].value))
+            << cases[i].tag;
+}
+
 TEST_F(PrchPrint, AReturnShowsTheReceiptOfTheGoodsItGaveBack)
 {
     products.addLines(vxtest::productCard("2010", "P1", "S"),
@@ -277,7 +303,7 @@ TEST_F(PrchPrint, AReturnShowsTheReceiptOfTheGoodsItGaveBack)
     h.Status = 'N';
     TPrchPrtForm* f = showing(h, {{"P1", 2, 100}, {"", 1, 100}});
     const QJsonObject cells = print(f, templateOf({{1, 1, QStringLiteral("@58")}, {1, 2, QStringLiteral("@59")}}));
-    EXPECT_EQ(v(cells, "A1").toString(), IntDate2Str(20240501));
+    EXPECT_EQ(v(cells, "A1").toString(), "2024.05.01");
     EXPECT_EQ(v(cells, "B1").toString(), "PR-9");
     EXPECT_TRUE(v(cells, "A2").isNull());  // a service line has no receipt
     EXPECT_TRUE(v(cells, "B2").isNull());
