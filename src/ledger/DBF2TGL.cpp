@@ -249,7 +249,7 @@ void fillGlImportProtocol(const LedgerReportFiles& aFiles, const std::vector<int
         head[0] = QStringLiteral("mBeg");
         head[1] = h.Journal.text().trimmed();
         head[2] = QString::number(h.TransNo);
-        head[3] = IntDate2Str(h.TransDate);
+        head[3] = IntDate2Str4(h.TransDate);
         head[4] = h.Description[0].text();
         head[7] = h.Status == 'I' ? QStringLiteral("Taip") : QString();
         head[8] = glModeText(h.Mode);

@@ -234,7 +234,7 @@ void fillTurnover(const Turnover& aTurnover, const TurnoverRequest& aRequest, TV
         const int c = 3 + width * k;
         int32_t begin = 0, end = 0;
         periodBounds(aPeriods, uint8_t(aRequest.FrPeriod + k), begin, end);
-        ends[c] = IntDate2Str(end);
+        ends[c] = IntDate2Str4(end);
         if (gross) {
             names[c] = QStringLiteral("DB");
             names[c + 1] = QStringLiteral("CR");

@@ -63,7 +63,7 @@ public:
 
     void openingRow(int32_t aDate)
     {
-        moneyRow({QString(), QString(), QString(), IntDate2Str(aDate),
+        moneyRow({QString(), QString(), QString(), IntDate2Str4(aDate),
                   paddedLabel(daily_ ? QStringLiteral("Likutis dienos pradžioje")
                                      : QStringLiteral("Likutis laikotarpio pradžioje"),
                               q_)},
@@ -71,7 +71,7 @@ public:
     }
     void totalRow(int32_t aDate)
     {
-        moneyRow({QString(), sep_[1], sep_[2], IntDate2Str(aDate),
+        moneyRow({QString(), sep_[1], sep_[2], IntDate2Str4(aDate),
                   paddedLabel(daily_ ? QStringLiteral("Iš viso per dieną") : QStringLiteral("Iš viso per laikotarpį"),
                               q_)},
                  T);

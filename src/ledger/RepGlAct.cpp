@@ -307,7 +307,7 @@ private:
             r[0] = QStringLiteral("mBeg");
         r[1] = Code2String(aLine.Journal);
         r[2] = QString::number(aLine.TransNo) + QLatin1Char('/') + QString::number(aLine.HeaderNo);
-        r[3] = IntDate2Str(aLine.TransDate);
+        r[3] = IntDate2Str4(aLine.TransDate);
         if (layout_.Sorted) {
             static const QString document = QStringLiteral("Sąskaita Nr. ");
             static const QString buyer = QStringLiteral("Pirkėjas: ");

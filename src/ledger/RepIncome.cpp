@@ -191,7 +191,7 @@ struct Income {
 
         TStringGrid& page = grids.sgNewPage;
         page.appendRow({QString(), QString(), QString(), QStringLiteral("Šį"), QStringLiteral("periodą"),
-                        QStringLiteral("Iš viso iki"), IntDate2Str(result.To)});
+                        QStringLiteral("Iš viso iki"), IntDate2Str4(result.To)});
         page.appendRow({QString(), QStringLiteral("Sąskaita"), QStringLiteral("Pavadinimas"),
                         QStringLiteral("Suminė sąsk."), QStringLiteral("Pildoma"), QStringLiteral("Suminė sąsk."),
                         QStringLiteral("Pildoma")});

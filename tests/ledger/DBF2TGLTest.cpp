@@ -162,7 +162,7 @@ TEST_F(GlImportTest, TheProtocolListsEachEntryWithItsLines)
     const QString dump = vxtest::dumpReport(g);
     const QString body = dump.mid(dump.indexOf(QStringLiteral("[body]")));
     EXPECT_EQ(body.split(u'\n', Qt::SkipEmptyParts),
-              (QStringList{"[body]", "mBeg | KASA | 4 | 24.06.20 | Pardavimas",
+              (QStringList{"[body]", "mBeg | KASA | 4 | 2024.06.20 | Pardavimas",
                            " |  |  | 2710 | Bankas | 12,50",
                            " |  |  | 5000 | Prekių pardavimas |  | 12,50",
                            "mEnd |  |  | " + QStringList{QString(10, u'-'), QString(40, u'-'), QString(12, u'-'),

@@ -10,6 +10,7 @@
 #include "shell/DialogRegistry.h"
 #include "shell/NumInput.h"
 #include "shell/Report.h"
+#include "support/QtPrint.h"
 #include "support/ReportDump.h"
 #include "support/RunCompany.h"
 
@@ -115,6 +116,39 @@ TEST_F(TurnoverTest, APeriodsMovementIsSignedDebitPositive)
     r.Form = TurnoverForm::DebitCredit;
     EXPECT_EQ(body(r), (QStringList{QStringLiteral(" | 80 | Nebalansinis debetas | 80,00 | 30,00"),
                                     QStringLiteral(" | 90 | Nebalansinis kreditas | 30,00 | 80,00")}));
+}
+
+// Each period's column is headed by its last day with a four-digit year, as the other ledger
+// reports date their periods, in either form and across the turn of a year.
+TEST_F(TurnoverTest, RegressThePeriodHeadsPrintFourDigitYears)
+{
+    const struct {
+        const char* name;
+        TurnoverForm form;
+        int from, to;
+        QStringList ends;
+    } cases[] = {
+        {"one column a period", TurnoverForm::Turnover, 1, 3, {"2024.01.31", "2024.02.29", "2024.03.31"}},
+        {"two columns a period, into the next year", TurnoverForm::DebitCredit, 12, 13, {"2024.12.31", "2025.01.31"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TurnoverRequest r = request(c.from, c.to);
+        r.Form = c.form;
+        const vx::Turnover t = vx::buildTurnover(files(), PeriodDates, r);
+        TReportGrids g;
+        vx::fillTurnover(t, r, file(dbACCT), PeriodDates, g);
+        const int width = c.form == TurnoverForm::DebitCredit ? 2 : 1;
+        int head = -1;
+        for (int row = 0; row < g.sgNewPage.RowCount() && head < 0; ++row)
+            if (g.sgNewPage.Cells(2, row + 1) == QStringLiteral("Pavadinimas"))
+                head = row;
+        ASSERT_GE(head, 0);
+        QStringList ends;
+        for (int k = 0; k < c.ends.size(); ++k)
+            ends << g.sgNewPage.Cells(3 + width * k, head);
+        EXPECT_EQ(ends, c.ends);
+    }
 }
 
 TEST_F(TurnoverTest, ThirtyPeriods)

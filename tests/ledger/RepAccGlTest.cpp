@@ -103,7 +103,7 @@ Sąskaitų žurnalas
  | Žurnalas | nr. | Sąskaita | Aprašymas | Debetai | Kreditai | Tipas
  | ---------- | --------- | -------- | ---- | --------- | --------- | --------
 [body]
- |  |  | 24.06.10 | Likutis dienos pradžioje |  | 80,50
+ |  |  | 2024.06.10 | Likutis dienos pradžioje |  | 80,50
 mBeg | KASA | 4/12 | 2024.06.10 | Grynieji
  |  |  | 2711 | Kasa | 100,00
  |  |  | 5000 | Prekių pardavimas |  | 100,00
@@ -112,19 +112,19 @@ mBeg | KASA | 5/13 | 2024.06.10 | Nuoma grynais
  |  |  | 6110 | Nuoma | 30,00
  |  |  | 2711 | Kasa |  | 30,00
 mEnd | ---------- | --------- | -------- | ---- | --------- | --------- | --------
- | ---------- | --------- | 24.06.10 | Iš viso per dieną | 100,00 | 30,00
+ | ---------- | --------- | 2024.06.10 | Iš viso per dieną | 100,00 | 30,00
  | ---------- | --------- | -------- | Likutis dienos pabaigoje |  | 10,50
 
 mCenter |  |  |  | Įrašus patikrinau ir priėmiau .......... pajamų bei .......... išlaidų dokumentus
  |  |  |  | Rūta Finansė | ______________
  |  |  |  | Kasininkas Jonas Kasa | ______________
 mNewPage
- |  |  | 24.06.12 | Likutis dienos pradžioje |  | 10,50
+ |  |  | 2024.06.12 | Likutis dienos pradžioje |  | 10,50
 mBeg | KASA | 6/14 | 2024.06.12 | Grynieji 2
  |  |  | 2711 | Kasa | 50,00
  |  |  | 5000 | Prekių pardavimas |  | 50,00
 mEnd | ---------- | --------- | -------- | ---- | --------- | --------- | --------
- | ---------- | --------- | 24.06.12 | Iš viso per dieną | 50,00
+ | ---------- | --------- | 2024.06.12 | Iš viso per dieną | 50,00
  |  |  |  | Likutis dienos pabaigoje | 39,50
 
 mCenter |  |  |  | Įrašus patikrinau ir priėmiau .......... pajamų bei .......... išlaidų dokumentus
@@ -149,8 +149,8 @@ TEST_F(AccountJournal, CashBookOfARangeWithoutEntriesHasAPagePerDayWithItsBalanc
             closings << row.section(QStringLiteral(" | "), 5);
     }
     // 80,50 paid in May, then 100 - 30 + 50 in June.
-    EXPECT_EQ(openings, (QStringList{QStringLiteral("24.06.2039,50"), QStringLiteral("24.06.2139,50"),
-                                     QStringLiteral("24.06.2239,50")}));
+    EXPECT_EQ(openings, (QStringList{QStringLiteral("2024.06.2039,50"), QStringLiteral("2024.06.2139,50"),
+                                     QStringLiteral("2024.06.2239,50")}));
     EXPECT_EQ(closings, (QStringList(3, QStringLiteral("39,50"))));
     EXPECT_EQ(countOf(body, QStringLiteral("Įrašus patikrinau")), 3);
 }
@@ -165,9 +165,9 @@ TEST_F(AccountJournal, ShortCashBookTakesTheRangeAsOnePeriod)
         if (row.contains(QStringLiteral("laikotarpio")) || row.contains(QStringLiteral("per laikotarpį")))
             totals << row;
     EXPECT_EQ(totals.size(), 3) << totals.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(totals.value(0).contains(QStringLiteral("24.06.10 | Likutis laikotarpio pradžioje")));
+    EXPECT_TRUE(totals.value(0).contains(QStringLiteral("2024.06.10 | Likutis laikotarpio pradžioje")));
     EXPECT_TRUE(totals.value(0).endsWith(QStringLiteral("| 80,50")));  // credit: cash paid out in May
-    EXPECT_TRUE(totals.value(1).contains(QStringLiteral("24.06.12 | Iš viso per laikotarpį")));
+    EXPECT_TRUE(totals.value(1).contains(QStringLiteral("2024.06.12 | Iš viso per laikotarpį")));
     EXPECT_TRUE(totals.value(1).endsWith(QStringLiteral("| 150,00 | 30,00")));
     EXPECT_TRUE(totals.value(2).contains(QStringLiteral("Likutis laikotarpio pabaigoje | 39,50")));
     EXPECT_EQ(countOf(body, QStringLiteral("Įrašus patikrinau")), 1);

@@ -196,7 +196,7 @@ TEST_F(GlActivityTest, ANarrowedJournalRangeFiltersTheLinesAndNamesItselfInTheTi
     // The opening counts every journal: the posted reversing entry of March.
     EXPECT_EQ(body(r), (QStringList{
                            QStringLiteral("mBeg |  |  | '6110 | Nuoma | 40,00 |  | Lik."),
-                           QStringLiteral(" | KASA | 3/8 | 24.05.03 | Nuoma | 80,50 |  | Ne"),
+                           QStringLiteral(" | KASA | 3/8 | 2024.05.03 | Nuoma | 80,50 |  | Ne"),
                            QStringLiteral(" |  |  |  |  | 80,50 |  | Apyv."),
                            QStringLiteral(" |  |  |  |  | ======== | ========"),
                            QStringLiteral(" |  |  |  |  | 120,50 |  | Likutis"),
@@ -308,11 +308,11 @@ TEST_F(GlActivityTest, DailyBalancesAndJournalSubtotals)
                               QStringLiteral(" | ------------ | ------------");
     EXPECT_EQ(body(r), (QStringList{
                            QStringLiteral("mBeg |  |  | '2711 | Kasa |  | 80,50 | Lik."),
-                           QStringLiteral("mEnd | BENDR | 8/13 | 24.06.10 |  | 5,00 |  | Ne"),
-                           QStringLiteral("mBeg | KASA | 4/12 | 24.06.10 |  | 30,00 |  | Ne"),
+                           QStringLiteral("mEnd | BENDR | 8/13 | 2024.06.10 |  | 5,00 |  | Ne"),
+                           QStringLiteral("mBeg | KASA | 4/12 | 2024.06.10 |  | 30,00 |  | Ne"),
                            separator,
                            QStringLiteral(" |  |  |  |  |  | 45,50 | Lik."),
-                           QStringLiteral("mBeg | KASA | 5/14 | 24.06.12 |  |  | 8,00 | Ne"),
+                           QStringLiteral("mBeg | KASA | 5/14 | 2024.06.12 |  |  | 8,00 | Ne"),
                            QStringLiteral(" |  |  |  |  | 35,00 | 8,00 | Apyv."),
                            QStringLiteral(" |  |  |  |  | ======== | ========"),
                            QStringLiteral(" |  |  |  |  |  | 53,50 | Likutis"),
@@ -321,11 +321,11 @@ TEST_F(GlActivityTest, DailyBalancesAndJournalSubtotals)
     r.SortBy = vx::ActivityOrder::Journals;
     EXPECT_EQ(body(r), (QStringList{
                            QStringLiteral("mBeg |  |  | '2711 | Kasa |  | 80,50 | Lik."),
-                           QStringLiteral("mEnd | BENDR | 8/13 | 24.06.10 |  | 5,00 |  | Ne"),
+                           QStringLiteral("mEnd | BENDR | 8/13 | 2024.06.10 |  | 5,00 |  | Ne"),
                            separator,
                            QStringLiteral(" |  |  |  |  | 5,00 |  | Apyv."),
-                           QStringLiteral("mBeg | KASA | 4/12 | 24.06.10 |  | 30,00 |  | Ne"),
-                           QStringLiteral("mBeg | KASA | 5/14 | 24.06.12 |  |  | 8,00 | Ne"),
+                           QStringLiteral("mBeg | KASA | 4/12 | 2024.06.10 |  | 30,00 |  | Ne"),
+                           QStringLiteral("mBeg | KASA | 5/14 | 2024.06.12 |  |  | 8,00 | Ne"),
                            separator,
                            QStringLiteral(" |  |  |  |  | 30,00 | 8,00 | Apyv."),
                            QStringLiteral(" |  |  |  |  | 35,00 | 8,00 | Apyv."),
@@ -354,8 +354,8 @@ TEST_F(GlActivityTest, TheSortedLayoutOfOneAccount)
                   dashes,
                   QStringLiteral(" | Žurnalas | Įrašo nr. |  Data | Dokumentas |   | Įmonė | Debetai | Kreditai"),
                   QStringLiteral("SORT") + dashes,
-                  QStringLiteral("mEnd | BENDR | 8/12 | 24.06.20 | SF-7 | Pirkėjas | UAB Rytas | 121,00 |  | Ne"),
-                  QStringLiteral("mBeg | BENDR | 9/13 | 24.06.25 | Apmokėjimas |  | Pastaba |  | 21,00 | Ne"),
+                  QStringLiteral("mEnd | BENDR | 8/12 | 2024.06.20 | SF-7 | Pirkėjas | UAB Rytas | 121,00 |  | Ne"),
+                  QStringLiteral("mBeg | BENDR | 9/13 | 2024.06.25 | Apmokėjimas |  | Pastaba |  | 21,00 | Ne"),
                   QStringLiteral(" |  |  |  |  |  |  | ------------ | ------------"),
                   QStringLiteral(" |  |  |  |  |  |  | 121,00 | 21,00 | Apyv."),
                   QStringLiteral(" |  |  |  |  |  |  | ======== | ========"),

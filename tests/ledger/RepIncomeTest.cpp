@@ -82,7 +82,7 @@ TEST_F(IncomeStatementTest, TheLayoutOfTheStandardForm)
     EXPECT_TRUE(d.startsWith(QStringLiteral("[title]\nUAB „Bandymas“\nPELNO (NUOSTOLIŲ) ATASKAITA\n"
                                             "NUO 2024.04.01 IKI 2024.05.31\n\n[columns]\nTEXT |  | mRight | mRight | "
                                             "mRight | mRight\n[page header]\n |  |  | Šį | periodą | Iš viso iki | "
-                                            "24.05.31\n | Sąskaita | Pavadinimas | Suminė sąsk. | Pildoma | Suminė "
+                                            "2024.05.31\n | Sąskaita | Pavadinimas | Suminė sąsk. | Pildoma | Suminė "
                                             "sąsk. | Pildoma\n")))
         << d.toStdString();
     // April: the sale of 150; May: the rent paid; the rent accrued in March stays posted.
