@@ -111,5 +111,6 @@ protected:
 
 private:
     std::array<int, 2> periods_{};  // of the last valid change of each period edit
+    std::array<QString, 2> offeredAccounts_;  // the first and last detail account
     vx::RecordPicker journalLookup_{*this, LookupFromJournal};
 };

@@ -17,6 +17,7 @@
 #include "shell/MyDlgs.h"
 #include "shell/NumInput.h"
 #include "shell/Report.h"
+#include "shell/ReportChoices.h"
 #include "shell/ReportRun.h"
 #include "shell/mmDropDownPanel.h"
 
@@ -60,6 +61,7 @@ TTrialBalActivityForm::TTrialBalActivityForm(QWidget* aOwner)
     OpenBtrs({dbACCT, dbGLJL, dbGLTH, dbGLTD});
     const vx::TurnoverRequest d =
         vx::turnoverDefaults({Btr(dbACCT), Btr(dbGLJL), Btr(dbGLTH), Btr(dbGLTD)}, PeriodDates, TodayDate);
+    offeredAccounts_ = {d.FrAcct, d.ToAcct};
 
     auto* layout = new QVBoxLayout(this);
     if (NavPanel)
@@ -170,9 +172,18 @@ void TTrialBalActivityForm::F10Click()
     if (inProgress || !CheckLicence(pwREPORT))
         return;
     const vx::TurnoverRequest request = Request();
+    // The title states narrowed journals alone.
+    vx::ReportChoices choices;
+    choices.word(QStringLiteral("laikotarpiai ") + QString::number(request.FrPeriod) + u'–' +
+                 QString::number(request.ToPeriod));
+    choices.range(QStringLiteral("sąskaitos"), request.FrAcct, request.ToAcct, offeredAccounts_[0], offeredAccounts_[1]);
+    choices.range(QStringLiteral("lygiai"), request.FrLevel, request.ToLevel, QStringLiteral("1"), QStringLiteral("9"));
+    choices.option(rgGeneral);
+    choices.option(rgDC);
     vx::runDialogReport(
         *this, {.ReportNo = vx::kTurnoverReport, .Caption = QStringLiteral("Apyvartos"), .Options = GroupBox1},
         [&](TReportGrids& aGrids, const vx::RunHooks& aHooks) {
+            aGrids.Choices = choices.text();
             const vx::TrialBalanceFiles files{Btr(dbACCT), Btr(dbGLJL), Btr(dbGLTH), Btr(dbGLTD)};
             const vx::Turnover t = vx::buildTurnover(files, PeriodDates, request, aHooks, [](const QString& aText) {
                 ShowInfo(EVexadorException(1094, aText, QString()).message());

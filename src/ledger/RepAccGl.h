@@ -114,6 +114,7 @@ private:
     void startLookup(vx::RecordPicker& aLookup, vx::LookupOf aOf, TLookupEdit* aEdit);
     vx::LedgerCodeRange properties_;
     vx::LedgerCodeRange journals_;  // the first and last journal when the dialog opened
+    vx::LedgerCodeRange accounts_;  // the first and last detail account likewise
     vx::RecordPicker journalLookup_{*this, LookupFromJournal};
     vx::RecordPicker propertyLookup_{*this, LookupProperty};
 };

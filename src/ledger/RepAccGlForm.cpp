@@ -17,6 +17,7 @@
 #include "shell/Messages.h"
 #include "shell/NumInput.h"
 #include "shell/Report.h"
+#include "shell/ReportChoices.h"
 #include "shell/ReportRun.h"
 #include "shell/mmDropDownPanel.h"
 
@@ -40,6 +41,7 @@ TGlAcctJrnForm::TGlAcctJrnForm(QWidget* aOwner)
 {
     OpenBtrs({dbACCT, dbGLJL, dbGLTH, dbGLTD});
     const vx::LedgerCodeRange accounts = vx::detailAccountRange(*Btr(dbACCT));
+    accounts_ = accounts;
     if (Btr(dbGLJL)->RecordCount() == 0)
         throw EVexadorException(1020, QStringLiteral("žurnalo"));
     setMinimumSize(480, 480);
@@ -187,6 +189,15 @@ void TGlAcctJrnForm::F10Click()
         request.ToJournal = journals_.Last;
     }
     vx::ReportRun report(*this, vx::kAccountJournalReport, request.Title);
+    // The title states its name, narrowed journals and properties and, but for the cash book,
+    // the period.
+    vx::ReportChoices choices;
+    choices.range(QStringLiteral("sąskaitos"), request.FromAccount, request.ToAccount, accounts_.First, accounts_.Last);
+    if (request.Form == vx::AccountJournalForm::CashBook)
+        choices.word(IntDate2Str4(request.FromDate) + u'–' + IntDate2Str4(request.ToDate));
+    for (const QButtonGroup* g : {rgSortBy, rgForm, rgDrCr})
+        choices.option(g);
+    report.viewer()->Grids.Choices = choices.text();
     bool ok = false;
     const int page = niPageNo->text().trimmed().toInt(&ok);
     report.viewer()->StartPageNo = ok && page > 0 ? page : 1;

@@ -88,4 +88,7 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+
+private:
+    std::array<QString, 2> offeredAccounts_;  // the first and last account
 };

@@ -14,6 +14,7 @@
 #include "shell/MyDlgs.h"
 #include "shell/NumInput.h"
 #include "shell/Report.h"
+#include "shell/ReportChoices.h"
 #include "shell/ReportRun.h"
 #include "shell/mmDropDownPanel.h"
 
@@ -37,6 +38,7 @@ TChartForm::TChartForm(QWidget* aOwner)
     setWindowTitle(QStringLiteral("Sąskaitų planas"));
     OpenBtrs({dbACCT, dbGLJL, dbGLTH, dbGLTD});
     const vx::ChartRequest d = vx::chartDefaults({Btr(dbACCT), Btr(dbGLJL), Btr(dbGLTH), Btr(dbGLTD)}, TodayDate);
+    offeredAccounts_ = {d.FrAcct, d.ToAcct};
 
     auto* layout = new QVBoxLayout(this);
     if (NavPanel)
@@ -111,9 +113,18 @@ void TChartForm::F10Click()
     if (inProgress || !CheckLicence(pwREPORT))
         return;
     const vx::ChartRequest request = Request();
+    // The title states none of the choices.
+    vx::ReportChoices choices;
+    choices.range(QStringLiteral("sąskaitos"), request.FrAcct, request.ToAcct, offeredAccounts_[0], offeredAccounts_[1]);
+    if (request.ToLevel.trimmed() != QLatin1String("9"))
+        choices.word(QStringLiteral("iki lygio ") + request.ToLevel.trimmed());
+    if (request.Balance)
+        choices.word(QStringLiteral("likutis ") + IntDate2Str4(request.BalDate));
+    choices.option(rgUsed);
     vx::runDialogReport(
         *this, {.ReportNo = vx::kChartReport, .Caption = QStringLiteral("Sąskaitų planas"), .Options = GroupBox1},
         [&](TReportGrids& aGrids, const vx::RunHooks& aHooks) {
+            aGrids.Choices = choices.text();
             vx::ChartHooks hooks;
             hooks.Run = aHooks;
             hooks.Loop = [](const QString& aCode) { ShowInfo(EVexadorException(1094, aCode, QString()).message()); };

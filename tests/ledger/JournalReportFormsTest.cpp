@@ -19,6 +19,7 @@
 #include "support/QtPrint.h"
 #include "support/ReportDump.h"
 #include "support/RunCompany.h"
+#include "support/ViewerFiles.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -28,6 +29,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <functional>
 #include <cstring>
 #include <tuple>
 
@@ -130,6 +132,45 @@ TEST_F(JournalReportForms, CashBookChosenWithTheEntryOrderRunsAndShowsTheDateOrd
     ASSERT_EQ(viewers().size(), 1);
     EXPECT_EQ(viewers().front()->ReportNo, vx::kAccountJournalReport);
     EXPECT_EQ(viewers().front()->StartPageNo, 7);
+}
+
+// The title states its name, narrowed journals and properties and, but for the cash book, the
+// period: the accounts, the cash book's period and the options of a run name its file.
+TEST_F(JournalReportForms, EveryRunOfOtherChoicesWritesAFileOfItsOwn)
+{
+    vxtest::ViewerFiles files;
+    TGlAcctJrnForm f(&main);
+    const QString frAcct = f.elFrAcct->text(), toAcct = f.elToAcct->text();
+    files.expectOwnFiles(
+        [&](const std::function<void()>& aChoose) {
+            f.elFrAcct->setText(frAcct);
+            f.elToAcct->setText(toAcct);
+            f.dtFrDate->SetDate(QDate(2024, 1, 1));
+            f.dtToDate->SetDate(QDate(2024, 12, 31));
+            for (QButtonGroup* g : {f.rgSortBy, f.rgForm, f.rgDrCr})
+                g->button(0)->setChecked(true);
+            aChoose();
+            f.RunButton()->click();
+            return files.exportedFrom(main);
+        },
+        {
+            {"every account", [] {}},
+            {"the bank account", [&] {
+                 f.elFrAcct->setText(QStringLiteral("2710"));
+                 f.elToAcct->setText(QStringLiteral("2710"));
+             }},
+            {"its cash book", [&] {
+                 f.elFrAcct->setText(QStringLiteral("2710"));
+                 f.elToAcct->setText(QStringLiteral("2710"));
+                 f.rgForm->button(int(vx::AccountJournalForm::CashBook))->click();
+             }},
+            {"its cash book of the first half", [&] {
+                 f.elFrAcct->setText(QStringLiteral("2710"));
+                 f.elToAcct->setText(QStringLiteral("2710"));
+                 f.rgForm->button(int(vx::AccountJournalForm::CashBook))->click();
+                 f.dtToDate->SetDate(QDate(2024, 6, 30));
+             }},
+        });
 }
 
 // ---- Print, the lookup lists and the chart's pick ----

@@ -13,10 +13,12 @@
 #include "support/QtPrint.h"
 #include "support/ReportDump.h"
 #include "support/RunCompany.h"
+#include "support/ViewerFiles.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace {
 
@@ -210,6 +212,37 @@ protected:
     QList<TReportForm*> viewers() const { return main.findChildren<TReportForm*>(); }
     QWidget main;
 };
+
+// The title states narrowed journals alone: the periods, accounts, levels and options of a run
+// name its file, so two runs of other choices never share one.
+TEST_F(TurnoverForm_, EveryRunOfOtherChoicesWritesAFileOfItsOwn)
+{
+    vxtest::ViewerFiles files;
+    TTrialBalActivityForm* f = open();
+    const QString frAcct = f->elFrAcct->text(), toAcct = f->elToAcct->text();
+    files.expectOwnFiles(
+        [&](const std::function<void()>& aChoose) {
+            f->eFrPeriod->setText(QStringLiteral("1"));
+            f->eToPeriod->setText(QStringLiteral("12"));
+            f->elFrAcct->setText(frAcct);
+            f->elToAcct->setText(toAcct);
+            f->eFrLevel->setText(QStringLiteral("1"));
+            f->eToLevel->setText(QStringLiteral("9"));
+            f->rgGeneral->button(0)->setChecked(true);
+            f->rgDC->button(0)->setChecked(true);
+            aChoose();
+            f->F10Click();
+            return files.exportedFrom(main);
+        },
+        {
+            {"the year", [] {}},
+            {"its second half", [&] { f->eFrPeriod->setText(QStringLiteral("7")); }},
+            {"accounts from 2", [&] { f->elFrAcct->setText(QStringLiteral("2")); }},
+            {"to the second level", [&] { f->eToLevel->setText(QStringLiteral("2")); }},
+            {"the other form", [&] { f->rgDC->button(1)->setChecked(true); }},
+        });
+    delete f;
+}
 
 TEST_F(TurnoverForm_, ThePeriodEditsShowTheirDatesAndNamesAndPrintBuilds)
 {

@@ -12,11 +12,13 @@
 #include "shell/mmDropDownPanel.h"
 #include "support/ReportDump.h"
 #include "support/RunCompany.h"
+#include "support/ViewerFiles.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <gtest/gtest.h>
+#include <functional>
 
 #include <cstring>
 
@@ -167,6 +169,42 @@ protected:
     QList<TReportForm*> viewers() const { return main.findChildren<TReportForm*>(); }
     QWidget main;
 };
+
+// The title states none of the choices: the accounts, the level, the balance and the used
+// accounts of a run name its file.
+TEST_F(ChartForm, EveryRunOfOtherChoicesWritesAFileOfItsOwn)
+{
+    vxtest::ViewerFiles files;
+    TChartForm* f = open();
+    const QString frAcct = f->elFrAcct->text(), toAcct = f->elToAcct->text();
+    files.expectOwnFiles(
+        [&](const std::function<void()>& aChoose) {
+            f->rgUsed->button(0)->setChecked(true);
+            f->elFrAcct->setText(frAcct);
+            f->elToAcct->setText(toAcct);
+            f->eToLevel->setText(QStringLiteral("9"));
+            f->cbBalance->setChecked(false);
+            aChoose();
+            f->F10Click();
+            return files.exportedFrom(main);
+        },
+        {
+            {"the whole chart", [] {}},
+            {"accounts to 2", [&] { f->elToAcct->setText(QStringLiteral("2")); }},
+            {"to the second level", [&] { f->eToLevel->setText(QStringLiteral("2")); }},
+            {"with the balances of the year's start",
+             [&] {
+                 f->cbBalance->setChecked(true);
+                 f->dtBalDate->setDate(QDate(2024, 1, 1));
+             }},
+            {"with the balances of its end",
+             [&] {
+                 f->cbBalance->setChecked(true);
+                 f->dtBalDate->setDate(QDate(2024, 12, 31));
+             }},
+        });
+    delete f;
+}
 
 TEST_F(ChartForm, TheSaftPresetAsksTheBalanceOfEveryLevelAtTheYearsStart)
 {
