@@ -83,7 +83,7 @@ QString InvoicePrintValues::lineAcquisition(TInvcPrtForm& aForm, int n)
         if (l.Prch.Doc.Db != dbPCHD || !purchases ||
             !findEqual(*purchases, keys::PCHD::PrchCode, l.Prch.Doc.Code.Chars, sizeof l.Prch.Doc.Code.Chars))
             return {};
-        return IntDate2Str(rec<purchase_header_record_type>(*purchases).Date);
+        return IntDate2Str4(rec<purchase_header_record_type>(*purchases).Date);
     }
     if (l.Item.Units <= 0)
         return {};
@@ -91,7 +91,7 @@ QString InvoicePrintValues::lineAcquisition(TInvcPrtForm& aForm, int n)
         issuedByInvoice(aForm.CurInvc().Status) ? issuedReceipt(aForm, l) : latestReceipt(aForm, l, INT32_MAX);
     if (!receipt)
         return {};
-    return n == 86 ? IntDate2Str(receipt->Date) : receipt->Doc.Code.text();
+    return n == 86 ? IntDate2Str4(receipt->Date) : receipt->Doc.Code.text();
 }
 
 QString InvoicePrintValues::productNotes(TInvcPrtForm& aForm)
@@ -188,7 +188,7 @@ void TInvcPrtForm::FirstLineAcquisition(int n, QString& S)
         }
         if (!receipt)
             return;
-        pDateStr = IntDate2Str(receipt->Date);
+        pDateStr = IntDate2Str4(receipt->Date);
         pDocStr = receipt->Doc.Code.text();
         prchFlag = true;
     }

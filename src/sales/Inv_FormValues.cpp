@@ -189,8 +189,8 @@ bool InvoicePrintValues::headerText(TInvcPrtForm& aForm, int n)
     QString t;
     switch (n) {
     case 1: t = KeepLeadingZero(h.InvCode.text().trimmed()); break;
-    case 2: case 49: t = IntDate2LongStr(h.Date); break;
-    case 3: t = IntDate2Str(h.Date); break;
+    case 2: case 49: t = IntDate2LongStr4(h.Date); break;
+    case 3: t = IntDate2Str4(h.Date); break;
     case 4:
         for (const InvoiceLetter& s : InvoiceStatuses)
             if (s.Letter == h.Status)

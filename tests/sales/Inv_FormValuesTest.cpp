@@ -178,6 +178,29 @@ TEST_F(InvoiceValues, AlwaysEmptyPlaceholdersAndCopyMark)
     EXPECT_EQ(cell(out, 3, 2), "");
 }
 
+// The invoice's own date prints its year in four digits under every tag that names it, the
+// short tags as the long ones always did.
+TEST_F(InvoiceValues, RegressEveryDateOfTheInvoicePrintsAFourDigitYear)
+{
+    TInvcPrtForm* f = showing(header("A1"), {InvoiceValuesLine("4510", 1, 100)});
+    const struct {
+        const char* tag;
+        const char* value;
+    } cases[] = {
+        {"@DATE_STRING", "2024 m. kovo mėn. 10 d."},
+        {"@DATE", "2024.03.10"},
+        {"@LITHUANIAN_DAY", "2024 m. kovo mėn. 10 d."},
+        {"@LONG_DATE_STRING", "2024 m. kovo mėn. 10 d."},
+        {"@LONG_DATE", "2024.03.10"},
+    };
+    std::vector<vxtest::TemplateCellSpec> cells;
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        cells.push_back(text(1, i + 1, cases[i].tag));
+    const QString out = print(f, cells);
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        EXPECT_EQ(cell(out, 1, i + 1), "'" + QString::fromUtf8(cases[i].value)) << cases[i].tag;
+}
+
 // The dialog keeps the buyer's order number in the records' own code page, and the print
 // reads it back so: a Windows-code-page reading turned "Ž" into another letter.
 TEST_F(InvoiceValues, TheBuyersOrderNumberPrintsAsTypedInTheDialog)
@@ -396,17 +419,17 @@ TEST_F(InvoiceValues, WhereTheGoodsOfALineCameFrom)
         text(2, 2, "@LINE.PURCHASE.DOC"), text(2, 3, "@PRODUCT_NOTES")};
     {
         const QString out = print(showing(header("I1", invsISSUED), {InvoiceValuesLine("P1", 2, 500)}), cells);
-        EXPECT_EQ(cell(out, 1, 1), "'" + IntDate2Str(20240301));
+        EXPECT_EQ(cell(out, 1, 1), "'2024.03.01");
         EXPECT_EQ(cell(out, 1, 2), "'PIR-1");
-        EXPECT_EQ(cell(out, 2, 1), "'" + IntDate2Str(20240301));
+        EXPECT_EQ(cell(out, 2, 1), "'2024.03.01");
         EXPECT_EQ(cell(out, 2, 2), "'PIR-1");
         EXPECT_EQ(cell(out, 2, 3), "'Partija 7");
     }
     {
         const QString out = print(showing(header("P9", invsPREPARED), {InvoiceValuesLine("P1", 2, 500)}), cells);
-        EXPECT_EQ(cell(out, 1, 1), "'" + IntDate2Str(20240301)) << "the latest receipt up to the invoice date";
+        EXPECT_EQ(cell(out, 1, 1), "'2024.03.01") << "the latest receipt up to the invoice date";
         EXPECT_EQ(cell(out, 1, 2), "'PIR-1");
-        EXPECT_EQ(cell(out, 2, 1), "'" + IntDate2Str(20240320)) << "the card's latest receipt";
+        EXPECT_EQ(cell(out, 2, 1), "'2024.03.20") << "the card's latest receipt";
         EXPECT_EQ(cell(out, 2, 2), "'PIR-2");
         EXPECT_EQ(cell(out, 2, 3), "") << "not issued by this invoice";
     }
