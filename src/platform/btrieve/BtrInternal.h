@@ -146,8 +146,10 @@ void keyValueOf(const Key& key, const std::string& rec, std::string& out);
 // The columns of a record table in order: address, version, record, an image per key and,
 // withValues, a value per key that keeps one.
 std::vector<std::string> recordTableColumns(const FileSpec& spec, bool withValues);
-inline std::string keyImageColumn(size_t k) { return "k" + std::to_string(k); }
-inline std::string keyValueColumn(size_t k) { return "v" + std::to_string(k); }
+// Built by insert, not "k" + to_string: g++'s optimiser warns (-Wrestrict) on the latter.
+inline std::string keyColumnName(char aPrefix, size_t k) { return std::to_string(k).insert(0, 1, aPrefix); }
+inline std::string keyImageColumn(size_t k) { return keyColumnName('k', k); }
+inline std::string keyValueColumn(size_t k) { return keyColumnName('v', k); }
 
 // ---- store ----
 //
