@@ -6,13 +6,22 @@
 // the peak resident size of the reading, importing and exporting process (the set is written
 // by a process of its own).
 //
+// The set's reads and the two runs go through one-pass scopes, as the runs read a whole set, so
+// the peak is the runs' own and not a walk's full cache. The import's log is written back into
+// the company's store before the export is timed. Each size is read, imported and exported
+// kRuns times, each time from a copy of the written set, the sizes' runs taking turns, and
+// every figure is the median of its runs: on a shared machine one run moves by a tenth or more
+// either way.
+//
 //   bench_TransferSetBench [documents ...]     (default: 1000 10000 30000)
 #include "BenchMain.h"
 #include "BtrieveFill.h"
 #include "ChildRun.h"
+#include "SettledStores.h"
 
 #include "data/Inv_Dat.h"
 #include "data/Prod_Dat.h"
+#include "data/ReadSnapshot.h"
 #include "maintenance/DocumentTransferFiles.h"
 #include "maintenance/DocumentTransferRun.h"
 #include "shell/Run.h"
@@ -21,6 +30,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -122,10 +133,13 @@ int runOnce(const std::string& aFolder)
     const double checked = since(a);
 
     a = Clock::now();
-    vx::TransferSelect select(set.file(vx::tpHeader), TransferKind::Sales, all);
     int taken = 0;
-    while (select.next())
-        ++taken;
+    {
+        const vx::OnePass pass;
+        vx::TransferSelect select(set.file(vx::tpHeader), TransferKind::Sales, all);
+        while (select.next())
+            ++taken;
+    }
     const double selected = since(a);
     const int n = int(set.file(vx::tpHeader).RecordCount());
     if (taken != n)
@@ -139,6 +153,7 @@ int runOnce(const std::string& aFolder)
     a = Clock::now();
     const int imported = vx::importDocuments(set, false, company, all, {}).Written;
     const double importedIn = since(a);
+    vxbench::settleStores();
     a = Clock::now();
     const int exported =
         vx::exportDocuments(TransferKind::Sales, company, folder, QStringLiteral("again"), true, all, {}).Written;
@@ -150,24 +165,49 @@ int runOnce(const std::string& aFolder)
     return 0;
 }
 
+constexpr int kRuns = 3;
+constexpr std::size_t kSteps = 6;  // open, check, select, import, export, peak
+
+double median(std::vector<double> aValues)
+{
+    std::sort(aValues.begin(), aValues.end());
+    return aValues[aValues.size() / 2];
+}
+
 int table(const std::vector<int>& aSizes)
 {
     std::printf("%10s %10s %10s %10s %10s %10s %10s %8s\n", "documents", "write s", "open s", "check s", "select s",
                 "import s", "export s", "peak MB");
-    for (int n : aSizes) {
-        const std::string folder = vxbench::benchFolder("vxtransferbench");
-        double written = 0, opened = 0, checked = 0, selected = 0, importedIn = 0, exportedIn = 0;
-        long peak = 0;
-        if (std::sscanf(vxbench::runChild({"build", folder, std::to_string(n)}).c_str(), "%lf", &written) != 1)
+    std::vector<std::string> sets;
+    std::vector<double> written(aSizes.size());
+    for (std::size_t s = 0; s < aSizes.size(); ++s) {
+        sets.push_back(vxbench::benchFolder("vxtransferbench"));
+        if (std::sscanf(vxbench::runChild({"build", sets[s], std::to_string(aSizes[s])}).c_str(), "%lf",
+                        &written[s]) != 1)
             throw std::runtime_error("no figures of the writer");
-        if (std::sscanf(vxbench::runChild({"run", folder}).c_str(), "%lf %lf %lf %lf %lf %ld", &opened, &checked,
-                        &selected, &importedIn, &exportedIn, &peak) != 6)
-            throw std::runtime_error("no figures of the run");
-        std::filesystem::remove_all(folder);
-        std::printf("%10d %10.3f %10.3f %10.3f %10.3f %10.3f %10.3f %8ld\n", n, written, opened, checked, selected,
-                    importedIn, exportedIn, peak);
-        std::fflush(stdout);
     }
+    // Per size, per step, one figure of each run.
+    std::vector<std::array<std::vector<double>, kSteps>> figures(aSizes.size());
+    for (int r = 0; r < kRuns; ++r) {
+        for (std::size_t s = 0; s < aSizes.size(); ++s) {
+            const std::string folder = sets[s] + "-run";
+            std::filesystem::copy(sets[s], folder, std::filesystem::copy_options::recursive);
+            std::array<double, kSteps> f{};
+            if (std::sscanf(vxbench::runChild({"run", folder}).c_str(), "%lf %lf %lf %lf %lf %lf", &f[0], &f[1],
+                            &f[2], &f[3], &f[4], &f[5]) != int(kSteps))
+                throw std::runtime_error("no figures of the run");
+            std::filesystem::remove_all(folder);
+            for (std::size_t k = 0; k < kSteps; ++k)
+                figures[s][k].push_back(f[k]);
+        }
+    }
+    for (std::size_t s = 0; s < aSizes.size(); ++s) {
+        std::filesystem::remove_all(sets[s]);
+        const auto m = [&](std::size_t k) { return median(figures[s][k]); };
+        std::printf("%10d %10.3f %10.3f %10.3f %10.3f %10.3f %10.3f %8.0f\n", aSizes[s], written[s], m(0), m(1), m(2),
+                    m(3), m(4), m(5));
+    }
+    std::fflush(stdout);
     return 0;
 }
 
