@@ -496,7 +496,7 @@ private:
 
     QStringList rule() const
     {
-        QStringList cells{QString(), QString(monthly() ? 8 : 3, u'-'), QString(nameWidth(), u'-'), QString(11, u'-')};
+        QStringList cells{QString(), QString(monthly() ? 10 : 3, u'-'), QString(nameWidth(), u'-'), QString(11, u'-')};
         for (const Column& c : columns_)
             cells << QString(c.Dashes, u'-');
         return cells;
@@ -538,7 +538,7 @@ private:
         TStringGrid& b = grids_.sgReportLines;
         for (int i = 0; i < rows_.Count(); ++i) {
             const wy_line_record_type& r = rows_.At(i)->Line;
-            QStringList cells{QString(), monthly() ? IntDate2Str(r.PeriodDate) : QString::number(i + 1), r.Name.text(),
+            QStringList cells{QString(), monthly() ? IntDate2Str4(r.PeriodDate) : QString::number(i + 1), r.Name.text(),
                               personalNo(r.PersonCode)};
             for (const Column& c : columns_)
                 cells << c.Cell(prints_[std::size_t(i)]);

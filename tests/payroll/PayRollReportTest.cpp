@@ -186,10 +186,28 @@ TEST_F(PayRollSummary, MonthlyHasARowPerLineInDateOrder)
     ASSERT_EQ(build(PayReportType::Monthly), 3);
     const QStringList rows = body().split(u'\n');
     ASSERT_GE(rows.size(), 4);
-    EXPECT_TRUE(rows[1].startsWith(QStringLiteral(" | 24.01.31 | Jonas Jonaitis | 38001010001 | 1000,00"))) << qPrintable(rows[1]);
-    EXPECT_TRUE(rows[2].startsWith(QStringLiteral(" | 24.02.29 | Jonas Jonaitis | 38001010001 | 900,00"))) << qPrintable(rows[2]);
-    EXPECT_TRUE(rows[3].startsWith(QStringLiteral(" | 24.02.29 | Ona Onaitė"))) << qPrintable(rows[3]);
+    EXPECT_TRUE(rows[1].startsWith(QStringLiteral(" | 2024.01.31 | Jonas Jonaitis | 38001010001 | 1000,00"))) << qPrintable(rows[1]);
+    EXPECT_TRUE(rows[2].startsWith(QStringLiteral(" | 2024.02.29 | Jonas Jonaitis | 38001010001 | 900,00"))) << qPrintable(rows[2]);
+    EXPECT_TRUE(rows[3].startsWith(QStringLiteral(" | 2024.02.29 | Ona Onaitė"))) << qPrintable(rows[3]);
     EXPECT_TRUE(vxtest::dumpReport(*grids).contains(QStringLiteral("\n |   Data   |  Pavardė, vardas |")));
+}
+
+// A monthly row is dated by its pay period's end with a four-digit year, the rule above it as
+// long as the date, so that a year's December and the next January read apart.
+TEST_F(PayRollSummary, RegressMonthlyRowsAreDatedWithFourDigitYears)
+{
+    const struct {
+        int32_t period;
+        const char* date;
+    } cases[] = {{20231231, "2023.12.31"}, {20240131, "2024.01.31"}};
+    for (const auto& c : cases)
+        line(c.period, "P1", "Jonas Jonaitis", {{"ALG", 'U', units(100)}}, {});
+    ASSERT_EQ(build(PayReportType::Monthly, 20231201), 2);
+    const QStringList rows = body().split(u'\n');
+    ASSERT_GE(rows.size(), 3);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(rows[i + 1].section(QStringLiteral(" | "), 1, 1), QString::fromLatin1(cases[i].date));
+    EXPECT_EQ(grids->sgNewPage.Cells(1, 0), QString(10, u'-'));
 }
 
 // A line stored with "p2" is one person with "P2"; the table layouts store it upper-cased,
