@@ -57,6 +57,7 @@
 #include <QStatusBar>
 #include <QLabel>
 #include <QListWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -573,7 +574,9 @@ TEST_F(PaySheetForm, DeleteAllOrNothing)
 
 // The wage cash orders from a June sheet of P1 (paid by bank), P2, P3 and P4 (a deduction
 // alone: nothing to pay) in the sheet's order, the shipped kio.xlsx in the shared folder, the PDFs in the
-// installation's spool folder and every file the program would open recorded.
+// installation's spool folder and every file the program would open recorded. The orders' PDFs are
+// named and counted here, never read: the stand-in office writes them (the cash order's own PDF is
+// read in the cash orders' print tests).
 class WageCashOrders : public PaySheetForm {
 protected:
     void SetUp() override
@@ -641,6 +644,7 @@ protected:
         }
     }
 
+    vxtest::FakeOffice office_;
     TPayRollForm* sheet_ = nullptr;
     std::vector<wage_payment_line_record_type> paid_;  // the lines paid in cash, in the sheet's order
     QStringList opened_;
@@ -656,25 +660,33 @@ protected:
 // nobody; the order form goes at the end.
 TEST_F(WageCashOrders, OneOrderForEachPersonPaidInCashPrintedIntoTheSpool)
 {
-    if (vx::PdfConverterProgram().isEmpty()) {
-        // Without the office program the first print fails: the run stops with its order kept.
-        EXPECT_THROW(sheet_->PrintKIO(), std::exception);
-        expectOrdersOfTheFirst(1);
-    } else {
-        EXPECT_EQ(sheet_->PrintKIO(), 2) << qPrintable(boxes.texts().join(u'|'));
-        expectOrdersOfTheFirst(2);
-        // Each order's PDF named by its kind and number, and no working workbook beside them.
-        QStringList pdfs;
-        for (const mp_trans_header_record_type& o : orders())
-            pdfs << orderPdf(o);
-        ASSERT_EQ(pdfs.size(), 2);
-        EXPECT_NE(pdfs[0], pdfs[1]);
-        QStringList names{QFileInfo(pdfs[0]).fileName(), QFileInfo(pdfs[1]).fileName()};
-        names.sort();
-        EXPECT_EQ(vxtest::spoolFiles(), names);
-        // The order form is gone: the sheet says where the orders went.
-        EXPECT_EQ(sheet_->Note(), WrittenFileNote(QStringLiteral("PDF failai (2), paskutinis"), pdfs[1]));
-    }
+    EXPECT_EQ(sheet_->PrintKIO(), 2) << qPrintable(boxes.texts().join(u'|'));
+    expectOrdersOfTheFirst(2);
+    // Each order's PDF named by its kind and number, and no working workbook beside them.
+    QStringList pdfs;
+    for (const mp_trans_header_record_type& o : orders())
+        pdfs << orderPdf(o);
+    ASSERT_EQ(pdfs.size(), 2);
+    EXPECT_NE(pdfs[0], pdfs[1]);
+    QStringList names{QFileInfo(pdfs[0]).fileName(), QFileInfo(pdfs[1]).fileName()};
+    names.sort();
+    EXPECT_EQ(vxtest::spoolFiles(), names);
+    // The order form is gone: the sheet says where the orders went.
+    EXPECT_EQ(sheet_->Note(), WrittenFileNote(QStringLiteral("PDF failai (2), paskutinis"), pdfs[1]));
+    EXPECT_TRUE(opened_.isEmpty()) << qPrintable(opened_.join(u'|'));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << qPrintable(boxes.texts().join(u'|'));
+    EXPECT_EQ(vxtest::newestForm<TKIOForm>(main_), nullptr);
+    EXPECT_TRUE(sheet_->isEnabled());
+}
+
+TEST_F(WageCashOrders, WithoutTheOfficeTheFirstPrintStopsTheRunWithItsOrderKept)
+{
+    const QTemporaryDir noOffice;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", noOffice.path().toUtf8());
+    EXPECT_THROW(sheet_->PrintKIO(), std::exception);
+    qputenv("PATH", path);
+    expectOrdersOfTheFirst(1);
     EXPECT_TRUE(opened_.isEmpty()) << qPrintable(opened_.join(u'|'));
     EXPECT_TRUE(boxes.texts().isEmpty()) << qPrintable(boxes.texts().join(u'|'));
     EXPECT_EQ(vxtest::newestForm<TKIOForm>(main_), nullptr);
@@ -687,8 +699,6 @@ TEST_F(WageCashOrders, OneOrderForEachPersonPaidInCashPrintedIntoTheSpool)
 // sheet names the printed files; the choice stays open.
 TEST_F(WageCashOrders, RegressTheChoicesCashOrdersAreMadeAtThePaymentDate)
 {
-    if (vx::PdfConverterProgram().isEmpty())
-        GTEST_SKIP() << "the orders are printed through the office program";
     TPeriodRange open;
     ASSERT_FALSE(IsOpenPeriodDate(20310101, open));
     const struct {
@@ -752,11 +762,7 @@ TEST_F(WageCashOrders, APaymentDateOutsideTheOpenYearIsNamedAndADayInsideOffered
     EXPECT_TRUE(orders().empty());
 
     boxes.queueAnswer(vx::mrYes);
-    try {
-        sheet_->PrintKIO();
-    } catch (const std::exception&) {
-        // Without the office program the first print fails with its order kept.
-    }
+    sheet_->PrintKIO();
     ASSERT_FALSE(orders().empty());
     for (const mp_trans_header_record_type& o : orders())
         EXPECT_EQ(vxtest::fieldCopy(o.Date), open.Last);
@@ -766,8 +772,6 @@ TEST_F(WageCashOrders, APaymentDateOutsideTheOpenYearIsNamedAndADayInsideOffered
 // none comes after, whichever of the run's inserts fails.
 TEST_F(WageCashOrders, ARefusedOrderStopsTheRunAndKeepsThoseBefore)
 {
-    if (vx::PdfConverterProgram().isEmpty())
-        GTEST_SKIP() << "the second order needs the first one printed";
     std::size_t kept = 0;
     std::set<std::size_t> stops;
     vxtest::faultLoop(
