@@ -786,10 +786,10 @@ int table(const std::vector<int>& aSizes)
                 serverFloors[b].push_back(serverFloor(server, pid, *books[b]));
             }
         }
-    std::printf("%-13s %-8s %8s %8s %8s %8s %6s %8s %6s %8s %6s %8s %6s %9s %9s %6s %6s %8s %8s %6s\n",
+    std::printf("%-13s %-8s %8s %8s %8s %8s %6s %8s %6s %8s %6s %8s %6s %9s %9s %6s %6s %6s %8s %8s %6s\n",
                 "transactions", "lines", "post s", "post cpu", "post MB", "ledger s", "ratio", "twin s", "ratio",
-                "floor s", "ratio", "srv s", "ratio", "srv own", "srv floor", "ratio", "srv/fl", "post us", "tb s",
-                "tb/lg");
+                "floor s", "ratio", "srv s", "ratio", "srv own", "srv floor", "ratio", "fl own", "srv/fl", "post us",
+                "tb s", "tb/lg");
     struct Row {
         double ratio, perLine, serverRatio, serverFloorRatio;
         long peak;
@@ -809,12 +809,13 @@ int table(const std::vector<int>& aSizes)
             dropSchema(server, k.MasterSchema);
         const double lines = double(k.Lines);
         std::printf("%-13d %-8ld %8.3f %8.3f %8.1f %8.3f %6.2f %8.3f %6.2f %8.3f %6.2f %8.3f %6.2f %9.3f %9.3f %6.2f "
-                    "%6.2f %8.2f %8.3f %6.2f\n",
+                    "%6.2f %6.2f %8.2f %8.3f %6.2f\n",
                     k.Transactions, k.Lines, post.seconds, post.cpu, double(post.peak) / 1024.0, plain,
                     post.seconds / plain, twin.seconds, post.seconds / twin.seconds, floor.seconds,
                     floor.seconds / plain, onServer ? srv.seconds : 0.0, onServer ? srv.seconds / post.seconds : 0.0,
                     onServer ? srv.serverCpu : 0.0, onServer ? srvFloor.seconds : 0.0,
-                    onServer ? srvFloor.seconds / post.seconds : 0.0, onServer ? srv.seconds / srvFloor.seconds : 0.0,
+                    onServer ? srvFloor.seconds / post.seconds : 0.0, onServer ? srvFloor.serverCpu : 0.0,
+                    onServer ? srv.seconds / srvFloor.seconds : 0.0,
                     post.seconds / lines * 1e6, post.trial, post.trial / plain);
         if (onServer)
             serverOverFloor = srv.seconds / srvFloor.seconds;
@@ -830,8 +831,8 @@ int table(const std::vector<int>& aSizes)
                 "others; srv own: the server's processes' processor seconds); floor: only the posting's row "
                 "rewrites in plain SQLite, once, everything read before the clock starts, and its ratio over "
                 "the ledger tool; srv floor: the same rewrites on the server, a statement each in a pipeline, "
-                "the median of %d runs alternating with the server's, over the store file's posting; srv/fl: the "
-                "server's posting over its floor; us: microseconds a line; tb: the trial balance of the "
+                "the median of %d runs alternating with the server's, over the store file's posting; fl own: the "
+                "server's processor seconds for it; srv/fl: the server's posting over its floor; us: microseconds a line; tb: the trial balance of the "
                 "year over the posted books, and over the ledger tool's balance\n",
                 kRuns, kRuns, kLargestServerSize, kRuns, kRuns);
     if (rows.size() > 1) {

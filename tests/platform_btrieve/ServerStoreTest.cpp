@@ -5,6 +5,7 @@
 // only, and schema names of any characters.
 #include "BtrTestKit.h"
 #include "StorePeer.h"
+#include "support/BtrieveFault.h"
 #include "support/PgServer.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -342,6 +344,20 @@ TEST(ServerStoreTransactions, AnUpdateOfARecordChangedSinceItWasReadIsAConflict)
     }
 }
 
+// A new file of the company's holding the records of codes, open in a, whose server refuses any
+// write of a record with '!' at byte 20: a stand-in for any write the server fails only as it runs
+// it (a full disk, a lost session).
+bool openRefusingFile(const ServerStoreFolder& company, File& a, std::initializer_list<const char*> codes) {
+    if (a.create(company.file(), kServerSpec) != 0 || a.open(company.file()) != 0) return false;
+    for (const char* code : codes) {
+        std::string r = serverRec(code);
+        if (a.insert(r) != 0) return false;
+    }
+    vxtest::PgServer::instance().query("ALTER TABLE " + serverTable(company.schema, "vexasrv.db") +
+                                       " ADD CHECK (get_byte(rec, 20) <> 33)");
+    return true;
+}
+
 // An update sent with the next statement that the server refuses is never taken for done: the
 // statement it went with, or the commit at the latest, fails, and the transaction is undone.
 TEST(ServerStoreTransactions, AnUpdateTheServerRefusesLaterStillUndoesTheTransaction) {
@@ -350,15 +366,7 @@ TEST(ServerStoreTransactions, AnUpdateTheServerRefusesLaterStillUndoesTheTransac
         SCOPED_TRACE(int(next));
         ServerStoreFolder company;
         File a(83), other(84);
-        ASSERT_EQ(a.create(company.file(), kServerSpec), 0);
-        ASSERT_EQ(a.open(company.file()), 0);
-        for (const char* code : {"F1", "F2"}) {
-            std::string r = serverRec(code);
-            ASSERT_EQ(a.insert(r), 0);
-        }
-        // A stand-in for any write the server fails only as it runs it (a full disk, a lost session).
-        vxtest::PgServer::instance().query("ALTER TABLE " + serverTable(company.schema, "vexasrv.db") +
-                                           " ADD CHECK (get_byte(rec, 20) <> 33)");
+        ASSERT_TRUE(openRefusingFile(company, a, {"F1", "F2"}));
         ASSERT_EQ(a.begin(), 0);
         std::string k = padKey("F1"), got;
         ASSERT_EQ(a.get(GET_EQUAL, 0, k, got), 0);
@@ -385,6 +393,55 @@ TEST(ServerStoreTransactions, AnUpdateTheServerRefusesLaterStillUndoesTheTransac
             k = padKey(code);
             ASSERT_EQ(other.get(GET_EQUAL, 0, k, got), 0);
             EXPECT_EQ(got, serverRec(code)) << "neither update stands";
+        }
+    }
+}
+
+// Writes sent ahead that the server refuses, with nothing read after them, are still undone by an
+// abort, or by the rollback of a later call that fails before it reaches the server: the session
+// is left fit for the next transaction, which writes as any other.
+TEST(ServerStoreTransactions, AnAbortAfterWritesTheServerRefusedAheadLeavesTheSessionUsable) {
+    enum class Ending { Abort, AFailedRead };
+    for (const Ending ending : {Ending::Abort, Ending::AFailedRead}) {
+        SCOPED_TRACE(ending == Ending::Abort ? "abort" : "a failed read");
+        ServerStoreFolder company;
+        File a(85), other(86);
+        ASSERT_TRUE(openRefusingFile(company, a, {"G1", "G2", "G3", "G4"}));
+        ASSERT_EQ(a.begin(), 0);
+        std::string k = padKey("G1"), got;
+        ASSERT_EQ(a.get(GET_EQUAL, 0, k, got), 0);
+        std::string first = serverRec("G1");
+        first[20] = 'k';
+        ASSERT_EQ(a.update(first), 0) << "the update prepared, its answer waited for";
+        // The walk reads the records after G1 ahead: the writes go with no read after them.
+        for (const char* code : {"G2", "G3"}) {
+            ASSERT_EQ(a.get(GET_NEXT, 0, k, got), 0) << code;
+            std::string refused = serverRec(code);
+            refused[20] = '!';
+            EXPECT_EQ(a.update(refused), 0) << "sent ahead, the refusal not known yet";
+        }
+        if (ending == Ending::Abort) {
+            EXPECT_EQ(a.abort(), 0);
+        } else {
+            vxtest::BtrieveFault fault("read:1:ioerr");
+            k = padKey("G4");
+            EXPECT_NE(a.get(GET_EQUAL, 0, k, got), 0);
+            a.abort();
+        }
+        ASSERT_EQ(a.begin(), 0) << "the session took the next transaction";
+        k = padKey("G4");
+        ASSERT_EQ(a.get(GET_EQUAL, 0, k, got), 0);
+        std::string fine = serverRec("G4");
+        fine[20] = 'k';
+        ASSERT_EQ(a.update(fine), 0);
+        ASSERT_EQ(a.end(), 0);
+        ASSERT_EQ(other.open(company.file()), 0);
+        for (const char* code : {"G1", "G2", "G3", "G4"}) {
+            k = padKey(code);
+            ASSERT_EQ(other.get(GET_EQUAL, 0, k, got), 0);
+            std::string want = serverRec(code);
+            if (code[1] == '4') want[20] = 'k';
+            EXPECT_EQ(got, want) << code << ": only the later transaction's write stands";
         }
     }
 }

@@ -251,13 +251,22 @@ public:
     // A run of writes sent ahead goes once this many wait: their answers then never fill the
     // socket while the server waits for them to be read.
     // answer, where given, receives whether the statement answered a row once its exchange is read.
+    // Sent at once with what waits before it, without a sync: the server runs it while the engine
+    // goes on, and its answer is read with the next exchange's.
     void queuePrepared(const std::string& name, const std::vector<std::string>& values, const std::vector<bool>& null,
                        int16_t busy, char* answer = nullptr) {
         queued_.push_back(Queued{name, true, values, null, answer});
-        if (queued_.size() < kQueuedAtMost) return;
+        sendAhead(busy);
+        if (inFlight_.size() < kQueuedAtMost) return;
         if (!flush_) flush_ = std::make_unique<PgStmt>(*this, "SELECT 1");
         PQclear(exchange(*flush_, busy));
     }
+    // The answer slots of the questions answersEach sent: gone with its failure.
+    void forgetAnswers() {
+        std::erase_if(queued_, [](const Queued& q) { return q.answer != nullptr; });
+        for (char*& a : inFlight_) a = nullptr;
+    }
+    bool answersOnTheirWay() const { return !inFlight_.empty(); }
     bool sendsWritesAhead() const override { return true; }
     // Each but the last goes ahead of it with its answer kept: one exchange for them all, or one
     // for each kQueuedAtMost of them.
@@ -273,7 +282,8 @@ public:
             beginQueued_ = false;
             return;
         }
-        if (!queued_.empty() || (PQpipelineStatus(pg_) == PQ_PIPELINE_OFF && !PQenterPipelineMode(pg_))) {
+        if (!queued_.empty() || !inFlight_.empty() ||
+            (PQpipelineStatus(pg_) == PQ_PIPELINE_OFF && !PQenterPipelineMode(pg_))) {
             Connection::endSnapshot();
             return;
         }
@@ -405,6 +415,8 @@ public:
     // An answer still on its way (a snapshot's end) is read once it came, without waiting.
     bool alive() override {
         if (PQstatus(pg_) != CONNECTION_OK) return false;
+        // Answers of statements sent ahead may be on the socket: they are no sign of an end.
+        if (!inFlight_.empty()) return PQconsumeInput(pg_) && PQstatus(pg_) == CONNECTION_OK;
         if (unanswered_) {
             if (!PQconsumeInput(pg_)) return false;
             if (PQisBusy(pg_)) return PQstatus(pg_) == CONNECTION_OK;
@@ -421,6 +433,7 @@ public:
         forgetStatements();
         closing_ = false;
         queued_.clear();
+        inFlight_.clear();
         beginQueued_ = false;
         leavePipeline();
         PQreset(pg_);
@@ -466,19 +479,6 @@ private:
         }
         return false;
     }
-    // Back to single exchanges, once nothing is on its way: a lost session's answers are dropped.
-    void leavePipeline() const {
-        if (PQpipelineStatus(pg_) == PQ_PIPELINE_OFF) return;
-        if (PQstatus(pg_) != CONNECTION_OK) {
-            while (PGresult* r = PQgetResult(pg_)) PQclear(r);
-            unanswered_ = 0;
-        }
-        if (!unanswered_) PQexitPipelineMode(pg_);
-    }
-
-    PGconn* pg_ = nullptr;
-    uint64_t statements_ = 0;
-    bool closing_ = false;
     // A statement to go before the next one, in its exchange: a text, or a prepared statement's
     // name with the values bound to it.
     struct Queued {
@@ -488,8 +488,73 @@ private:
         std::vector<bool> null;
         char* answer;  // of a question whose answer is kept (answersEach)
     };
+    // Back to single exchanges, once nothing is on its way: a lost session's answers are dropped.
+    void leavePipeline() const {
+        if (PQpipelineStatus(pg_) == PQ_PIPELINE_OFF) return;
+        if (PQstatus(pg_) != CONNECTION_OK) {
+            while (PGresult* r = PQgetResult(pg_)) PQclear(r);
+            unanswered_ = 0;
+            inFlight_.clear();
+        }
+        if (!unanswered_ && inFlight_.empty()) PQexitPipelineMode(pg_);
+    }
+    // Sends one statement that waits, without a sync.
+    bool send(const Queued& q) {
+        if (!q.prepared) return PQsendQueryParams(pg_, q.text.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+        sendValues_.assign(q.values.size(), nullptr);
+        sendLengths_.assign(q.values.size(), 0);
+        sendFormats_.assign(q.values.size(), 1);
+        for (size_t k = 0; k < q.values.size(); ++k) {
+            if (!q.null[k]) sendValues_[k] = q.values[k].data();
+            sendLengths_[k] = int(q.values[k].size());
+        }
+        return PQsendQueryPrepared(pg_, q.text.c_str(), int(q.values.size()), sendValues_.data(), sendLengths_.data(),
+                                   sendFormats_.data(), 0);
+    }
+    // Everything that waits goes now, its answers read with the next exchange's. Handed to the
+    // socket a few statements at a time, so that the server has them to run while more are made.
+    void sendAhead(int16_t busy) {
+        bool sent = PQpipelineStatus(pg_) != PQ_PIPELINE_OFF || PQenterPipelineMode(pg_);
+        for (const Queued& q : queued_) {
+            sent = sent && send(q);
+            inFlight_.push_back(q.answer);
+        }
+        queued_.clear();
+        beginQueued_ = false;
+        if (sent && inFlight_.size() % kSentTogether == 0) sent = PQflush(pg_) == 0;
+        if (!sent) {
+            inFlight_.clear();
+            unanswered_ = 0;
+            leavePipeline();
+            throw StoreFailure{mapPgError(nullptr, pg_, busy)};
+        }
+    }
+    // Reads the answers of what was sent ahead, up to a sync sent for them: before a rollback,
+    // which a failure among them must not keep from running. They are undone by it.
+    void dropInFlight() {
+        const bool synced = PQpipelineSync(pg_);
+        readUnanswered();
+        bool whole = synced;
+        for (size_t i = 0; i < inFlight_.size() && whole; ++i) {
+            PGresult* r = nextResult();
+            whole = r != nullptr;
+            PQclear(r);
+        }
+        inFlight_.clear();
+        if (whole) readSync();
+        leavePipeline();
+    }
+
+    PGconn* pg_ = nullptr;
+    uint64_t statements_ = 0;
+    bool closing_ = false;
     static constexpr size_t kQueuedAtMost = 256;
+    static constexpr size_t kSentTogether = 32;
     std::vector<Queued> queued_;
+    // The statements sent ahead, their answers not read yet: each one's answer slot, or null.
+    mutable std::vector<char*> inFlight_;
+    std::vector<const char*> sendValues_;
+    std::vector<int> sendLengths_, sendFormats_;
     std::unique_ptr<PgStmt> flush_;  // the statement that sends the writes waiting when they are many
     bool beginQueued_ = false;  // one of them begins a transaction, the one at beginAt_
     size_t beginAt_ = 0;
@@ -510,7 +575,7 @@ void PgConnection::readUnanswered() const {
 PGresult* PgConnection::exchange(PgStmt& s, int16_t busy) {
     gExchanges.fetch_add(1, std::memory_order_relaxed);
     const bool prepare = s.nParams_ > 0 && !s.prepared_;
-    if (queued_.empty() && !unanswered_ && !prepare) {
+    if (queued_.empty() && inFlight_.empty() && !unanswered_ && !prepare) {
         if (s.nParams_ == 0) return PQexecParams(pg_, s.sql_.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 1);
         return PQexecPrepared(pg_, s.name_.c_str(), s.nParams_, s.ptrs_.data(), s.lengths_.data(), s.formats_.data(), 1);
     }
@@ -521,29 +586,17 @@ PGresult* PgConnection::exchange(PgStmt& s, int16_t busy) {
         return PQmakeEmptyPGresult(pg_, PGRES_COMMAND_OK);
     }
     // What waits inside the transaction a rollback ends is undone with it: not sent, so that a
-    // failure among it cannot keep the rollback from running.
-    if (!beginQueued_ && !prepare && s.sql_ == "ROLLBACK") queued_.clear();
-    const size_t ahead = queued_.size();
-    std::vector<char*> answers(ahead);
-    for (size_t i = 0; i < ahead; ++i) answers[i] = queued_[i].answer;
-    bool sent = PQpipelineStatus(pg_) != PQ_PIPELINE_OFF || PQenterPipelineMode(pg_);
-    std::vector<const char*> values;
-    std::vector<int> lengths, formats;
-    for (const Queued& q : queued_) {
-        if (!q.prepared) {
-            sent = sent && PQsendQueryParams(pg_, q.text.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
-            continue;
-        }
-        values.assign(q.values.size(), nullptr);
-        lengths.assign(q.values.size(), 0);
-        formats.assign(q.values.size(), 1);
-        for (size_t k = 0; k < q.values.size(); ++k) {
-            if (!q.null[k]) values[k] = q.values[k].data();
-            lengths[k] = int(q.values[k].size());
-        }
-        sent = sent && PQsendQueryPrepared(pg_, q.text.c_str(), int(q.values.size()), values.data(), lengths.data(),
-                                           formats.data(), 0);
+    // failure among it cannot keep the rollback from running; what went ahead is read first.
+    if (!beginQueued_ && !prepare && s.sql_ == "ROLLBACK") {
+        queued_.clear();
+        if (!inFlight_.empty()) dropInFlight();
     }
+    std::vector<char*> answers = std::move(inFlight_);
+    inFlight_.clear();
+    for (const Queued& q : queued_) answers.push_back(q.answer);
+    const size_t ahead = answers.size();
+    bool sent = PQpipelineStatus(pg_) != PQ_PIPELINE_OFF || PQenterPipelineMode(pg_);
+    for (const Queued& q : queued_) sent = sent && send(q);
     queued_.clear();
     beginQueued_ = false;
     if (prepare) sent = sent && PQsendPrepare(pg_, s.name_.c_str(), s.sql_.c_str(), s.nParams_, s.types_.data());
@@ -618,7 +671,7 @@ std::vector<char> PgConnection::answersEach(Stmt& st, const std::vector<BytesAnd
     } catch (...) {
         // Questions never sent ask nothing of the store: their answers are not waited for.
         s.reset();
-        std::erase_if(queued_, [](const Queued& q) { return q.answer != nullptr; });
+        forgetAnswers();
         throw;
     }
     return answers;
@@ -639,7 +692,8 @@ PgStmt::~PgStmt() {
     clearResult();
     if (!prepared_ || conn_.closing()) return;
     conn_.readUnanswered();
-    if (PQstatus(conn_.pg()) == CONNECTION_OK && PQtransactionStatus(conn_.pg()) != PQTRANS_INERROR) {
+    if (PQstatus(conn_.pg()) == CONNECTION_OK && PQtransactionStatus(conn_.pg()) != PQTRANS_INERROR &&
+        !conn_.answersOnTheirWay()) {
         gExchanges.fetch_add(1, std::memory_order_relaxed);
         PQclear(PQexec(conn_.pg(), ("DEALLOCATE " + name_).c_str()));
     }
