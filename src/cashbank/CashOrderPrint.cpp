@@ -188,7 +188,9 @@ QString CashOrderFill::commonValue(const QString& aName, bool& aFound)
     };
     if (aName == u"NO") return mp_.Code.text().trimmed();
     if (aName == u"DATE_STRING") return IntDate2LongStr4(date);
-    if (aName == u"DATE") return date2;
+    if (aName == u"DATE") return date4;
+    // Both orders print the year whole, as the other prints do.
+    if (aName == u"DATE_YEAR_LAST") return date4.left(4);
     if (aName == u"DATE_MONTH_STRING") return date > 0 ? GenitiveMonthName(IntDate2DateRaw(date).month()) : QString();
     if (aName == u"DATE_DAY") return date2.mid(6, 2);
     if (aName == u"PAYEE.NAME") return party(payee_, mp_.Payee.Code).Name;
@@ -213,7 +215,6 @@ QString CashOrderFill::receiptValue(const QString& aName)
 {
     const QString currency = mp_.Payer.Currency.text();
     const bool euro = euroSignBooks();
-    if (aName == u"DATE_YEAR_LAST") return mp_.Date > 0 ? IntDate2Str(mp_.Date).left(2) : QString();
     if (aName == u"WHOLE_WORDS1")
         return mp_.Payer.Amount == 0 ? QString() : PrintWordsLt(QString(), QString(), mp_.Payer.Amount);
     if (aName == u"ACCOUNTANT") return staffName(DefaultReceipt, gnrl::ReceiptAccountantAt, gnrl::StaffNameMax);
@@ -252,7 +253,6 @@ QString CashOrderFill::receiptValue(const QString& aName)
 
 QString CashOrderFill::expenseValue(const QString& aName)
 {
-    if (aName == u"DATE_YEAR_LAST") return mp_.Date > 0 ? IntDate2Str4(mp_.Date).left(4) : QString();
     if (aName == u"WORDS") {
         amountParts();
         return amount_->first.isEmpty() ? QString() : amount_->first + u',' + amount_->second;

@@ -144,8 +144,8 @@ TEST_F(CashOrderPrint, ReceiptOrderTagsNamedAndNumbered)
                                                    {11, 3, QStringLiteral("@ON_ACCOUNT_NAME")},
                                                    {12, 1, QStringLiteral("Suma")},
                                                    {12, 2, 5.0}}));
-    EXPECT_EQ(s(cells, "A1"), IntDate2Str(20240610));
-    EXPECT_EQ(s(cells, "A2"), IntDate2Str(20240610)) << "the whole cell is replaced";
+    EXPECT_EQ(s(cells, "A1"), "2024.06.10");
+    EXPECT_EQ(s(cells, "A2"), "2024.06.10") << "the whole cell is replaced";
     EXPECT_EQ(s(cells, "A3"), "@99");
     EXPECT_EQ(s(cells, "A4"), "@XYZ");
     EXPECT_EQ(s(cells, "A5"), "info@imone.lt");
@@ -196,6 +196,27 @@ TEST_F(CashOrderPrint, AmountPartsAndTheFixedTemplateOfEachKind)
     EXPECT_EQ(s(vxtest::readWithOpenpyxl(voucherFile)["cells"].toObject(), "A1"), "K-7");
     EXPECT_THROW(showing<TKIOForm>(motCASH_EXPENSE, "I-1", units(3))->CtrlF2Click(nullptr), vx::EWorkbookError)
         << "no kio.xlsx there";
+}
+
+// The date tags of both orders print the year in four digits, as the date in words does; the
+// day stays the day.
+TEST_F(CashOrderPrint, RegressTheDateTagsOfBothOrdersPrintFourDigitYears)
+{
+    const struct {
+        const char* tag;
+        const char* value;
+    } cases[] = {{"@DATE", "2024.06.10"}, {"@03", "2024.06.10"}, {"@DATE_YEAR_LAST", "2024"},
+                 {"@04", "2024"},         {"@DATE_DAY", "10"},   {"@DATE_STRING", "2024 m. birželio mėn. 10 d."}};
+    std::vector<SheetCell> template_;
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        template_.push_back({1, i + 1, QString::fromLatin1(cases[i].tag)});
+    const auto expectAll = [&](const QJsonObject& aCells, const char* aOrder) {
+        for (int i = 0; i < int(std::size(cases)); ++i)
+            EXPECT_EQ(s(aCells, (QByteArray(1, char('A' + i)) + "1").constData()), u8(cases[i].value))
+                << aOrder << " " << cases[i].tag;
+    };
+    expectAll(print(showing<TKPOForm>(motCASH_INCOME, "AB-0012", units(12)), templateOf(template_)), "receipt");
+    expectAll(print(showing<TKIOForm>(motCASH_EXPENSE, "I-5", units(12)), templateOf(template_)), "disbursement");
 }
 
 TEST_F(CashOrderPrint, DisbursementOrderHasItsOwnTags)
