@@ -13,6 +13,7 @@
 #include "shell/Lookup.h"
 #include "shell/NumInput.h"
 #include "shell/Report.h"
+#include "shell/ReportChoices.h"
 #include "shell/ReportRun.h"
 #include "shell/mmDropDownPanel.h"
 
@@ -129,7 +130,8 @@ void TBalanceReportForm::CheckDates(TDemoDate* aFrom, TDemoDate* aTo)
 }
 
 void TBalanceReportForm::RunReport(uint16_t aReportNo, const QString& aCaption,
-                                   const std::function<int(TReportGrids&, const RunHooks&)>& aBuild)
+                                   const std::function<int(TReportGrids&, const RunHooks&)>& aBuild,
+                                   const QString& aChoices)
 {
     if (inProgress || !CheckLicence(pwREPORT))
         return;
@@ -138,7 +140,20 @@ void TBalanceReportForm::RunReport(uint16_t aReportNo, const QString& aCaption,
                      .Caption = aCaption,
                      .Options = GroupBox1,
                      .ProgressTitle = QStringLiteral("minutėlę...")},
-                    aBuild);
+                    [&](TReportGrids& aGrids, const RunHooks& aHooks) {
+                        aGrids.Choices = aChoices;
+                        return aBuild(aGrids, aHooks);
+                    });
+}
+
+void TBalanceReportForm::AddStatementChoices(ReportChoices& aChoices, const TNumInp* aToLevel,
+                                             const QButtonGroup* aGeneral, const QButtonGroup* aInactive) const
+{
+    const QString level = aToLevel->text().trimmed();
+    if (level != QLatin1String("9"))
+        aChoices.word(QStringLiteral("iki lygio ") + level);
+    aChoices.option(aGeneral);
+    aChoices.option(aInactive);
 }
 
 void TBalanceReportForm::sbJournalClick(TLookupEdit* aEdit)

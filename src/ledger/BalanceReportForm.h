@@ -25,6 +25,8 @@ struct TReportGrids;
 
 namespace vx {
 
+class ReportChoices;
+
 class TBalanceReportForm : public TPookupForm {
     Q_OBJECT
 public:
@@ -60,9 +62,13 @@ protected:
     void CheckDates(TDemoDate* aFrom, TDemoDate* aTo);
     // Builds report aReportNo captioned aCaption: aBuild fills the grids through the hooks
     // and answers the lines taken (none: information 1097 instead of the viewer). A failure
-    // propagates after the viewer is dropped and the options are enabled again.
+    // propagates after the viewer is dropped and the options are enabled again. aChoices:
+    // what the run was given that its title does not state (TReportGrids::Choices).
     void RunReport(uint16_t aReportNo, const QString& aCaption,
-                   const std::function<int(TReportGrids&, const RunHooks&)>& aBuild);
+                   const std::function<int(TReportGrids&, const RunHooks&)>& aBuild, const QString& aChoices = {});
+    // The level edit's "iki lygio N" unless it is the offered 9, and the statement options.
+    void AddStatementChoices(ReportChoices& aChoices, const TNumInp* aToLevel, const QButtonGroup* aGeneral,
+                             const QButtonGroup* aInactive) const;
 
 private:
     int browserBase_;

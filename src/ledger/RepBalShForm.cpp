@@ -10,6 +10,7 @@
 #include "shell/DialogRegistry.h"
 #include "shell/MyDlgs.h"
 #include "shell/NumInput.h"
+#include "shell/ReportChoices.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QButtonGroup>
@@ -126,11 +127,18 @@ void TBalSheetForm::F10Click()
     const vx::BalanceSheetRequest request = Request();
     if (!ePeriod->Valid(request.Period))
         return;  // the edit told its range
-    RunReport(vx::kBalanceSheetReport, QStringLiteral("Balansas"), [&](TReportGrids& aGrids, const vx::RunHooks& aHooks) {
-        return vx::buildBalanceSheet({Btr(dbACCT), Btr(dbGLJL), Btr(dbGLTH), Btr(dbGLTD)}, PeriodDates, request, aGrids,
-                                     aHooks, [](const QString& aMessage) { ShowInfo(aMessage); })
-                   .shows()
-                   ? 1
-                   : 0;
-    });
+    // The title states the journals and the date.
+    vx::ReportChoices choices;
+    AddStatementChoices(choices, eToLevel, rgGeneral, rgInactive);
+    choices.option(rgNewPage);
+    RunReport(
+        vx::kBalanceSheetReport, QStringLiteral("Balansas"),
+        [&](TReportGrids& aGrids, const vx::RunHooks& aHooks) {
+            return vx::buildBalanceSheet({Btr(dbACCT), Btr(dbGLJL), Btr(dbGLTH), Btr(dbGLTD)}, PeriodDates, request,
+                                         aGrids, aHooks, [](const QString& aMessage) { ShowInfo(aMessage); })
+                       .shows()
+                       ? 1
+                       : 0;
+        },
+        choices.text());
 }

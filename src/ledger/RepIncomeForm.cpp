@@ -10,6 +10,7 @@
 #include "shell/DialogRegistry.h"
 #include "shell/MyDlgs.h"
 #include "shell/NumInput.h"
+#include "shell/ReportChoices.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QButtonGroup>
@@ -93,6 +94,12 @@ void TIncomeForm::F10Click()
     if (inProgress || !Btr(dbACCT))
         return;
     const vx::IncomeRequest request = Request();
+    // The title states the journals and the period.
+    vx::ReportChoices choices;
+    AddStatementChoices(choices, eToLevel, rgGeneral, rgInactive);
+    choices.option(rgForm);
+    if (cbYear->isChecked())
+        choices.word(cbYear->text());
     try {
         RunReport(vx::kIncomeStatementReport, QStringLiteral("Pelnas"),
                   [&](TReportGrids& aGrids, const vx::RunHooks& aHooks) {
@@ -104,7 +111,8 @@ void TIncomeForm::F10Click()
                       elFrJournal->setText(r.FrJournal);
                       elToJournal->setText(r.ToJournal);
                       return r.Taken;
-                  });
+                  },
+                  choices.text());
     } catch (const EVexadorException& e) {
         ShowError(e.message());
     }

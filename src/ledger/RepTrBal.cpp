@@ -22,6 +22,7 @@
 #include "shell/MyDlgs.h"
 #include "shell/NumInput.h"
 #include "shell/Report.h"
+#include "shell/ReportChoices.h"
 #include "shell/ReportLayout.h"
 #include "shell/ReportPreview.h"
 #include "shell/ReportRun.h"
@@ -544,6 +545,7 @@ void TTrialBalForm::CreateForm()
     elToJournal->setText(d.ToJournal);
     elFrAcct->setText(d.FrAcct);
     elToAcct->setText(d.ToAcct);
+    offeredAccounts_ = {d.FrAcct, d.ToAcct};
     eFrLevel->setText(QStringLiteral("1"));
     eToLevel->setText(QStringLiteral("9"));
     for (QButtonGroup* g : {rgGeneralButtons, rgDCButtons, rgInactButtons})
@@ -586,6 +588,12 @@ void TTrialBalForm::F10Click()
     if (inProgress || !Btr(dbACCT) || !CheckLicence(pwREPORT))
         return;
     const vx::TrialBalanceRequest request = Request();
+    // The title states the journals and the period.
+    vx::ReportChoices choices;
+    choices.range(QStringLiteral("sąskaitos"), request.FrAcct, request.ToAcct, offeredAccounts_[0], offeredAccounts_[1]);
+    choices.range(QStringLiteral("lygiai"), request.FrLevel, request.ToLevel, QStringLiteral("1"), QStringLiteral("9"));
+    for (const QButtonGroup* g : {rgGeneralButtons, rgDCButtons, rgInactButtons})
+        choices.option(g);
     vx::runDialogReport(
         *this,
         {.ReportNo = kTrialBalanceReport,
@@ -594,6 +602,7 @@ void TTrialBalForm::F10Click()
          .ProgressTitle = QStringLiteral("minutėlę..."),
          .OnePass = true},
         [&](TReportGrids& aGrids, const vx::RunHooks& aHooks) {
+            aGrids.Choices = choices.text();
             vx::TrialBalanceHooks hooks;
             hooks.Cancelled = aHooks.stopRequested;
             hooks.ProgressStart = [&aHooks](int aMax) { aHooks.startProgress(aMax); };

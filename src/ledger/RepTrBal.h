@@ -116,4 +116,7 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+
+private:
+    std::array<QString, 2> offeredAccounts_;  // the first and last detail account
 };

@@ -16,10 +16,12 @@
 #include "support/LedgerReference.h"
 #include "support/ReportDump.h"
 #include "support/RunCompany.h"
+#include "support/ViewerFiles.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace {
 
@@ -291,6 +293,31 @@ TEST_F(BalanceSheetForm, ThePeriodEditShowsItsPeriodAndKeepsTheLastGoodOne)
     putAnyDate(true);
     f = open();
     EXPECT_EQ(f->ePeriod->Min(), 0);
+    delete f;
+}
+
+// The title states the journals and the date: the level and the options of a run name its
+// file, so two runs of other choices never share one.
+TEST_F(BalanceSheetForm, EveryRunOfOtherChoicesWritesAFileOfItsOwn)
+{
+    vxtest::ViewerFiles files;
+    TBalSheetForm* f = open();
+    files.expectOwnFiles(
+        [&](const std::function<void()>& aChoose) {
+            f->ePeriod->setText(QStringLiteral("3"));
+            f->eToLevel->setText(QStringLiteral("9"));
+            for (QButtonGroup* g : {f->rgGeneral, f->rgInactive, f->rgNewPage})
+                g->button(0)->setChecked(true);
+            aChoose();
+            f->F10Click();
+            return files.exportedFrom(main);
+        },
+        {
+            {"March", [] {}},
+            {"to the second level", [&] { f->eToLevel->setText(QStringLiteral("2")); }},
+            {"with the summary accounts", [&] { f->rgGeneral->button(1)->setChecked(true); }},
+            {"with the inactive accounts", [&] { f->rgInactive->button(1)->setChecked(true); }},
+        });
     delete f;
 }
 

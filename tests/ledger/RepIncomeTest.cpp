@@ -16,10 +16,12 @@
 #include "support/LedgerReference.h"
 #include "support/ReportDump.h"
 #include "support/RunCompany.h"
+#include "support/ViewerFiles.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace {
 
@@ -303,6 +305,34 @@ protected:
     QList<TReportForm*> viewers() const { return main.findChildren<TReportForm*>(); }
     QWidget main;
 };
+
+// The title states the journals and the period: the level and the options of a run name its
+// file.
+TEST_F(IncomeStatementForm, EveryRunOfOtherChoicesWritesAFileOfItsOwn)
+{
+    vxtest::ViewerFiles files;
+    TIncomeForm* f = open();
+    boxes.clear();
+    files.expectOwnFiles(
+        [&](const std::function<void()>& aChoose) {
+            f->dtFrDate->setDate(QDate(2024, 1, 1));
+            f->dtToDate->setDate(QDate(2024, 5, 31));
+            f->eToLevel->setText(QStringLiteral("9"));
+            for (QButtonGroup* g : {f->rgGeneral, f->rgInactive, f->rgForm})
+                g->button(0)->setChecked(true);
+            f->cbYear->setChecked(false);
+            aChoose();
+            f->F10Click();
+            return files.exportedFrom(main);
+        },
+        {
+            {"to May", [] {}},
+            {"to the second level", [&] { f->eToLevel->setText(QStringLiteral("2")); }},
+            {"with the summary accounts", [&] { f->rgGeneral->button(1)->setChecked(true); }},
+            {"from the year's start only", [&] { f->cbYear->setChecked(true); }},
+        });
+    delete f;
+}
 
 TEST_F(IncomeStatementForm, TodaysPeriodThe1097CaseAndTheReport)
 {

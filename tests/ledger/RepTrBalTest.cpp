@@ -20,6 +20,7 @@
 #include "support/LedgerReference.h"
 #include "support/ReportDump.h"
 #include "support/RunCompany.h"
+#include "support/ViewerFiles.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -28,6 +29,7 @@
 #include <QStatusBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <functional>
 
 #include <algorithm>
 #include <cstring>
@@ -558,6 +560,37 @@ TEST_F(TrialBalanceForm, AFullyPostedRangeShowsItsPostedAmountsAndOnlyNothingSho
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Nerasta nei vieno  įrašo, tenkinančio sąlygą.")});
     EXPECT_TRUE(viewers().isEmpty());
     EXPECT_TRUE(f->GroupBox1->isEnabled());
+    delete f;
+}
+
+// The title states the journals and the period: the accounts, levels and options of a run name
+// its file.
+TEST_F(TrialBalanceForm, EveryRunOfOtherChoicesWritesAFileOfItsOwn)
+{
+    vxtest::ViewerFiles files;
+    TTrialBalForm* f = open();
+    boxes.clear();
+    const QString frAcct = f->elFrAcct->text(), toAcct = f->elToAcct->text();
+    files.expectOwnFiles(
+        [&](const std::function<void()>& aChoose) {
+            f->dtFrDate->setDate(QDate(2024, 1, 1));
+            f->dtToDate->setDate(QDate(2024, 3, 31));
+            f->elFrAcct->setText(frAcct);
+            f->elToAcct->setText(toAcct);
+            f->eFrLevel->setText(QStringLiteral("1"));
+            f->eToLevel->setText(QStringLiteral("9"));
+            for (QButtonGroup* g : {f->rgGeneralButtons, f->rgDCButtons, f->rgInactButtons})
+                g->button(0)->setChecked(true);
+            aChoose();
+            f->F10Click();
+            return files.exportedFrom(main);
+        },
+        {
+            {"the first quarter", [] {}},
+            {"accounts from 2", [&] { f->elFrAcct->setText(QStringLiteral("2")); }},
+            {"from the second level", [&] { f->eFrLevel->setText(QStringLiteral("2")); }},
+            {"the other form", [&] { f->rgDCButtons->button(1)->setChecked(true); }},
+        });
     delete f;
 }
 
