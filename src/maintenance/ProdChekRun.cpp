@@ -123,7 +123,7 @@ private:
             pageDue_ = false;
             row({QStringLiteral("mNewPage")});
         }
-        row({QString(), IntDate2Str(aDate), aNumber, Code2String(aCard.CtrlAcct), Code2String(aCard.Store),
+        row({QString(), IntDate2Str4(aDate), aNumber, Code2String(aCard.CtrlAcct), Code2String(aCard.Store),
              aCard.ProdCode.text(), aDocument, aStock});
         ++found_;
     }
@@ -520,7 +520,7 @@ void prodCheckHeads(TReportGrids& aGrids, int32_t aFrDate, int32_t aToDate)
     head.FixedCols = body.FixedCols;
     head.setRowCount(1);
     const QStringList dashes = {QString(),
-                                QString(8, u'-'),
+                                QString(10, u'-'),
                                 QString(10, u'-'),
                                 QString(8, u'-'),
                                 QString(8, u'-'),

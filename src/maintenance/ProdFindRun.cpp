@@ -304,10 +304,10 @@ public:
             const QString units = Fixed2String(card_.Decimal, l.Units);
             if (vx::isLayerLine(l))
                 row(body, {QString(), QStringLiteral("="), QString(10, u'='), QString(10, u'='), QString(10, u'='),
-                           QString(8, u'='), units});
+                           QString(10, u'='), units});
             else
                 row(body, {QString(), QString(QLatin1Char(l._type)), l.ProdCode.text(), Code2String(l.Store),
-                           Code2String(l.CtrlAcct), IntDate2Str(l.flDate), units});
+                           Code2String(l.CtrlAcct), IntDate2Str4(l.flDate), units});
         }
         hooks_.stopProgress();
         if (aRestore && count > 0)
@@ -435,7 +435,7 @@ int searchMissingCards(const ProdFindFiles& aFiles, int32_t aFrDate, TReportGrid
         if (l.LastDate < aFrDate)
             continue;
         row(aGrids.sgReportLines, {QString(), l.ProdCode.text(), Code2String(l.Store), Code2String(l.CtrlAcct),
-                                   IntDate2Str(l.flDate), IntDate2Str(l.LastDate)});
+                                   IntDate2Str4(l.flDate), IntDate2Str4(l.LastDate)});
         aFound << keyText(l);
         ++count;
     }

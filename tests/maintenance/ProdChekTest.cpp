@@ -200,13 +200,13 @@ TEST(StockCheck, EachCaseGivesItsRows)
              b.products.addLines(b.card("P1"), {receipt("PVZ-1", 8)});
              b.purchase({"PVZ-1", 20240301, {{"P1", 10}}});
          },
-         {row("24.03.01", "PVZ-1", "P1", "10", "8")}},
+         {row("2024.03.01", "PVZ-1", "P1", "10", "8")}},
         {"a purchase of a card that is not there",
          [&](Books& b) {
              b.card("P1");
              b.purchase({"PVZ-1", 20240301, {{"P9", 10}}});
          },
-         {row("24.03.01", "PVZ-1", "P9", "10", "0")}},
+         {row("2024.03.01", "PVZ-1", "P9", "10", "0")}},
         {"a purchase's lines of one card summed",
          [&](Books& b) {
              b.products.addLines(b.card("P1"), {receipt("PVZ-1", 4), receipt("PVZ-1", 6)});
@@ -224,7 +224,7 @@ TEST(StockCheck, EachCaseGivesItsRows)
              b.products.addLines(b.card("P1"), {issue('-', "GRZ-1", 4, 20240301, dbPCHD)});
              b.purchase({"GRZ-1", 20240301, {{"P1", 5}}, 'A', 'N'});
          },
-         {row("24.03.01", "GRZ-1", "P1", "-5", "-4")}},
+         {row("2024.03.01", "GRZ-1", "P1", "-5", "-4")}},
         {"an invoice issued on its date",
          [&](Books& b) {
              b.products.addLines(b.card("P1"), {issue('F', "SF-1", 3, 20240310)});
@@ -236,7 +236,7 @@ TEST(StockCheck, EachCaseGivesItsRows)
              b.products.addLines(b.card("P1"), {issue('F', "SF-1", 3, 20240311)});
              b.invoice({"SF-1", 20240310, {{"P1", 3}}});
          },
-         {row("24.03.10", "SF-1", "P1", "3", "0")}},
+         {row("2024.03.10", "SF-1", "P1", "3", "0")}},
         {"a returned invoice (status G) taken back on the card",
          [&](Books& b) {
              b.products.addLines(b.card("P1"), {StockMove{'+', 20240310, 2, 100, "UAB2", "SF-2", 0, dbINVC}});
@@ -249,7 +249,7 @@ TEST(StockCheck, EachCaseGivesItsRows)
              b.card("P1");
              b.invoice({"SF-1", 20240310, {{"P9", 3}}});
          },
-         {row("24.03.10", "SF-1", "P9", "3", "0")}},
+         {row("2024.03.10", "SF-1", "P9", "3", "0")}},
         {"an invoice of a product without a card while such lines are allowed",
          [&](Books& b) {
              b.missingCardsAllowed(true);
@@ -288,7 +288,7 @@ TEST(StockCheck, EachCaseGivesItsRows)
              b.products.addLines(b.card("P2"), {receipt("PVZ-7", 10)});
              b.purchase({"PVZ-7", 20240301, {{"P2", 10}}});
          },
-         {row("24.03.01", "NERA-1", "P1", "??", "4"), row("24.03.02", "PVZ-7", "P1", "0,0", "2")}},
+         {row("2024.03.01", "NERA-1", "P1", "??", "4"), row("2024.03.02", "PVZ-7", "P1", "0,0", "2")}},
         {"card lines outside the period and lines that are no movement",
          [&](Books& b) {
              b.products.addLines(b.card("P1"), {receipt("NERA-1", 4, 20231231), receipt("NERA-2", 4, 20240616),
@@ -307,7 +307,7 @@ TEST(StockCheck, EachCaseGivesItsRows)
              b.products.addLines(b.card("P1"), {receipt("PVZ-A", 10)});
              b.purchase({"pvz-a", 20240301, {{"P1", 10}}});
          },
-         {row("24.03.01", "pvz-a", "P1", "10", "0")}},
+         {row("2024.03.01", "pvz-a", "P1", "10", "0")}},
         {"an invoice number differing in case only",
          [&](Books& b) {
              b.products.addLines(b.card("P1"), {issue('F', "SF-A", 3, 20240310)});
@@ -320,7 +320,7 @@ TEST(StockCheck, EachCaseGivesItsRows)
              b.products.addLines(b.card("P2", 2), {receipt("PVZ-1", 140)});
              b.purchase({"PVZ-1", 20240301, {{"P1", 15, 1}, {"P2", 15, 1}}});
          },
-         {row("24.03.01", "PVZ-1", "P2", "1,5", "1,4")}},
+         {row("2024.03.01", "PVZ-1", "P2", "1,5", "1,4")}},
         {"findings of all three checks, each check on a new page",
          [&](Books& b) {
              b.products.addLines(b.card("P1"), {receipt("PVZ-1", 8), issue('F', "SF-1", 3, 20240311),
@@ -328,8 +328,8 @@ TEST(StockCheck, EachCaseGivesItsRows)
              b.purchase({"PVZ-1", 20240301, {{"P1", 10}}});
              b.invoice({"SF-1", 20240310, {{"P1", 3}}});
          },
-         {row("24.03.01", "PVZ-1", "P1", "10", "8"), newPageRow(), row("24.03.10", "SF-1", "P1", "3", "0"), newPageRow(),
-          row("24.03.12", "NERA-1", "P1", "??", "1")}},
+         {row("2024.03.01", "PVZ-1", "P1", "10", "8"), newPageRow(), row("2024.03.10", "SF-1", "P1", "3", "0"), newPageRow(),
+          row("2024.03.12", "NERA-1", "P1", "??", "1")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -346,7 +346,7 @@ TEST(StockCheck, RangesAndUncheckedSourcesLeaveDocumentsOut)
     b.products.addLines(b.card("R1"), {StockMove{'+', 20240301, 8, 100, "UAB1", "PVZ-2", 0, dbPCHD}});
     b.purchase({"PVZ-1", 20240301, {{"P1", 10}}, 'A', 0, "UAB1"});
     b.purchase({"PVZ-2", 20240301, {{"R1", 10}}, 'A', 0, "UAB2"});
-    const QString p1 = row("24.03.01", "PVZ-1", "P1", "10", "8"), r1 = row("24.03.01", "PVZ-2", "R1", "10", "8");
+    const QString p1 = row("2024.03.01", "PVZ-1", "P1", "10", "8"), r1 = row("2024.03.01", "PVZ-2", "R1", "10", "8");
 
     struct Range {
         const char* name;
@@ -535,13 +535,13 @@ UAB Bandymas
 Atsargų atitikimas dokumentams 2024.01.01 : 2024.06.15
 [columns]
 [page header]
- | -------- | ---------- | -------- | -------- | ------------- | -------- | --------
+ | ---------- | ---------- | -------- | -------- | ------------- | -------- | --------
  | Data | Dokumento Nr. | Kontr.sąsk | Sandėlis | Prekės kodas | Kiekis | Sandėlyje
- | -------- | ---------- | -------- | -------- | ------------- | -------- | --------
+ | ---------- | ---------- | -------- | -------- | ------------- | -------- | --------
 [body]
- | 24.03.01 | PVZ-1 | 2010 | S1 | P1 | 10 | 8
+ | 2024.03.01 | PVZ-1 | 2010 | S1 | P1 | 10 | 8
 mNewPage
- | 24.03.10 | SF-1 | 2010 | S1 | P1 | 3 | 0
+ | 2024.03.10 | SF-1 | 2010 | S1 | P1 | 3 | 0
 )")));
     EXPECT_TRUE(f->isVisible());
     EXPECT_TRUE(f->GroupBox1->isEnabled());

@@ -16,6 +16,7 @@
 #include "shell/mmDropDownPanel.h"
 #include "support/FaultLoop.h"
 #include "support/ProductFiles.h"
+#include "support/QtPrint.h"
 #include "support/RunCompany.h"
 #include "support/StoreDump.h"
 #include "support/StoreRunKill.h"
@@ -232,10 +233,32 @@ TEST(ProductRecoverySearch, KeysWithTheirFirstAndLastDatesFromNuoDatos)
     EXPECT_EQ(b.search(20160101, &grids),
               QStringList({"P7|S2|2010|16.06.01|16.06.01", "P9|S1|2010|15.03.01|16.05.10"}));
     EXPECT_EQ(grids.sgReportLines.Cells(1, 1), QStringLiteral("P9"));
-    EXPECT_EQ(grids.sgReportLines.Cells(4, 1), QStringLiteral("15.03.01"));
-    EXPECT_EQ(grids.sgReportLines.Cells(5, 1), QStringLiteral("16.05.10"));
+    EXPECT_EQ(grids.sgReportLines.Cells(4, 1), QStringLiteral("2015.03.01"));
+    EXPECT_EQ(grids.sgReportLines.Cells(5, 1), QStringLiteral("2016.05.10"));
     EXPECT_EQ(b.search(20160601), QStringList({"P7|S2|2010|16.06.01|16.06.01"}));
     EXPECT_EQ(b.dump(), before);
+}
+
+// The report prints a key's first and last dates with four-digit years, across the turn of a
+// century too; the pick list's key text keeps the picture's form it is read back by.
+TEST(ProductRecoverySearch, RegressTheReportsDatesPrintFourDigitYears)
+{
+    Books b;
+    b.purchase({"PVZ-1", 19991230, {{"P1", 10}}});
+    b.invoice({"SF-1", 20000105, {{"P1", 4}}});
+    b.purchase({"PVZ-2", 20240301, {{"P2", 1}}});
+    TReportGrids grids;
+    EXPECT_EQ(b.search(19990101, &grids), QStringList({"P1|S1|2010|99.12.30|00.01.05", "P2|S1|2010|24.03.01|24.03.01"}));
+    const struct {
+        const char* code;
+        const char* first;
+        const char* last;
+    } cases[] = {{"P1", "1999.12.30", "2000.01.05"}, {"P2", "2024.03.01", "2024.03.01"}};
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        EXPECT_EQ(grids.sgReportLines.Cells(1, i), QString::fromLatin1(cases[i].code));
+        EXPECT_EQ(grids.sgReportLines.Cells(4, i), QString::fromLatin1(cases[i].first)) << cases[i].code;
+        EXPECT_EQ(grids.sgReportLines.Cells(5, i), QString::fromLatin1(cases[i].last)) << cases[i].code;
+    }
 }
 
 TEST(ProductRecoverySearch, KeysListedByCodeStoreAndAccountInTheCollatingOrder)
@@ -259,9 +282,9 @@ TEST(ProductRecoveryRebuild, ReceiptAndIssueWithTheirLayersAndTheCardWritten)
     QStringList memo;
     const QStringList shown = b.rebuild(QStringLiteral("P9|S1|2010|24.03.01|24.03.10"), false, &memo);
     ASSERT_GE(shown.size(), 3);
-    EXPECT_EQ(shown.front(), QStringLiteral("+ P9 S1 2010 24.03.01 10"));
-    EXPECT_TRUE(shown.contains(QStringLiteral("- P9 S1 2010 24.03.10 4")));
-    EXPECT_TRUE(shown.contains(QStringLiteral("= ========== ========== ========== ======== 6")))
+    EXPECT_EQ(shown.front(), QStringLiteral("+ P9 S1 2010 2024.03.01 10"));
+    EXPECT_TRUE(shown.contains(QStringLiteral("- P9 S1 2010 2024.03.10 4")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("= ========== ========== ========== ========== 6")))
         << shown.join(u'\n').toStdString();
     EXPECT_EQ(memo, QStringList({"+|2010      |P9           |S1        |24.03.01|UAB1      |        5,00|PVZ-1",
                                  "-|2010      |P9           |S1        |24.03.10|UAB2      |        5,00|SF-1"}));
@@ -302,12 +325,12 @@ TEST(ProductRecoveryRebuild, WhichLinesAKeyTakes)
     b.purchase({"PVZ-2", 20240302, {{"AB1", 7}}, 'P'});
     // A lower-case key on the documents rebuilds from the upper-cased pick-list item.
     EXPECT_EQ(b.rebuild(QStringLiteral("AB1|S1|2010|24.03.01|24.03.01"), false).front(),
-              QStringLiteral("+ AB1 S1 2010 24.03.01 10"));
+              QStringLiteral("+ AB1 S1 2010 2024.03.01 10"));
     // A bare code: the lines with no store and no account only.
     const QStringList bare = b.rebuild(QStringLiteral("AB1"), false);
     ASSERT_FALSE(bare.isEmpty());
-    EXPECT_EQ(bare.front(), QStringLiteral("+ AB1   24.03.01 1"));
-    EXPECT_EQ(bare.count(QStringLiteral("+ AB1   24.03.01 1")), 1);
+    EXPECT_EQ(bare.front(), QStringLiteral("+ AB1   2024.03.01 1"));
+    EXPECT_EQ(bare.count(QStringLiteral("+ AB1   2024.03.01 1")), 1);
     EXPECT_EQ(bare.filter(QStringLiteral("+ ")).size(), 1);
 
     // A key no line uses: nothing listed, nothing written, even with Atstatyti.
@@ -320,7 +343,7 @@ TEST(ProductRecoveryRebuild, SalesOnlyKeyTakesItsDecimalsFromTheSalesLine)
 {
     Books b;
     b.invoice({"SF-1", 20240310, {{"K2", 1250, 400, 3}}});
-    EXPECT_EQ(b.rebuild(QStringLiteral("K2|S1|2010"), true).front().toStdString(), "- K2 S1 2010 24.03.10 1,25");
+    EXPECT_EQ(b.rebuild(QStringLiteral("K2|S1|2010"), true).front().toStdString(), "- K2 S1 2010 2024.03.10 1,25");
     const auto cards = b.cards();
     ASSERT_EQ(cards.size(), 1u);
     EXPECT_EQ(cards.front().Decimal, 3);
