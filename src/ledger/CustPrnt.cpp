@@ -11,6 +11,7 @@
 #include "shell/MyDlgs.h"
 #include "shell/MyForms.h"
 #include "shell/Report.h"
+#include "shell/ReportChoices.h"
 #include "shell/ReportLayout.h"
 #include "shell/ReportPreview.h"
 #include "shell/ReportRun.h"
@@ -225,6 +226,7 @@ TCustomerPrintForm::TCustomerPrintForm(QWidget* aOwner)
     ControlsBuilt();
     resize(640, 240);
     setDefaults(defaults);
+    offered_ = defaults;
     ldMode = ldLOOKUP;
     PostAfterCreate();
 }
@@ -275,9 +277,21 @@ void TCustomerPrintForm::F10Click()
     if (inProgress || !cust)
         return;
     const vx::CustomerListRequest request = Request();
+    // The title states none of the ranges.
+    vx::ReportChoices choices;
+    const std::pair<const char16_t*, vx::CustomerListRange vx::CustomerListRequest::*> ranges[] = {
+        {u"kodai", &vx::CustomerListRequest::Code},
+        {u"pavadinimai", &vx::CustomerListRequest::Name},
+        {u"įm. kodai", &vx::CustomerListRequest::Register},
+        {u"požymiai", &vx::CustomerListRequest::Property}};
+    for (const auto& [what, range] : ranges)
+        choices.range(QString::fromUtf16(what), (request.*range).From, (request.*range).To, (offered_.*range).From,
+                      (offered_.*range).To);
+    choices.option(rgSortButtons);
     bool built = false;
     vx::runDialogReport(*this, {.ReportNo = kCustomerListReport, .Caption = QStringLiteral("Klientai")},
                         [&](TReportGrids& aGrids, const vx::RunHooks& aHooks) {
+                            aGrids.Choices = choices.text();
                             const auto stop = [&aHooks] { return aHooks.stopRequested && aHooks.stopRequested(); };
                             const int rows = vx::buildCustomerList(
                                 *cust, request, aGrids, stop,

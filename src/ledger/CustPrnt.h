@@ -77,4 +77,6 @@ public:
 private:
     std::array<TLookupEdit*, 4> rangeBox(QGroupBox* aBox, const QString& aPrefix);
     void setDefaults(const vx::CustomerListRequest& aDefaults);
+
+    vx::CustomerListRequest offered_;  // the ranges the dialog opened on
 };

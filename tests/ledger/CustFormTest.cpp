@@ -18,6 +18,7 @@
 #include "support/LookupText.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/QtPrint.h"
+#include "support/ViewerFiles.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -33,6 +34,7 @@
 #include <gtest/gtest.h>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -369,6 +371,30 @@ TEST_F(CustFormTest, TheModalDialogListsEveryoneWithItsDefaultRangesInAViewerOfT
     EXPECT_TRUE(v->Used[0] && v->Used[2]);
     EXPECT_EQ(v->sgNewPage.FixedCols, 1);
     delete v;
+}
+
+// The title states none of the ranges: the ranges and the order of a run name its file, so two
+// lists of other customers never share one.
+TEST_F(CustFormTest, EveryRunOfOtherChoicesWritesAFileOfItsOwn)
+{
+    addThree();
+    vxtest::ViewerFiles files;
+    QPointer<TCustomerPrintForm> chosen;
+    files.expectOwnFiles(
+        [&](const std::function<void()>& aChoose) {
+            chosen = new TCustomerPrintForm(card);
+            aChoose();
+            chosen->Button(bbiCOPY)->click();
+            return files.exportedFrom(main);
+        },
+        {
+            {"everyone", [] {}},
+            {"UAB1 to UAB2", [&] {
+                 chosen->elFrCode->setText(QStringLiteral("UAB1"));
+                 chosen->elToCode->setText(QStringLiteral("UAB2"));
+             }},
+            {"by name", [&] { chosen->rgSortButtons->button(1)->setChecked(true); }},
+        });
 }
 
 TEST_F(CustFormTest, NameRangeUpsideDownShowsTheNothingFoundTextAndNoViewer)
