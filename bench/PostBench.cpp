@@ -504,7 +504,9 @@ long serverPid(const vxtest::PgServer& aServer)
 
 // A copy of schema aFrom's tables in a new schema aTo: rows, indexes, and the address
 // sequences where they stood, so that a copied company goes on as the original would.
-// Analysed, as the server's own upkeep would have done with the built books.
+// Vacuumed and analysed, as the server's own upkeep leaves books kept there: no run then pays
+// for the first reading of rows just copied, which the floor's reads before its clock would
+// otherwise take off the floor alone.
 void copySchema(const vxtest::PgServer& aServer, const std::string& aFrom, const std::string& aTo)
 {
     aServer.query("DO $copy$ DECLARE t text; seq text; last bigint; BEGIN"
@@ -519,8 +521,12 @@ void copySchema(const vxtest::PgServer& aServer, const std::string& aFrom, const
                   "    PERFORM setval(pg_get_serial_sequence(format('%I.%I', '" + aTo + "', t), 'id'), last);"
                   "   END IF;"
                   "  END IF;"
-                  "  EXECUTE format('ANALYZE %I.%I', '" + aTo + "', t);"
                   " END LOOP; END $copy$");
+    const std::string tables =
+        aServer.query("SELECT string_agg(tablename, ' ') FROM pg_tables WHERE schemaname = '" + aTo + "'");
+    std::istringstream names(tables);
+    for (std::string t; names >> t;)
+        aServer.query("VACUUM (ANALYZE) \"" + aTo + "\"." + t);
 }
 
 void dropSchema(const vxtest::PgServer& aServer, const std::string& aSchema)
@@ -805,6 +811,12 @@ int table(const std::vector<int>& aSizes)
         const bool onServer = !k.MasterSchema.empty();
         const Figures srv = onServer ? medianOf(servers[b]) : Figures{};
         const Figures srvFloor = onServer ? medianOf(serverFloors[b]) : Figures{};
+        // Each server run over the floor run taken beside it: a change of the machine's load
+        // between the pairs falls on both of a pair.
+        std::vector<double> pairs;
+        for (size_t i = 0; onServer && i < servers[b].size(); ++i)
+            pairs.push_back(servers[b][i].seconds / serverFloors[b][i].seconds);
+        const double overFloor = onServer ? vxbench::median(pairs) : 0.0;
         if (onServer)
             dropSchema(server, k.MasterSchema);
         const double lines = double(k.Lines);
@@ -815,10 +827,10 @@ int table(const std::vector<int>& aSizes)
                     floor.seconds / plain, onServer ? srv.seconds : 0.0, onServer ? srv.seconds / post.seconds : 0.0,
                     onServer ? srv.serverCpu : 0.0, onServer ? srvFloor.seconds : 0.0,
                     onServer ? srvFloor.seconds / post.seconds : 0.0, onServer ? srvFloor.serverCpu : 0.0,
-                    onServer ? srv.seconds / srvFloor.seconds : 0.0,
+                    overFloor,
                     post.seconds / lines * 1e6, post.trial, post.trial / plain);
         if (onServer)
-            serverOverFloor = srv.seconds / srvFloor.seconds;
+            serverOverFloor = overFloor;
         std::fflush(stdout);
         rows.push_back({post.seconds / twin.seconds, post.seconds / lines, onServer ? srv.seconds / post.seconds : 0.0,
                         onServer ? srvFloor.seconds / post.seconds : 0.0, post.peak});
@@ -832,7 +844,7 @@ int table(const std::vector<int>& aSizes)
                 "rewrites in plain SQLite, once, everything read before the clock starts, and its ratio over "
                 "the ledger tool; srv floor: the same rewrites on the server, a statement each in a pipeline, "
                 "the median of %d runs alternating with the server's, over the store file's posting; fl own: the "
-                "server's processor seconds for it; srv/fl: the server's posting over its floor; us: microseconds a line; tb: the trial balance of the "
+                "server's processor seconds for it; srv/fl: the median of each server posting over the floor run beside it; us: microseconds a line; tb: the trial balance of the "
                 "year over the posted books, and over the ledger tool's balance\n",
                 kRuns, kRuns, kLargestServerSize, kRuns, kRuns);
     if (rows.size() > 1) {

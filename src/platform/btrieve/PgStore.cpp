@@ -2,9 +2,11 @@
 // reached through libpq. Statements are prepared once per connection with bound parameters
 // in binary form; results come back binary too, so record and key bytes pass unchanged.
 // A round trip to the server costs more than most statements: a transaction's begin and a
-// statement's preparation go in one exchange with the statement that follows them, as do the
-// writes whose outcome the engine knows (an update in a transaction that holds off every other
-// writer), and a read snapshot's end is sent without waiting for its answer.
+// statement's preparation go in one exchange with the statement that follows them; the writes
+// whose outcome the engine knows (an update in a transaction that holds off every other writer)
+// and questions whose answers can wait are sent at once, to be run while the engine goes on,
+// their answers read with the next exchange's; a read snapshot's end is sent without waiting
+// for its answer.
 #include "platform/btrieve/BtrInternal.h"
 
 #include <libpq-fe.h>
