@@ -14,6 +14,7 @@
 #include "shell/Lookup.h"
 #include "shell/MyDlgs.h"
 #include "shell/Report.h"
+#include "shell/ReportChoices.h"
 #include "shell/ReportRun.h"
 #include "shell/mmDropDownPanel.h"
 
@@ -71,6 +72,7 @@ TRepGenPrintForm::TRepGenPrintForm(QWidget* aOwner)
         run->setToolTip(QStringLiteral("Peržiūrėti (+Ctrl - iš karto spausdinti)"));
 
     const vx::LedgerCodeRange journals = vx::journalCodeRange(*Btr(dbGLJL));
+    journals_ = journals;
     elFrJournal->setText(journals.First);
     elToJournal->setText(journals.Last);
     dtFrDate->SetDate(IntDate2DateTime(PeriodDates.BegDate));
@@ -133,6 +135,17 @@ void TRepGenPrintForm::F10Click()
         return;
     const vx::ReportFormRequest request = Request();
     vx::ReportRun report(*this, vx::kReportFormsReport, QStringLiteral("Ataskaitų Generatorius: Spausdinti"));
+    // The title holds the company and the print stamps; the form, its period and its journals
+    // go on the pages.
+    vx::ReportChoices choices;
+    choices.word(request.Code);
+    choices.word(IntDate2Str4(request.From) + u'–' + IntDate2Str4(request.To));
+    choices.range(QStringLiteral("žurnalai"), request.FrJournal, request.ToJournal, journals_.First, journals_.Last);
+    choices.option(rgThis);
+    choices.option(rgRound);
+    if (request.YearStart)
+        choices.word(cbYear->text());
+    report.viewer()->Grids.Choices = choices.text();
     Run(QStringLiteral("Ataskaitų generatorius"), [this, &report, &request] {
         report.build([&](TReportGrids& aGrids) {
             const vx::ReportFormResult r =

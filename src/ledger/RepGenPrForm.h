@@ -45,4 +45,5 @@ public:
 private:
     vx::RecordPicker formLookup_{*this, LookupForm};
     vx::RecordPicker journalLookup_{*this, LookupFromJournal};
+    vx::LedgerCodeRange journals_;  // the first and last journal, offered
 };

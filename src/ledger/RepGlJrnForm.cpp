@@ -12,6 +12,7 @@
 #include "shell/Lookup.h"
 #include "shell/NumInput.h"
 #include "shell/Report.h"
+#include "shell/ReportChoices.h"
 #include "shell/ReportRun.h"
 #include "shell/mmDropDownPanel.h"
 
@@ -227,6 +228,13 @@ void TGlJrnForm::F10Click()
     vx::ReportRun report(*this, vx::kGeneralJournalReport, QStringLiteral("Bendrasis žurnalas"));
     Run(QStringLiteral("Bendrasis žurnalas"), [this, &report] {
         const vx::GeneralJournalRequest request = Request();
+        // The title states the period, the journals and the properties, not the entries not yet
+        // posted nor the order.
+        vx::ReportChoices choices;
+        if (request.Unposted)
+            choices.word(PageControl1->tabText(0));
+        choices.option(rgSortBy);
+        report.viewer()->Grids.Choices = choices.text();
         vx::RunHooks hooks = Hooks();
         hooks.beginTransaction = [this, begin = hooks.beginTransaction](TBtrieve& aFile)
             -> std::unique_ptr<vx::RunTransaction> { return std::make_unique<LockedTransaction>(NavPanel, begin(aFile)); };

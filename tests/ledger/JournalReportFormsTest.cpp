@@ -81,6 +81,25 @@ TEST_F(JournalReportForms, GeneralJournalShowsNothingFoundAndMarksNothingThenRep
     EXPECT_TRUE(f.GroupBox1Enabled());
 }
 
+// The general journal's title states the period, the journals and the properties: its order
+// names its file.
+TEST_F(JournalReportForms, GeneralJournalsOfAnotherOrderWriteFilesOfTheirOwn)
+{
+    vxtest::ViewerFiles files;
+    TGlJrnForm f(&main);
+    files.expectOwnFiles(
+        [&](const std::function<void()>& aChoose) {
+            f.rgSortBy->button(0)->setChecked(true);
+            aChoose();
+            f.RunButton()->click();
+            return files.exportedFrom(main);
+        },
+        {
+            {"by date", [] {}},
+            {"in the other order", [&] { f.rgSortBy->button(1)->setChecked(true); }},
+        });
+}
+
 TEST_F(JournalReportForms, ADateRangeUpsideDownDisablesTheRun)
 {
     TGlJrnForm f(&main);

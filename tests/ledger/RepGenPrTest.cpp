@@ -19,12 +19,14 @@
 #include "support/ReportDump.h"
 #include "support/ReportForms.h"
 #include "support/RunCompany.h"
+#include "support/ViewerFiles.h"
 
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace {
 
@@ -283,6 +285,38 @@ TEST_F(ReportFormPrintTest, TheDialogRunsIntoTheViewerAndWritesTheMovedDateBack)
     } catch (const EVexadorException& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Nėra nei vieno žurnalo įrašo."));
     }
+}
+
+// The title holds the company and the print stamps: the form, the period, the journals and the
+// options of a run name its file, so two runs of other forms or choices never share one.
+TEST_F(ReportFormPrintTest, EveryRunOfOtherChoicesWritesAFileOfItsOwn)
+{
+    addReportForm(*this, reportHeader({.Code = "F5", .Title = "Forma"}), {accountLine("2710", "Bankas")});
+    addReportForm(*this, reportHeader({.Code = "F6", .Title = "Kita forma"}), {accountLine("2711", "Kasa")});
+    vxtest::ViewerFiles files;
+    QWidget main;
+    auto* form = new TRepGenPrintForm(&main);
+    files.expectOwnFiles(
+        [&](const std::function<void()>& aChoose) {
+            form->elFormCode->setText(QStringLiteral("F5"));
+            form->dtFrDate->SetDate(QDate(2024, 3, 1));
+            form->dtToDate->SetDate(QDate(2024, 6, 15));
+            form->elFrJournal->setText(QStringLiteral("BENDR"));
+            form->elToJournal->setText(QStringLiteral("KASA"));
+            form->rgThis->button(0)->setChecked(true);
+            form->rgRound->button(0)->setChecked(true);
+            aChoose();
+            form->F10Click();
+            return files.exportedFrom(main);
+        },
+        {
+            {"form F5", [] {}},
+            {"form F6", [&] { form->elFormCode->setText(QStringLiteral("F6")); }},
+            {"from April", [&] { form->dtFrDate->SetDate(QDate(2024, 4, 1)); }},
+            {"the general journal", [&] { form->elToJournal->setText(QStringLiteral("BENDR")); }},
+            {"rounded", [&] { form->rgRound->button(1)->setChecked(true); }},
+        });
+    delete form;
 }
 
 // The form edit lists the forms with their titles, the journal edits the journals with
