@@ -421,7 +421,6 @@ void TPrchForm::carryNumber()
         TPrchForm* f;
         ~Progress() { f->ProgressStop(); }
     } progress{this};
-    int step = 0;
 
     TVexaBtrieve& stockLines = *Btr(dbPDLN);
     ProgressStart(QStringLiteral("Konvertuojame Atsargas..."), stockLines.RecordCount());
@@ -446,7 +445,7 @@ void TPrchForm::carryNumber()
                     return s.Date == date && std::memcmp(&s.CtrlAcct, card.constData(), std::size_t(card.size())) == 0;
                 },
                 [&](product_line_record_type& s) {
-                    ProgressStep(++step);
+                    ProgressStep(1);
                     if (!vx::sameDoc(s.Doc, oldDoc))
                         return false;
                     s.Doc.Code = h.PrchCode;
@@ -458,14 +457,13 @@ void TPrchForm::carryNumber()
     TVexaBtrieve& debtLines = *Btr(dbDCLN);
     ProgressStop();
     ProgressStart(QStringLiteral("Konvertuojame Debitorius/Kreditorius..."), debtLines.RecordCount());
-    step = 0;
     drcr_line_record_type debtProbe{};
     debtProbe.Code = supplier;
     walkRecords<drcr_line_record_type>(
         debtLines, dbDCLN, keys::DCLN::CodeCtrlAcctTypeLineNoDate, debtProbe,
         [&](const drcr_line_record_type& l) { return vx::sameCode(l.Code, supplier); },
         [&](drcr_line_record_type& l) {
-            ProgressStep(++step);
+            ProgressStep(1);
             if (l.Date != date || !vx::sameDoc(l.Doc, oldDoc))
                 return false;
             l.Doc.Code = h.PrchCode;
@@ -475,7 +473,6 @@ void TPrchForm::carryNumber()
     TVexaBtrieve& journal = *Btr(dbGLTH);
     ProgressStop();
     ProgressStart(QStringLiteral("Konvertuojame Operacijų registravimo žurnalų įrašus ..."), journal.RecordCount());
-    step = 0;
     gl_trans_header_record_type glProbe{};
     glProbe.TransDate = date;
     const QString oldText = oldCode.text();
@@ -484,7 +481,7 @@ void TPrchForm::carryNumber()
         journal, dbGLTH, keys::GLTH::TransDate, glProbe,
         [&](const gl_trans_header_record_type& g) { return g.TransDate == date; },
         [&](gl_trans_header_record_type& g) {
-            ProgressStep(++step);
+            ProgressStep(1);
             // The number only where it stands as a whole word: "12" is not inside "123".
             for (description_string_type& line : g.Description) {
                 QString text = line.text();

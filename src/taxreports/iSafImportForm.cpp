@@ -390,8 +390,7 @@ void TiSAFImportForm::scan()
     ProgressStart(kWait, int(std::max<size_t>(1, (sales ? document_->Sales : document_->Purchases).size())));
     if (!sales)
         rzrbNo->setChecked(true);
-    int step = 0;
-    const auto stepped = [this, &step] { ProgressStep(++step); };
+    const auto stepped = [this] { ProgressStep(1); };
     try {
         const bool yes = sales ? iSafAnonymousBuyers(*document_, *Btr(dbCUST), stepped)
                                : iSafNewSuppliers(*document_, *Btr(dbCUST), stepped);
