@@ -13,6 +13,7 @@
 #include "shell/Comps.h"
 #include "shell/Lookup.h"
 #include "shell/LookupListView.h"
+#include "shell/ReportChoices.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QFormLayout>
@@ -104,6 +105,8 @@ void TPayReportDialog::FieldsBuilt()
     dtToDate->setDate(IntDate2DateTime(sheetDate(sheets, true)));
     elFrPersonCode->setText(personCode(persons, false));
     elToPersonCode->setText(personCode(persons, true));
+    offeredFrPerson_ = elFrPersonCode->text();
+    offeredToPerson_ = elToPersonCode->text();
     dtFrDateChange();
     dtToDateChange();
     eCodeChange(elFrPersonCode);
@@ -152,6 +155,12 @@ void TPayReportDialog::sbPersonClick(TLookupEdit* aEdit)
 std::int32_t TPayReportDialog::FrDate() const { return dateOf(dtFrDate->GetControl()); }
 
 std::int32_t TPayReportDialog::ToDate() const { return dateOf(dtToDate->GetControl()); }
+
+void TPayReportDialog::AddPersonChoices(ReportChoices& aChoices) const
+{
+    aChoices.range(QStringLiteral("darbuotojai"), elFrPersonCode->text(), elToPersonCode->text(), offeredFrPerson_,
+                   offeredToPerson_);
+}
 
 PersonRange TPayReportDialog::Persons() const { return PersonRange::of(elFrPersonCode->text(), elToPersonCode->text()); }
 

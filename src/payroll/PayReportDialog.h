@@ -18,6 +18,8 @@ class TLookupEdit;
 
 namespace vx {
 
+class ReportChoices;
+
 class TPayReportDialog : public TPookupForm {
     Q_OBJECT
 public:
@@ -52,10 +54,14 @@ protected:
     // The defaults, the names and the controls' events, once the dialog's own fields exist.
     void FieldsBuilt();
     bool Picking() const { return pick_.Open(); }
+    // The person range, when narrowed from the first and last person offered, for the names of
+    // the files a run writes (ReportChoices).
+    void AddPersonChoices(ReportChoices& aChoices) const;
 
     QFormLayout* Fields = nullptr;
 
 private:
+    QString offeredFrPerson_, offeredToPerson_;
     QList<int> browser_;
     int base_;
     RecordPicker pick_{*this, LookupPerson};

@@ -6,6 +6,7 @@
 #include "data/KBL.h"
 #include "ledger/LedgerReportForm.h"
 #include "shell/DialogRegistry.h"
+#include "shell/ReportChoices.h"
 #include "shell/ReportRun.h"
 #include "shell/Run.h"
 
@@ -57,6 +58,10 @@ void TPayRollReportForm::F10Click()
     if (inProgress || Picking() || !CheckLicence(pwREPORT))
         return;
     const vx::PayReportRequest request = Request();
+    // The title states the months alone.
+    vx::ReportChoices choices;
+    AddPersonChoices(choices);
+    choices.option(rgType);
     const vx::PayReportFiles files{*Btr(dbPERS), *Btr(dbWEXT), *Btr(dbWDED), *Btr(dbWPHD), *Btr(dbWPLN)};
     vx::runDialogReport(*this,
                         {.ReportNo = vx::kPayRollReport,
@@ -64,6 +69,7 @@ void TPayRollReportForm::F10Click()
                          .Options = GroupBox1,
                          .Buttons = {Button(bbiPRINT)}},
                         [&](TReportGrids& aGrids, const vx::RunHooks& aHooks) {
+                            aGrids.Choices = choices.text();
                             return vx::buildPayRollReport(files, request, aGrids, aHooks);
                         });
 }

@@ -20,6 +20,7 @@
 #include "shell/DialogRegistry.h"
 #include "shell/MyDlgs.h"
 #include "shell/RecordSearch.h"
+#include "shell/ReportChoices.h"
 #include "shell/Run.h"
 #include "shell/WrittenFile.h"
 
@@ -180,12 +181,27 @@ vx::SamRequest TSD34Form::Request() const
     return r;
 }
 
+QString TSD34Form::Choices() const
+{
+    vx::ReportChoices choices;
+    AddPersonChoices(choices);
+    if (!rbFiredSAM->isChecked())
+        choices.word(QStringLiteral("Atleistus ") + (rbFiredNo->isChecked() ? rbFiredNo : rbFiredYes)->text());
+    if (!rbPensionAny->isChecked())
+        choices.word(QStringLiteral("Tikrinti ") + (rbPensionYes->isChecked() ? rbPensionYes : rbPensionNo)->text() +
+                     u' ' + elPension->text().trimmed());
+    // "Vardas gale" reads the same persons' names another way: a declaration written again
+    // with it corrected replaces the one before.
+    return choices.text();
+}
+
 namespace {
 
-// The declaration as its files are named: "SAM" and its period.
-QString samDocument(const vx::SamRequest& aRequest)
+// The declaration as its files are named: "SAM", its period and what else the run covered.
+QString samDocument(const vx::SamRequest& aRequest, const QString& aChoices)
 {
-    return QStringLiteral("SAM ") + IntDate2Str4(aRequest.FrDate) + u'-' + IntDate2Str4(aRequest.ToDate);
+    const QString document = QStringLiteral("SAM ") + IntDate2Str4(aRequest.FrDate) + u'-' + IntDate2Str4(aRequest.ToDate);
+    return aChoices.isEmpty() ? document : document + u' ' + aChoices;
 }
 
 }  // namespace
@@ -209,7 +225,7 @@ QString TSD34Form::write(Output aOutput, const T3_SD_LineCollection& aRows, cons
         } catch (const vx::SystemError&) {
         }
         file.Created = TodayDate;
-        const QString written = vx::writeSamEForm(DocumentFileName(samDocument(aRequest), QStringLiteral("ffdata")), file);
+        const QString written = vx::writeSamEForm(DocumentFileName(samDocument(aRequest, Choices()), QStringLiteral("ffdata")), file);
         TellWrittenFile(*this, QStringLiteral("E. formos failas"), written);
         return written;
     }
@@ -229,7 +245,7 @@ QString TSD34Form::write(Output aOutput, const T3_SD_LineCollection& aRows, cons
     if (StatusBar1)
         StatusBar1->clearMessage();
     return ShowTemplateOutput(*this, book, aOutput == Output::Pdf ? TemplateOutputKind::Pdf : TemplateOutputKind::Spreadsheet,
-                              samDocument(aRequest));
+                              samDocument(aRequest, Choices()));
 }
 
 QString TSD34Form::F10Click(Output aOutput)

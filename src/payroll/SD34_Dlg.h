@@ -28,6 +28,8 @@ public:
     // The output of a button; answers the file written, empty when none was.
     QString F10Click(Output aOutput);
     vx::SamRequest Request() const;
+    // What the run covers beyond its period (vx::ReportChoices), for its files' names.
+    QString Choices() const;
     bool NameAtEnd() const;
 
     TLookupEdit*& elFrCode = elFrPersonCode;

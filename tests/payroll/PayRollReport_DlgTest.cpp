@@ -16,6 +16,7 @@
 #include "support/CloseWindows.h"
 #include "support/ReportDump.h"
 #include "support/Screenshots.h"
+#include "support/ViewerFiles.h"
 #include "support/WhenWaiting.h"
 #include "PayRollReportFixture.h"
 
@@ -30,6 +31,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -134,6 +137,27 @@ TEST_F(PayRollReportDialog, PrintShowsTheChosenLayout)
     EXPECT_TRUE(body.contains(QStringLiteral(" | 2 | Ona Onaitė | 48001010002 | 800,00"))) << qPrintable(body);
     EXPECT_TRUE(f->GroupBox1->isEnabled());
     EXPECT_FALSE(f->inProgress);
+}
+
+// The title states the months alone: the persons and the layout of a run name its file.
+TEST_F(PayRollReportDialog, EveryRunOfOtherChoicesWritesAFileOfItsOwn)
+{
+    vxtest::ViewerFiles files;
+    TPayRollReportForm* f = open();
+    files.expectOwnFiles(
+        [&](const std::function<void()>& aChoose) {
+            f->elFrPersonCode->setText(QStringLiteral("P1"));
+            f->elToPersonCode->setText(QStringLiteral("P2"));
+            f->rgType->button(0)->setChecked(true);
+            aChoose();
+            QTest::mouseClick(f->Button(bbiPRINT), Qt::LeftButton);
+            return files.exportedFrom(main_);
+        },
+        {
+            {"everyone", [] {}},
+            {"Jonas alone", [&] { f->elToPersonCode->setText(QStringLiteral("P1")); }},
+            {"the pay list", [&] { f->rgType->button(2)->setChecked(true); }},
+        });
 }
 
 TEST_F(PayRollReportDialog, AnEmptyRangeShows1097AndNoViewer)

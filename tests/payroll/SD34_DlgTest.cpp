@@ -56,6 +56,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cstring>
 
 namespace {
@@ -178,6 +180,45 @@ TEST_F(SD34Dialog, TheEFormButtonWritesTheFileOfItsPeriod)
     // The window says where the file went.
     EXPECT_EQ(f->Note(), QStringLiteral("E. formos failas: ") + QDir::toNativeSeparators(file.fileName()));
     EXPECT_TRUE(f->StatusBar1->isVisible());
+}
+
+// Declarations of one period over other persons are other documents, each in a file of its
+// own; the offered choices add nothing, and the declaration again replaces its own file.
+TEST_F(SD34Dialog, DeclarationsOfOtherChoicesWriteFilesOfTheirOwn)
+{
+    putOwnCompany("SAVAS");
+    vxtest::CustomerFiles(*this).addCustomer({.Code = "SAVAS", .Register = "302345678"});
+    TSD34Form* f = open();
+    const QString period = QStringLiteral("SAM ") + IntDate2Str4(f->FrDate()) + u'-' + IntDate2Str4(f->ToDate());
+    const QString offer = DocumentFileName(period, QStringLiteral("ffdata"));
+    const struct {
+        const char* what;
+        std::function<void()> choose;
+        QString document;
+    } cases[] = {
+        {"the offer", [] {}, period},
+        {"the dismissed", [&] { f->rbFiredYes->setChecked(true); }, period + QStringLiteral(" Atleistus Taip")},
+        {"without the dismissed", [&] { f->rbFiredNo->setChecked(true); }, period + QStringLiteral(" Atleistus Ne")},
+    };
+    QStringList written;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        f->rbFiredSAM->setChecked(true);
+        c.choose();
+        QTest::mouseClick(f->Button(bbiABBY), Qt::LeftButton);
+        const QString name = DocumentFileName(c.document, QStringLiteral("ffdata"));
+        EXPECT_TRUE(QFile::exists(name)) << name.toStdString();
+        written << QFileInfo(name).fileName();
+    }
+    written.sort();
+    EXPECT_EQ(vxtest::spoolFiles(), written);
+    // The names read the other way: the same declaration, which replaces its own file.
+    f->rbFiredSAM->setChecked(true);
+    f->rgNameAtEnd->button(0)->setChecked(true);
+    QFile::remove(offer);
+    QTest::mouseClick(f->Button(bbiABBY), Qt::LeftButton);
+    EXPECT_TRUE(QFile::exists(offer));
+    EXPECT_EQ(vxtest::spoolFiles(), written);
 }
 
 TEST_F(SD34Dialog, WithoutTheOwnCardAndWithoutPersons)
