@@ -15,6 +15,7 @@
 #include "shell/LookupListView.h"
 #include "shell/MyDlgs.h"
 #include "shell/RangeEdits.h"
+#include "shell/ReportChoices.h"
 #include "shell/ReportRun.h"
 
 #include <QApplication>
@@ -200,6 +201,39 @@ void TReportInvPrchForm::SetRangeDefaults(TVexaBtrieve& aDocuments, const Defaul
     TVexaBtrieve& customers = *Btr(dbCUST);
     elFrPty->setText(vx::keyEndText(customers, keys::CUST::Proprty, 4, false));
     elToPty->setText(vx::keyEndText(customers, keys::CUST::Proprty, 4, true));
+    offeredRanges_ = {elFrInvoice->text(),  elToInvoice->text(), elfrCustomer->text(),
+                      elToCustomer->text(), elFrPty->text(),     elToPty->text()};
+}
+
+void TReportInvPrchForm::AddChoices(vx::ReportChoices& aChoices) const
+{
+    aChoices.range(QStringLiteral("numeriai"), elFrInvoice->text(), elToInvoice->text(), offeredRanges_[0],
+                   offeredRanges_[1]);
+    aChoices.range(QStringLiteral("sandėliai"), elFrStore->text(), elToStore->text(), firstStore_, lastStore_);
+    aChoices.range(QStringLiteral("klientai"), elfrCustomer->text(), elToCustomer->text(), offeredRanges_[2],
+                   offeredRanges_[3]);
+    aChoices.range(QStringLiteral("požymiai"), elFrPty->text(), elToPty->text(), offeredRanges_[4], offeredRanges_[5]);
+    AddStatusChoices(aChoices);
+}
+
+void TReportInvPrchForm::KeepOfferedStatus(std::initializer_list<QCheckBox*> aBoxes)
+{
+    offeredStatus_.clear();
+    for (QCheckBox* box : aBoxes)
+        offeredStatus_.emplace_back(box, box->isChecked());
+}
+
+void TReportInvPrchForm::AddStatusChoices(vx::ReportChoices& aChoices) const
+{
+    bool changed = false;
+    QStringList checked;
+    for (const auto& [box, offered] : offeredStatus_) {
+        changed = changed || box->isChecked() != offered;
+        if (box->isChecked())
+            checked << box->text();
+    }
+    if (changed)
+        aChoices.word((QStringList{gbStatus->title()} + checked).join(u' '));
 }
 
 void TReportInvPrchForm::setStoreRange(bool aByLines)
@@ -307,6 +341,13 @@ void TReportInvPrchForm::OpenRegisterDocuments(QWidget* aSender, db_type aDb, TK
                      });
 }
 
+QString TReportInvPrchForm::choicesText() const
+{
+    vx::ReportChoices choices;
+    AddChoices(choices);
+    return choices.text();
+}
+
 void TReportInvPrchForm::RunRegister(bool aEForm, const QByteArray& aSettings, int32_t aFrom, int32_t aTo,
                                      uint16_t aReportNo, const QString& aCaption, const vx::EFormRegister& aRegister,
                                      const std::function<int(TReportGrids&, const vx::RunHooks&, vx::EFormValues*)>& aBuild)
@@ -317,7 +358,8 @@ void TReportInvPrchForm::RunRegister(bool aEForm, const QByteArray& aSettings, i
     const bool shown = vx::runDialogReport(
         *this,
         {.ReportNo = aReportNo, .Caption = aCaption, .Options = GroupBox1, .Buttons = {PreviewButton(), EFormButton()}},
-        [&](TReportGrids& aGrids, const vx::RunHooks& aHooks) {
+        [&, choices = choicesText()](TReportGrids& aGrids, const vx::RunHooks& aHooks) {
+            aGrids.Choices = choices;
             return aBuild(aGrids, aHooks, aEForm ? &values : nullptr);
         });
     // The file follows the report on the screen, and only with rows to give.

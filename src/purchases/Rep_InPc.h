@@ -20,6 +20,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,7 @@ class QToolButton;
 class QWidget;
 struct TReportGrids;
 namespace vx {
+class ReportChoices;
 struct RunHooks;
 }
 
@@ -215,8 +217,21 @@ protected:
     QWidget* page_ = nullptr;  // the controls, hidden while a list is open
     QString firstStore_, lastStore_;
 
+    // What a run is given that the title (the register and its dates) does not state, for the
+    // names of the viewer's files (vx::ReportChoices): the ranges narrowed from those offered,
+    // the statuses changed from those the order offers (KeepOfferedStatus), then the
+    // register's own options.
+    virtual void AddChoices(vx::ReportChoices& aChoices) const;
+    // The status boxes as the order just set them: what a run is compared with.
+    void KeepOfferedStatus(std::initializer_list<QCheckBox*> aBoxes);
+    void AddStatusChoices(vx::ReportChoices& aChoices) const;
+
 private:
     void propertyPicked(int32_t aPosition);
+    QString choicesText() const;
+
+    std::array<QString, 6> offeredRanges_;  // numbers, parties, attributes: from and to
+    std::vector<std::pair<QCheckBox*, bool>> offeredStatus_;
 
     vx::ToolFrame frame_;
     vx::RecordPicker documentList_{*this, LookupFromInvoice, vx::keptList};

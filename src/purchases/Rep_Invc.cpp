@@ -18,6 +18,7 @@
 #include "shell/DialogRegistry.h"
 #include "shell/LookupListView.h"
 #include "shell/Report.h"
+#include "shell/ReportChoices.h"
 #include "shell/ReportRun.h"
 #include "shell/Run.h"
 #include "shell/ToolFrame.h"
@@ -148,6 +149,7 @@ void TReportInvoicesForm::rgSortClick()
     cbOpen->setChecked(true);
     cbClosed->setChecked(true);
     cbReturned->setChecked(!revenue);
+    KeepOfferedStatus({cbForward, cbOpen, cbReturned, cbClosed, cbMoved, cbOrdered, cbWrittenOff, cbMovedWithPrice});
 
     setStoreRange(sort == isStore || sort == isAccount || sort == isPropertyAccount || sort == isProduct);
 
@@ -222,3 +224,13 @@ void TReportInvoicesForm::sbPropertyClick(TLookupEdit* aSender)
 }
 
 void TReportInvoicesForm::LookupFromCustomerSetData(TLookupItem& aItem) { propertyRow(aItem, true); }
+
+void TReportInvoicesForm::AddChoices(vx::ReportChoices& aChoices) const
+{
+    TReportInvPrchForm::AddChoices(aChoices);
+    aChoices.option(rgSort, rep_invc::isDate);
+    for (const QButtonGroup* g : {rgSum, rgGl, rgCr})
+        aChoices.option(g);
+    aChoices.checks(gbDel->title(), {{cbDelNo, true}, {cbDelYes, false}});
+    aChoices.checks(gbInvcType->title(), {{cbInvcTax, true}, {cbInvcEmbarq, true}, {cbInvcNoTax, true}});
+}

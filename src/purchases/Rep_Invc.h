@@ -38,4 +38,7 @@ public:
     QCheckBox *cbDelNo = nullptr, *cbDelYes = nullptr;
     QCheckBox *cbPrintCost = nullptr, *cbPrintProfit = nullptr, *cbPrintPc = nullptr, *cbPrintTransporter = nullptr;
     QCheckBox *cbInvcTax = nullptr, *cbInvcEmbarq = nullptr, *cbInvcNoTax = nullptr;
+
+protected:
+    void AddChoices(vx::ReportChoices& aChoices) const override;
 };

@@ -16,6 +16,7 @@
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/LookupListView.h"
+#include "shell/ReportChoices.h"
 #include "shell/ReportRun.h"
 #include "shell/Run.h"
 #include "shell/ToolFrame.h"
@@ -130,6 +131,7 @@ void TReportPurchasesForm::rgSortClick()
     cbClosed->setChecked(true);
     cbMoved->setChecked(all);
     cbNot->setChecked(all);
+    KeepOfferedStatus({cbForward, cbOpen, cbReturned, cbClosed, cbMoved, cbNot});
     setStoreRange(sort == rep_prch::psStore || sort == rep_prch::psProduct);
     dtDateChange();
 }
@@ -189,3 +191,10 @@ void TReportPurchasesForm::sbPropertyClick(TLookupEdit* aSender)
 }
 
 void TReportPurchasesForm::LookupFromCustomerSetData(TLookupItem& aItem) { propertyRow(aItem, false); }
+
+void TReportPurchasesForm::AddChoices(vx::ReportChoices& aChoices) const
+{
+    TReportInvPrchForm::AddChoices(aChoices);
+    for (const QButtonGroup* g : {rgSort, rgTax, rgForm, rgGl, rgWOSum})
+        aChoices.option(g);
+}

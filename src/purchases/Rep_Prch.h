@@ -33,4 +33,7 @@ public:
 
     QButtonGroup *rgTax = nullptr, *rgForm = nullptr, *rgGl = nullptr, *rgWOSum = nullptr;
     QCheckBox* cbNot = nullptr;
+
+protected:
+    void AddChoices(vx::ReportChoices& aChoices) const override;
 };

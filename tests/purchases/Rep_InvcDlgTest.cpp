@@ -20,6 +20,7 @@
 #include "support/FixedClock.h"
 #include "support/LoadedCompany.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/ViewerFiles.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -29,6 +30,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <memory>
 
@@ -227,6 +230,38 @@ TEST_F(InvcRegisterDialogTest, RunsIntoTheViewerOrTellsThatNothingWasFound)
     EXPECT_TRUE(viewers().isEmpty());
     EXPECT_FALSE(QFile::exists(outputFile()));
     EXPECT_TRUE(f->GroupBox1->isEnabled());
+}
+
+// The title states the register and its dates: the ranges, statuses and options of a run name
+// its file, so two runs of other choices never share one.
+TEST_F(InvcRegisterDialogTest, EveryRunOfOtherChoicesWritesAFileOfItsOwn)
+{
+    company.putOwnCompany("SAVAS");
+    vxtest::ViewerFiles files;
+    auto f = open();
+    const QString frNo = f->elFrInvoice->text(), toNo = f->elToInvoice->text();
+    files.expectOwnFiles(
+        [&](const std::function<void()>& aChoose) {
+            january(*f);
+            f->elFrInvoice->setText(frNo);
+            f->elToInvoice->setText(toNo);
+            f->rgSort->button(rep_invc::isDate)->setChecked(true);
+            for (QButtonGroup* g : {f->rgSum, f->rgGl, f->rgCr})
+                g->button(0)->setChecked(true);
+            f->rgSortClick();
+            aChoose();
+            f->F10Click(false);
+            return files.exportedFrom(main);
+        },
+        {
+            {"January", [] {}},
+            {"up to the first number", [&] { f->elToInvoice->setText(frNo); }},
+            {"without the open ones", [&] { f->cbOpen->setChecked(false); }},
+            {"by buyer", [&] {
+                 f->rgSort->button(rep_invc::isBuyer)->setChecked(true);
+                 f->rgSortClick();
+             }},
+        });
 }
 
 TEST_F(InvcRegisterDialogTest, ARefusedReportRightRunsNothing)

@@ -20,6 +20,7 @@
 #include "support/FixedClock.h"
 #include "support/LoadedCompany.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/ViewerFiles.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -29,6 +30,8 @@
 #include <QHeaderView>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <memory>
 
@@ -229,6 +232,34 @@ TEST_F(PrchRegisterDialogTest, RunsIntoTheViewerUnderItsReportNumber)
     EXPECT_TRUE(viewers().isEmpty());
     EXPECT_FALSE(QFile::exists(outputFile()));
     EXPECT_TRUE(f->GroupBox1->isEnabled());
+}
+
+// The title states the register and its dates: the ranges, statuses and options of a run name
+// its file, so two runs of other choices never share one.
+TEST_F(PrchRegisterDialogTest, EveryRunOfOtherChoicesWritesAFileOfItsOwn)
+{
+    ownCompany("SAVAS");
+    vxtest::ViewerFiles files;
+    auto f = open();
+    const QString frParty = f->elfrCustomer->text(), toParty = f->elToCustomer->text();
+    files.expectOwnFiles(
+        [&](const std::function<void()>& aChoose) {
+            january(*f);
+            f->elfrCustomer->setText(frParty);
+            f->elToCustomer->setText(toParty);
+            for (QButtonGroup* g : {f->rgSort, f->rgTax, f->rgForm, f->rgGl, f->rgWOSum})
+                g->button(0)->setChecked(true);
+            f->rgSortClick();
+            aChoose();
+            f->F10Click(false);
+            return files.exportedFrom(main);
+        },
+        {
+            {"January", [] {}},
+            {"from supplier ALFA alone", [&] { f->elToCustomer->setText(QStringLiteral("ALFA")); }},
+            {"without the closed ones", [&] { f->cbClosed->setChecked(false); }},
+            {"the deductible form", [&] { f->rgForm->button(1)->setChecked(true); }},
+        });
 }
 
 TEST_F(PrchRegisterDialogTest, ARefusedReportRightRunsNothing)
