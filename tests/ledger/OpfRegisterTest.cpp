@@ -109,7 +109,7 @@ TEST_F(OpfRegisterTest, OnlyOneEntryIsTheDefault)
 
 TEST_F(OpfRegisterTest, FolderGetsItsSeparatorAndIsCreatedWithItsParents)
 {
-    const QString typed = install.root() + QStringLiteral("/imones/2026/uab");
+    const QString typed = install.root() + QStringLiteral("/i/26/uab");  // short: the register holds 79 characters
     vx::OpfEdit e = edit(QStringLiteral("UAB"), typed);
     const open_file_record_type r = reg.validate(e, {}, 0);
     EXPECT_EQ(e.Folder, typed + QLatin1Char('/'));

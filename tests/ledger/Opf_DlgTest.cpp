@@ -601,13 +601,20 @@ TEST_F(StartUpRegister, CompanyWhoseFolderIsGoneIsNamedAndTheRegisterShown)
 
 TEST_F(StartUpRegister, NewUserMakesAndOpensTheFirstCompany)
 {
-    const QString folder = install.root() + QStringLiteral("/ManoImone");
+    const QString folder = install.root() + QStringLiteral("/Mano");  // short: the register holds 79 characters
     whenRegisterShown([&](TOpfForm& form) {
         EXPECT_TRUE(listed(form).isEmpty());
         form.Button(bbiADD)->click();
         type(form.elName, QStringLiteral("MANO"));
         type(form.ePath, folder);
         form.Button(bbiSAVE)->click();
+        if (form.ldMode != ldLOOKUP) {
+            // Refused (a run's folder too deep for the register): the start-up is let go, not kept waiting.
+            ADD_FAILURE() << boxes.texts().join(u'|').toStdString();
+            form.ChangesPending = false;
+            form.close();
+            return;
+        }
         vxtest::saveShot(form, QStringLiteral("company-register"));
         form.Button(bbiSAVE)->click();  // "Pasirinkti"
     });
