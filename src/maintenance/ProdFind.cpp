@@ -139,6 +139,9 @@ void TProductRestoreForm::F10Click()
                          .Buttons = {Button(bbiPRINT)}},
                         [&](TReportGrids& aGrids, const vx::RunHooks& aHooks) {
                             prodfind::prodFindHeads(aGrids);
+                            // The report has no title: a search is named by its first date, a
+                            // card's report by the card.
+                            aGrids.Choices = search ? QStringLiteral("nuo ") + IntDate2Str4(frDate) : code;
                             if (search)
                                 return prodfind::searchMissingCards(files, frDate, aGrids, aHooks, lines);
                             return prodfind::rebuildCard(files, prodfind::parseProdKey(code), restore, aGrids,

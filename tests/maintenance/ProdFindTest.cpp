@@ -20,6 +20,7 @@
 #include "support/RunCompany.h"
 #include "support/StoreDump.h"
 #include "support/StoreRunKill.h"
+#include "support/ViewerFiles.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -32,6 +33,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <cstring>
 #include <memory>
@@ -491,6 +494,33 @@ TEST(ProductRestoreForm, WithoutFindingsTellsSoAndAReportOtherwise)
     EXPECT_EQ(viewers.front()->Grids.sgReportLines.Cells(1, 0), QStringLiteral("P2"));
     EXPECT_TRUE(f->GroupBox1->isEnabled());
     delete f.data();
+}
+
+// The report has no title: searches from other dates write files of their own.
+TEST(ProductRestoreForm, SearchesFromOtherDatesWriteFilesOfTheirOwn)
+{
+    Books b;
+    b.purchase({"PVZ-1", 20240301, {{"P2", 1}}});
+    b.company.records(dbINVC);
+    b.company.records(dbINLN);
+    vxtest::ViewerFiles files;
+    QWidget main;
+    auto* f = new TProductRestoreForm(&main);
+    QCoreApplication::sendPostedEvents(f);
+    f->show();
+    files.expectOwnFiles(
+        [&](const std::function<void()>& aChoose) {
+            f->eProdCode->clear();
+            f->dtFrDate->setDate(QDate(2024, 1, 1));
+            aChoose();
+            f->F10Click();
+            return files.exportedFrom(main);
+        },
+        {
+            {"from January", [] {}},
+            {"from February", [&] { f->dtFrDate->setDate(QDate(2024, 2, 1)); }},
+        });
+    delete f;
 }
 
 TEST(ProductRestoreForm, ACloseDuringARebuildEndsReportAndDialogWithNothingWritten)
