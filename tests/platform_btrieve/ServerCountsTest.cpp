@@ -3,6 +3,7 @@
 // at the commit, and a failure among them or among the writes sent ahead undoes the whole
 // transaction.
 #include "BtrTestKit.h"
+#include "support/BtrieveFault.h"
 #include "support/FaultLoop.h"
 #include "support/PgServer.h"
 #include "support/StoreDump.h"
@@ -48,7 +49,8 @@ const std::map<std::string, std::string> kGroupedMoves{
 struct GroupedFolder {
     TempFolder dir;
     std::string path = dir.file("vexaGRP.DB");
-    explicit GroupedFolder(uint16_t client) {
+    explicit GroupedFolder(uint16_t client,
+                           const std::vector<std::pair<std::string, std::string>>& aBefore = kGroupedBefore) {
         std::filesystem::remove(dir.file("vexador.server"));
         const vxtest::PgServer& pg = vxtest::PgServer::instance();
         pg.makeServerFolder(dir.path(), pg.freshSchema());
@@ -56,7 +58,7 @@ struct GroupedFolder {
         EXPECT_EQ(f.create(path, kGroupedSpec), 0);
         EXPECT_EQ(f.open(path), 0);
         EXPECT_EQ(f.begin(), 0);
-        for (const auto& [code, group] : kGroupedBefore) {
+        for (const auto& [code, group] : aBefore) {
             std::string r = groupedRec(code, group);
             EXPECT_EQ(f.insert(r), 0) << code;
         }
@@ -120,6 +122,64 @@ TEST(ServerCounts, TheValuesATransactionMovedAreAskedOfTheServerTogether) {
     File other(132);
     ASSERT_EQ(other.open(folder.path), 0);
     EXPECT_EQ(groupsCounted(other), 9) << "as committed";
+}
+
+// Every value the transaction moves entries from or to is counted with the writes, ahead of the
+// first that moves one: its commit then asks the server nothing more, as a read failing there
+// shows.
+TEST(ServerCounts, TheCommitAsksNothingOnceTheValuesMovedWereCountedWithTheWrites) {
+    GroupedFolder folder(136);
+    File f(136);
+    ASSERT_EQ(f.open(folder.path), 0);
+    ASSERT_EQ(f.begin(), 0);
+    std::string k, r;
+    int16_t st = f.get(GET_FIRST, 0, k, r);
+    for (; st == 0; st = f.get(GET_NEXT, 0, k, r)) {
+        const auto move = kGroupedMoves.find(r.substr(0, r.find('\0')));
+        if (move != kGroupedMoves.end()) ASSERT_EQ(f.update(groupedRec(move->first, move->second)), 0);
+    }
+    ASSERT_EQ(st, 9);
+    {
+        vxtest::BtrieveFault failing("read:1:ioerr");
+        ASSERT_EQ(f.end(), 0) << "the commit asked the server a question";
+    }
+    EXPECT_EQ(groupsWalked(f), 9);  // n0 to n3, t4, n5, h0, h1, s0
+    EXPECT_EQ(groupsCounted(f), 9);
+}
+
+// A value of more entries than are counted ahead of its first move: moved away whole it is gone,
+// moved but for one it stays; fewer moved, it stays without a question.
+TEST(ServerCounts, AValueOfMoreEntriesThanCountedIsAskedOfTheServerOnlyWhenItMayBeGone) {
+    constexpr int kEntries = 1100;  // beyond the count's reach
+    std::vector<std::pair<std::string, std::string>> before{{"k0000", "h0"}};
+    for (int i = 0; i < kEntries; ++i) before.emplace_back("b" + std::to_string(10000 + i).substr(1), "bg");
+    struct Case {
+        int moved;
+        int32_t groups;  // after: of bg, nw and h0
+    } const cases[] = {{kEntries, 2}, {kEntries - 1, 3}, {40, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moved);
+        GroupedFolder folder(137, before);
+        File f(137);
+        ASSERT_EQ(f.open(folder.path), 0);
+        ASSERT_EQ(groupsCounted(f), 2);
+        ASSERT_EQ(f.begin(), 0);
+        std::string k, r;
+        int moved = 0;
+        for (int16_t st = f.get(GET_FIRST, 0, k, r); st == 0 && moved < c.moved; st = f.get(GET_NEXT, 0, k, r)) {
+            const std::string code = r.substr(0, r.find('\0'));
+            if (code[0] != 'b') continue;
+            ASSERT_EQ(f.update(groupedRec(code, "nw")), 0);
+            ++moved;
+        }
+        ASSERT_EQ(moved, c.moved);
+        ASSERT_EQ(f.end(), 0);
+        EXPECT_EQ(groupsWalked(f), c.groups);
+        EXPECT_EQ(groupsCounted(f), c.groups);
+        File other(138);
+        ASSERT_EQ(other.open(folder.path), 0);
+        EXPECT_EQ(groupsCounted(other), c.groups) << "as committed";
+    }
 }
 
 // The transaction failed at each of its reads (among them the questions at the commit), each of

@@ -294,6 +294,14 @@ public:
     using BytesAndNumber = std::pair<const std::string*, int64_t>;
     virtual std::vector<char> answersEach(Stmt& s, const std::vector<BytesAndNumber>& values, CallKind kind,
                                           int16_t busy);
+    // Steps s, its values bound, for the count in its first column, into *count: at once, or
+    // where questions wait, sent ahead and read with the next exchange (*count left as it was
+    // where that exchange never answers it). s is left reset.
+    virtual void countInto(Stmt& s, int64_t* count, CallKind kind, int16_t busy);
+    // The answers of the questions sent ahead, read now.
+    virtual void readAnswers(int16_t) {}
+    // The questions sent ahead are no longer waited for: where their answers go is gone.
+    virtual void forgetAnswers() {}
     // The address the insert just stepped by s gave its row (row: what the step answered);
     // throws StoreFailure{kDuplicateKey} for an insert the store refused for a unique key
     // without a failure.

@@ -39,11 +39,21 @@ using ClientId = std::array<uint8_t, 16>;
 // had: whether the store held entries of the image when it first changed: known from a
 // write that takes one away, asked of the store before a write that adds the first, or where
 // questions wait (Connection::sendsWritesAhead) left unknown until the image is settled.
+// counted: where questions wait, the image's entries before its first change, counted up to
+// kCountedAtMost by a question sent ahead of that change (-1 while not answered).
 struct PendingImage {
     int64_t net = 0;
     bool had = false;
     bool known = true;
+    bool counting = false;  // its count was asked
+    int64_t counted = -1;
 };
+
+// The most entries of an image a count sent ahead of its first change reads: the image's
+// entries seen while the transaction has not yet moved them, which the index answers alone.
+// Asked once the transaction moved them away, every entry moved would be read again from its
+// record, to be found gone.
+constexpr int64_t kCountedAtMost = 1024;
 
 struct Counts {
     Connection* conn = nullptr;
@@ -745,7 +755,25 @@ void settleDistinct(const std::string& table, Counts& n, size_t k) {
     int64_t delta = 0;
     std::vector<Connection::BytesAndNumber> asks;
     std::vector<int64_t> nets;
-    for (const auto& [image, p] : n.pending[k]) {
+    // Every count's answer is read before the images it goes into are forgotten.
+    for (const auto& [image, p] : n.pending[k])
+        if (p.counting && p.counted < 0) {
+            n.conn->readAnswers(kRecordInUse);
+            break;
+        }
+    for (auto& [image, p] : n.pending[k]) {
+        // Counted before it changed: the image's entries now follow, unless there were more
+        // than were counted and the net change may have taken them all away.
+        if (p.counted >= 0 && p.net != 0) {
+            const int64_t after = p.counted + p.net;
+            if (p.counted < kCountedAtMost) {
+                delta += (after > 0 ? 1 : 0) - (p.counted > 0 ? 1 : 0);
+                continue;
+            }
+            if (after > 0) continue;
+            p.had = true;
+            p.known = true;
+        }
         if (p.net > 0 && p.known) {
             delta += p.had ? 0 : 1;
         } else if (p.net != 0) {
@@ -769,6 +797,8 @@ void settleAll(const std::string& table, Counts& n) {
 
 // Empties the client's counts; every cursor then looks its entry up again.
 void forgetCounts(Client& c) {
+    for (auto& [table, n] : c.counts)
+        if (n.conn) n.conn->forgetAnswers();
     c.counts.clear();
     ++c.countsGeneration;
 }
@@ -803,9 +833,18 @@ void countLoss(Cursor& cur, Counts& n, size_t k, const std::string& image) {
     }
 }
 
+// The image's entries counted by a question sent ahead of the write that changes it first.
+void countAhead(Cursor& cur, Counts& n, size_t k, const std::string& image, PendingImage& p) {
+    Stmt& s = n.conn->prepare("SELECT count(*) FROM (SELECT 1 FROM " + cur.table + " WHERE " + keyImageColumn(k) +
+                              "=?1 LIMIT " + std::to_string(kCountedAtMost) + ") c");
+    s.bindStatic(1, image);
+    p.counting = true;
+    n.conn->countInto(s, &p.counted, CallKind::Read, kRecordInUse);
+}
+
 // The pending entry that a write adding an entry of key k with the image counts it in (none for
 // a unique key), found before the write: whether the store held the image before is asked of
-// it while the write has not yet run.
+// it while the write has not yet run; where questions wait, its entries are counted.
 PendingImage* gainEntry(Cursor& cur, Counts& n, size_t k, const std::string& image) {
     if (!cur.spec->keys[k].dup) return nullptr;
     auto& images = n.pending[k];
@@ -814,9 +853,20 @@ PendingImage* gainEntry(Cursor& cur, Counts& n, size_t k, const std::string& ima
         const bool ask = !n.conn->sendsWritesAhead();
         const bool had = ask && holdsImage(*n.conn, cur.table, k, image);
         it = images.emplace(image, PendingImage{0, had, ask}).first;
+        if (!ask) countAhead(cur, n, k, image, it->second);
         notePendingSize(n, k);
     }
     return &it->second;
+}
+
+// Before a write that takes an entry of key k with the image away: where questions wait, the
+// image's entries are counted while the write has not yet run.
+void lossEntry(Cursor& cur, Counts& n, size_t k, const std::string& image) {
+    if (!cur.spec->keys[k].dup || !n.conn->sendsWritesAhead()) return;
+    const auto [it, made] = n.pending[k].try_emplace(image, PendingImage{0, true, true});
+    if (!made) return;
+    countAhead(cur, n, k, image, it->second);
+    notePendingSize(n, k);
 }
 
 // One entry of key k more, once the write succeeded; p from gainEntry.
@@ -2032,8 +2082,10 @@ int16_t updateRecord(const Call& c, Cursor& cur) {
         }
         Counts& n = countsFor(cur);
         refill(cur.gains, keys, static_cast<PendingImage*>(nullptr));
-        for (const size_t k : im.keys)
+        for (const size_t k : im.keys) {
+            if (changed[k] && !oldIm.null[k]) lossEntry(cur, n, k, oldIm.image[k]);
             if (changed[k] && !im.null[k]) cur.gains[k] = gainEntry(cur, n, k, im.image[k]);
+        }
         Stmt& s = stmtOf(cur, *cur.lastUpdateText);
         {
             // An update's text names the parameters its changed flags bind, all of them.
@@ -2090,6 +2142,8 @@ int16_t deleteRecord(Cursor& cur) {
     const Images oldIm = readImages(cur);  // as read; the statement checks the version
     int16_t st = runWrite(*cur.client, *cur.conn, Writes::LastOnly, [&]() -> int16_t {
         Counts& n = countsFor(cur);
+        for (size_t k = 0; k < spec.keys.size(); ++k)
+            if (!oldIm.null[k]) lossEntry(cur, n, k, oldIm.image[k]);
         Stmt& s = stmtOf(cur, cur.sql->remove);
         {
             Using u{s};

@@ -247,27 +247,32 @@ public:
     void execBeforeNext(const std::string& sql, int16_t) override {
         if (!beginQueued_ && (sql == beginRead() || sql == beginWrite())) beginAt_ = queued_.size();
         beginQueued_ = beginQueued_ || sql == beginRead() || sql == beginWrite();
-        queued_.push_back(Queued{sql, false, {}, {}, nullptr});
+        queued_.push_back(Queued{sql, false, {}, {}, nullptr, nullptr});
     }
     // A prepared statement with its values, as PgStmt::stepWithNext leaves it.
     // A run of writes sent ahead goes once this many wait: their answers then never fill the
     // socket while the server waits for them to be read.
-    // answer, where given, receives whether the statement answered a row once its exchange is read.
+    // answer, where given, receives whether the statement answered a row once its exchange is read;
+    // count, the number its row answered.
     // Sent at once with what waits before it, without a sync: the server runs it while the engine
     // goes on, and its answer is read with the next exchange's.
     void queuePrepared(const std::string& name, const std::vector<std::string>& values, const std::vector<bool>& null,
-                       int16_t busy, char* answer = nullptr) {
-        queued_.push_back(Queued{name, true, values, null, answer});
+                       int16_t busy, char* answer = nullptr, int64_t* count = nullptr) {
+        queued_.push_back(Queued{name, true, values, null, answer, count});
         sendAhead(busy);
         if (inFlight_.size() < kQueuedAtMost) return;
+        readAnswers(busy);
+    }
+    void readAnswers(int16_t busy) override {
+        if (inFlight_.empty()) return;
         if (!flush_) flush_ = std::make_unique<PgStmt>(*this, "SELECT 1");
         PQclear(exchange(*flush_, busy));
     }
-    // The answer slots of the questions answersEach sent: gone with its failure.
-    void forgetAnswers() {
-        std::erase_if(queued_, [](const Queued& q) { return q.answer != nullptr; });
-        for (char*& a : inFlight_) a = nullptr;
+    void forgetAnswers() override {
+        std::erase_if(queued_, [](const Queued& q) { return q.answer != nullptr || q.count != nullptr; });
+        for (Slot& a : inFlight_) a = Slot{};
     }
+    void countInto(Stmt& st, int64_t* count, CallKind kind, int16_t busy) override;
     bool answersOnTheirWay() const { return !inFlight_.empty(); }
     bool sendsWritesAhead() const override { return true; }
     // Each but the last goes ahead of it with its answer kept: one exchange for them all, or one
@@ -489,6 +494,12 @@ private:
         std::vector<std::string> values;
         std::vector<bool> null;
         char* answer;  // of a question whose answer is kept (answersEach)
+        int64_t* count;  // of a count whose answer is kept (countInto)
+    };
+    // Where the answer of a statement sent ahead goes, if anywhere.
+    struct Slot {
+        char* answer = nullptr;
+        int64_t* count = nullptr;
     };
     // Back to single exchanges, once nothing is on its way: a lost session's answers are dropped.
     void leavePipeline() const {
@@ -519,7 +530,7 @@ private:
         bool sent = PQpipelineStatus(pg_) != PQ_PIPELINE_OFF || PQenterPipelineMode(pg_);
         for (const Queued& q : queued_) {
             sent = sent && send(q);
-            inFlight_.push_back(q.answer);
+            inFlight_.push_back(Slot{q.answer, q.count});
         }
         queued_.clear();
         beginQueued_ = false;
@@ -553,8 +564,8 @@ private:
     static constexpr size_t kQueuedAtMost = 256;
     static constexpr size_t kSentTogether = 32;
     std::vector<Queued> queued_;
-    // The statements sent ahead, their answers not read yet: each one's answer slot, or null.
-    mutable std::vector<char*> inFlight_;
+    // The statements sent ahead, their answers not read yet: each one's answer slots.
+    mutable std::vector<Slot> inFlight_;
     std::vector<const char*> sendValues_;
     std::vector<int> sendLengths_, sendFormats_;
     std::unique_ptr<PgStmt> flush_;  // the statement that sends the writes waiting when they are many
@@ -593,9 +604,9 @@ PGresult* PgConnection::exchange(PgStmt& s, int16_t busy) {
         queued_.clear();
         if (!inFlight_.empty()) dropInFlight();
     }
-    std::vector<char*> answers = std::move(inFlight_);
+    std::vector<Slot> answers = std::move(inFlight_);
     inFlight_.clear();
-    for (const Queued& q : queued_) answers.push_back(q.answer);
+    for (const Queued& q : queued_) answers.push_back(Slot{q.answer, q.count});
     const size_t ahead = answers.size();
     bool sent = PQpipelineStatus(pg_) != PQ_PIPELINE_OFF || PQenterPipelineMode(pg_);
     for (const Queued& q : queued_) sent = sent && send(q);
@@ -628,7 +639,11 @@ PGresult* PgConnection::exchange(PgStmt& s, int16_t busy) {
     for (size_t i = 0; i < ahead && !lost; ++i) {
         PGresult* r = nextResult();
         lost = !r;
-        if (answers[i] && r && PQresultStatus(r) == PGRES_TUPLES_OK) *answers[i] = PQntuples(r) > 0;
+        if (r && PQresultStatus(r) == PGRES_TUPLES_OK) {
+            if (answers[i].answer) *answers[i].answer = PQntuples(r) > 0;
+            // Sent ahead, its answer came as text.
+            if (answers[i].count && PQntuples(r) > 0) *answers[i].count = std::strtoll(PQgetvalue(r, 0, 0), nullptr, 10);
+        }
         if (keep(r, r && PQresultStatus(r) == PGRES_TUPLES_OK ? PGRES_TUPLES_OK : PGRES_COMMAND_OK)) PQclear(r);
     }
     if (prepare && !lost) {
@@ -677,6 +692,21 @@ std::vector<char> PgConnection::answersEach(Stmt& st, const std::vector<BytesAnd
         throw;
     }
     return answers;
+}
+
+// The first is asked alone while the statement is not prepared yet.
+void PgConnection::countInto(Stmt& st, int64_t* count, CallKind kind, int16_t busy) {
+    auto& s = static_cast<PgStmt&>(st);
+    if (!s.prepared_) {
+        Connection::countInto(st, count, kind, busy);
+        return;
+    }
+    if (int16_t injected = faultFor(kind, busy)) {
+        s.reset();
+        throw StoreFailure{injected};
+    }
+    queuePrepared(s.name_, s.values_, s.null_, busy, nullptr, count);
+    s.reset();
 }
 
 PgStmt::PgStmt(PgConnection& conn, const std::string& sql) : conn_(conn) {

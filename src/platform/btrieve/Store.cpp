@@ -291,6 +291,16 @@ std::vector<char> Connection::answersEach(Stmt& s, const std::vector<BytesAndNum
     return answers;
 }
 
+void Connection::countInto(Stmt& s, int64_t* count, CallKind kind, int16_t busy) {
+    try {
+        if (s.step(kind, busy)) *count = s.int64(0);
+    } catch (...) {
+        s.reset();
+        throw;
+    }
+    s.reset();
+}
+
 void Connection::undo(const char* savepoint) {
     try {
         if (savepoint) {
