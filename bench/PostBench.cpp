@@ -506,10 +506,14 @@ long serverPid(const vxtest::PgServer& aServer)
 // sequences where they stood, so that a copied company goes on as the original would.
 // Vacuumed and analysed, as the server's own upkeep leaves books kept there: no run then pays
 // for the first reading of rows just copied, which the floor's reads before its clock would
-// otherwise take off the floor alone.
+// otherwise take off the floor alone. The test server commits without waiting for its log, and
+// rows whose insert's commit is not yet on disk can be marked neither committed nor visible to
+// all: the copy commits waiting for it, and every table is vacuumed before any is analysed, as an
+// analysis commits too, and would hold the marks back until the log caught up with it.
 void copySchema(const vxtest::PgServer& aServer, const std::string& aFrom, const std::string& aTo)
 {
     aServer.query("DO $copy$ DECLARE t text; seq text; last bigint; BEGIN"
+                  " PERFORM set_config('synchronous_commit', 'on', true);"
                   " EXECUTE format('CREATE SCHEMA %I', '" + aTo + "');"
                   " FOR t IN SELECT tablename FROM pg_tables WHERE schemaname = '" + aFrom + "' LOOP"
                   "  EXECUTE format('CREATE TABLE %I.%I (LIKE %I.%I INCLUDING ALL)', '" + aTo + "', t, '" + aFrom + "', t);"
@@ -524,9 +528,11 @@ void copySchema(const vxtest::PgServer& aServer, const std::string& aFrom, const
                   " END LOOP; END $copy$");
     const std::string tables =
         aServer.query("SELECT string_agg(tablename, ' ') FROM pg_tables WHERE schemaname = '" + aTo + "'");
-    std::istringstream names(tables);
-    for (std::string t; names >> t;)
-        aServer.query("VACUUM (ANALYZE) \"" + aTo + "\"." + t);
+    for (const char* upkeep : {"VACUUM", "ANALYZE"}) {
+        std::istringstream names(tables);
+        for (std::string t; names >> t;)
+            aServer.query(std::string(upkeep) + " \"" + aTo + "\"." + t);
+    }
 }
 
 void dropSchema(const vxtest::PgServer& aServer, const std::string& aSchema)
@@ -816,6 +822,10 @@ int table(const std::vector<int>& aSizes)
         std::vector<double> pairs;
         for (size_t i = 0; onServer && i < servers[b].size(); ++i)
             pairs.push_back(servers[b][i].seconds / serverFloors[b][i].seconds);
+        for (size_t i = 0; onServer && i < servers[b].size(); ++i)
+            std::fprintf(stderr, "%d pair %zu: server %.3f s (own %.3f), floor %.3f s (own %.3f), %.2f\n",
+                         k.Transactions, i, servers[b][i].seconds, servers[b][i].serverCpu, serverFloors[b][i].seconds,
+                         serverFloors[b][i].serverCpu, pairs[i]);
         const double overFloor = onServer ? vxbench::median(pairs) : 0.0;
         if (onServer)
             dropSchema(server, k.MasterSchema);
