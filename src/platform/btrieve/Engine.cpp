@@ -1506,6 +1506,9 @@ int16_t getKeyed(const Call& c, Cursor& cur, uint16_t base, bool keyOnly) {
 
 // The most entries a key-only batch reads (past it only to its image's last entry).
 constexpr size_t kKeyOnlyAhead = 1024;
+// The most records a batch reads, fewer where they are long: on a server each batch is an
+// exchange, which first waits for the writes sent ahead of it.
+constexpr size_t kRecordsAhead = 1024;
 
 // The addresses of every row of the cursor's bare read-ahead, read again along the key from the
 // entry the rows continue from. Exact only in the snapshot the rows came from, before any write
@@ -1603,8 +1606,7 @@ void readAhead(Cursor& cur, int k, bool next, bool keysOnly, int* stands = nullp
     ReadAhead& a = cur.ahead;
     const bool continuing =
         a.path == k && a.next == next && a.keysOnly == keysOnly && a.at == a.count && a.count > 0;
-    // Rows of the index alone are small: more of them at a time.
-    a.size = continuing ? std::min<size_t>(a.size * 2, keysOnly ? kKeyOnlyAhead : 256) : 8;
+    a.size = continuing ? std::min<size_t>(a.size * 2, keysOnly ? kKeyOnlyAhead : kRecordsAhead) : 8;
     a.path = k;
     a.next = next;
     a.keysOnly = keysOnly;

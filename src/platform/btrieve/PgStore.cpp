@@ -561,7 +561,7 @@ private:
     PGconn* pg_ = nullptr;
     uint64_t statements_ = 0;
     bool closing_ = false;
-    static constexpr size_t kQueuedAtMost = 256;
+    static constexpr size_t kQueuedAtMost = 1024;
     static constexpr size_t kSentTogether = 32;
     std::vector<Queued> queued_;
     // The statements sent ahead, their answers not read yet: each one's answer slots.
