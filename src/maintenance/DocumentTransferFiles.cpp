@@ -312,7 +312,7 @@ QByteArray transferNumberSort(const QByteArray& aStored) { return dtf::sortForm(
 QByteArray transferPartnerSort(const QByteArray& aStored) { return dtf::sortForm(aStored, dtf::kPartnerSortLength); }
 
 TransferSelect::TransferSelect(TxBtrieve& aHeader, TransferKind aKind, const TransferSelection& aSelection)
-    : header_(aHeader), kind_(aKind), dateTo_(aSelection.DateTo),
+    : header_(aHeader), kind_(aKind), dateFrom_(aSelection.DateFrom), dateTo_(aSelection.DateTo),
       numberFrom_(dtf::typedSort(aSelection.NumberFrom, dtf::kNumberSortLength)),
       numberTo_(dtf::typedSort(aSelection.NumberTo, dtf::kNumberSortLength)),
       partnerFrom_(dtf::typedSort(aSelection.PartnerFrom, dtf::kPartnerSortLength)),
@@ -330,9 +330,8 @@ TransferSelect::TransferSelect(TxBtrieve& aHeader, TransferKind aKind, const Tra
     std::memcpy(header_.Key(), key, sizeof key);
 }
 
-bool TransferSelect::taken() const
+bool TransferSelect::inRanges(const void* r) const
 {
-    const void* r = header_.Data();
     const QByteArray number = transferNumberSort(dtf::headerNumber(kind_, r));
     const QByteArray partner = transferPartnerSort(dtf::headerPartner(kind_, r));
     return !(number < numberFrom_) && !(number > numberTo_) && !(partner < partnerFrom_) && !(partner > partnerTo_);
@@ -351,15 +350,23 @@ bool TransferSelect::next(const std::function<bool()>& aRead)
             done_ = stopped_ = true;
             break;
         }
-        if (taken())
+        if (inRanges(header_.Data()))
             return true;
     }
     return false;
 }
 
+bool TransferSelect::takes(const void* aHeader) const
+{
+    const int32_t date = dtf::headerDate(kind_, aHeader);
+    return date >= dateFrom_ && date <= dateTo_ && inRanges(aHeader);
+}
+
 void checkTransferSet(DocumentTransferFiles& aSet, const TransferSelection& aSelection)
 {
+    // One snapshot for the whole check: the set's store is locked once, not at every read.
     const OnePass pass;
+    const ReadSnapshot snapshot;
     const TransferKind kind = aSet.kind();
     TxBtrieve& header = aSet.file(tpHeader);
     TxBtrieve& line = aSet.file(tpLine);
@@ -368,8 +375,13 @@ void checkTransferSet(DocumentTransferFiles& aSet, const TransferSelection& aSel
     const int recSize = header.RecSize();
     QByteArray record(recSize, '\0');
 
-    TransferSelect select(header, kind, aSelection);
-    while (select.next()) {
+    // Both files are read in the order they are stored and each line's document found along
+    // the index alone: a set written in number order and read in date order, or the other way
+    // round, would otherwise cost a scattered read for every record of a large set.
+    const TransferSelect select(header, kind, aSelection);
+    for (bool found = header.StepFirstRecord(); found; found = header.StepNextRecord()) {
+        if (!select.takes(header.Data()))
+            continue;
         std::memcpy(record.data(), header.Data(), std::size_t(recSize));
         const QByteArray number = dtf::headerNumber(kind, record.constData());
         if (dtf::currencyLength(kind, record.constData()) > currency_picture_string_type::MaxLength)
@@ -381,13 +393,12 @@ void checkTransferSet(DocumentTransferFiles& aSet, const TransferSelection& aSel
 
     // A line must belong to a header of the set; one that does not would be imported nowhere or
     // into a document of the company that has the same number.
-    header.SetKeyNumber(dtf::numberKey(kind));
-    line.SetKeyNumber(dtf::lineKey(kind));
-    for (bool found = line.FirstRecord(); found; found = line.NextRecord()) {
+    for (bool found = line.StepFirstRecord(); found; found = line.StepNextRecord()) {
         const dtf::LineHead h = dtf::lineHead(line.Data());
-        std::memset(header.Key(), 0, sizeof(TKeyBuff));
-        std::memcpy(header.Key(), h.Code.Chars, sizeof h.Code.Chars);
-        if (!header.FindEqualRecord())
+        TKeyBuff key{};
+        std::memcpy(key, h.Code.Chars, sizeof h.Code.Chars);
+        header.FindKey(dtf::numberKey(kind), key);
+        if (!header.IsamOK)
             dtf::refuseRecord(lineFile, h.Code.raw(), h.LineNo, QStringLiteral("rinkinyje nėra šio dokumento"));
     }
 }

@@ -138,13 +138,15 @@ public:
     // its range test; its false ends the selection (stopped() then tells so).
     bool next(const std::function<bool()>& aRead = {});
     bool stopped() const { return stopped_; }
+    // Whether the selection takes aHeader, a record of the header table, wherever it stands.
+    bool takes(const void* aHeader) const;
 
 private:
-    bool taken() const;
+    bool inRanges(const void* aHeader) const;
 
     TxBtrieve& header_;
     TransferKind kind_;
-    int32_t dateTo_;
+    int32_t dateFrom_, dateTo_;
     QByteArray numberFrom_, numberTo_, partnerFrom_, partnerTo_;
     bool started_ = false;
     bool done_ = false;
