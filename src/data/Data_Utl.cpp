@@ -1005,9 +1005,12 @@ std::int32_t RecordsInKeyRange(TxBtrieve& aFile, TKeyNumber aKey, const TKeyBuff
     const int32_t records = aFile.RecordCount();
     if (records == 0)
         return 0;
-    const int32_t total = KeyValueCount(aFile, aKey);
-    if (total < 1)
+    if (KeyValueCount(aFile, aKey) < 1)
         return 0;
+    // The steps count index entries, so the parts left unstepped are the records less them: a
+    // key's distinct values in their place made a key with duplicates answer nothing or many
+    // times its records.
+    const int64_t total = records;
     TKeyBuff key{};
     QByteArray sFrom, sTo, sFirst, sLast, s;
     Key2SortString(db, aKey, aFrom, sFrom);
@@ -1061,7 +1064,7 @@ std::int32_t RecordsInKeyRange(TxBtrieve& aFile, TKeyNumber aKey, const TKeyBuff
     for (int i = 0; i < 3; ++i)
         if (!step[i])
             counts[i] = std::max<int64_t>(total - counts[(i + 1) % 3] - counts[(i + 2) % 3], 0);
-    return int32_t(std::llround(double(counts[1]) / total * records));
+    return int32_t(std::clamp<int64_t>(counts[1], 0, total));
 }
 
 namespace vx {

@@ -153,6 +153,17 @@ TEST_F(DataUtlKeys, RecordsInKeyRange)
         String2Key(dbACCT, keys::ACCT::Code, QString::fromLatin1(r.to), to);
         EXPECT_EQ(RecordsInKeyRange(f, keys::ACCT::Code, from, to), r.count) << r.from << ".." << r.to;
     }
+    // A key with duplicates: 300 names over seven values, 43 of N0 to N5 each and 42 of N6.
+    const struct {
+        const char* from;
+        const char* to;
+        int count;
+    } names[] = {{"N1", "N2", 86}, {"N3", "N3", 43}, {"N0", "N0", 43}, {"N5", "Z", 85}, {"A", "N1", 86}, {"N7", "Z", 0}};
+    for (const auto& r : names) {
+        String2Key(dbACCT, keys::ACCT::Name, QString::fromLatin1(r.from), from);
+        String2Key(dbACCT, keys::ACCT::Name, QString::fromLatin1(r.to), to);
+        EXPECT_EQ(RecordsInKeyRange(f, keys::ACCT::Name, from, to), r.count) << r.from << ".." << r.to;
+    }
     f.Close();
 }
 
