@@ -15,8 +15,9 @@
 // server of the tests' kind (its socket only, no fsync), the built books copied into one schema
 // and from there into a fresh one. A server run's processor time is the program's; the server's
 // own (its processes' time while the run lasts) is a column of its own. The server's runs
-// alternate with the others, five of them, each followed by the server's floor, so that the two
-// are compared as medians of runs taken side by side; the twin runs once a size. Beside them
+// alternate with the others, nine of them, each followed by the server's floor, so that the two
+// are compared as medians of runs taken side by side: a pair's ratio swings with the machine's
+// load far more than a store file's run does; the twin runs once a size. Beside them
 // stands the trial balance of the posted year.
 //
 //   bench_PostBench [transactions ...]     the table (default: 10000 100000)
@@ -77,6 +78,7 @@ namespace post_bench {
 namespace {
 
 constexpr int kRuns = 5;
+constexpr int kServerRuns = 9;  // the pairs of a server posting and its floor
 using Clock = std::chrono::steady_clock;
 
 double since(Clock::time_point a) { return std::chrono::duration<double>(Clock::now() - a).count(); }
@@ -789,10 +791,12 @@ int table(const std::vector<int>& aSizes)
     // speed falls on all of them alike; the twin runs once a size.
     std::vector<std::vector<Figures>> posts(books.size()), servers(books.size()), serverFloors(books.size());
     std::vector<std::vector<double>> plains(books.size());
-    for (int i = 0; i < kRuns; ++i)
+    for (int i = 0; i < kServerRuns; ++i)
         for (size_t b = 0; b < books.size(); ++b) {
-            posts[b].push_back(runOnce(server, pid, *books[b], "post"));
-            plains[b].push_back(vxbench::plainLedgerSeconds(books[b]->Journal));
+            if (i < kRuns) {
+                posts[b].push_back(runOnce(server, pid, *books[b], "post"));
+                plains[b].push_back(vxbench::plainLedgerSeconds(books[b]->Journal));
+            }
             if (!books[b]->MasterSchema.empty()) {
                 servers[b].push_back(runOnce(server, pid, *books[b], "server"));
                 serverFloors[b].push_back(serverFloor(server, pid, *books[b]));
@@ -856,7 +860,7 @@ int table(const std::vector<int>& aSizes)
                 "the median of %d runs alternating with the server's, over the store file's posting; fl own: the "
                 "server's processor seconds for it; srv/fl: the median of each server posting over the floor run beside it; us: microseconds a line; tb: the trial balance of the "
                 "year over the posted books, and over the ledger tool's balance\n",
-                kRuns, kRuns, kLargestServerSize, kRuns, kRuns);
+                kRuns, kRuns, kLargestServerSize, kServerRuns, kServerRuns);
     if (rows.size() > 1) {
         const Row& a = rows.front();
         const Row& z = rows.back();
