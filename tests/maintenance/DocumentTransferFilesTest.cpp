@@ -97,6 +97,16 @@ void put(TxBtrieve& aFile, const T& aRecord)
     aFile.InsertRecord();
 }
 
+bool throwsRefusal(const std::function<void()>& aRun)
+{
+    try {
+        aRun();
+    } catch (const vx::ETransferSetRefused&) {
+        return true;
+    }
+    return false;
+}
+
 class TransferFiles : public ::testing::Test {
 protected:
     vxtest::RunCompany company;
@@ -473,9 +483,33 @@ TEST_F(TransferFiles, HostileRecordsRefuseTheSetNamingFileRecordAndFault)
         }
     }
     writeSales(QStringLiteral("merge"), {invoice("A1", 20240101), invoice("A2", 20240202)});
-    DocumentTransferFiles sound(TransferKind::Sales);
-    sound.openForRead(folder + QStringLiteral("merge"));
-    EXPECT_NO_THROW(vx::checkTransferSet(sound, all));
+    {
+        DocumentTransferFiles sound(TransferKind::Sales);
+        sound.openForRead(folder + QStringLiteral("merge"));
+        EXPECT_NO_THROW(vx::checkTransferSet(sound, all));
+    }
+
+    // A faulty header is refused only when the run takes it, wherever it stands in the file.
+    invoice_header_record_type faulty = invoice("B2", 20240315, "T2");
+    faulty.Currency.Length = 255;
+    writeSales(QStringLiteral("merge"), {invoice("B3", 20240320, "T3"), faulty, invoice("B1", 20240310, "T1")});
+    DocumentTransferFiles mixed(TransferKind::Sales);
+    mixed.openForRead(folder + QStringLiteral("merge"));
+    const struct {
+        const char* name;
+        vx::TransferSelection sel;
+        bool refused;
+    } takes[] = {
+        {"whole", all, true},
+        {"dates before it", {20240101, 20240314, "", "ZZZZ", "", "ZZZZ"}, false},
+        {"dates after it", {20240316, 20241231, "", "ZZZZ", "", "ZZZZ"}, false},
+        {"its date alone", {20240315, 20240315, "", "ZZZZ", "", "ZZZZ"}, true},
+        {"numbers beside it", {19000101, 99999999, "B3", "ZZZZ", "", "ZZZZ"}, false},
+        {"partners beside it", {19000101, 99999999, "", "ZZZZ", "", "T1"}, false},
+        {"its partner", {19000101, 99999999, "", "ZZZZ", "T2", "T2"}, true},
+    };
+    for (const auto& t : takes)
+        EXPECT_EQ(throwsRefusal([&] { vx::checkTransferSet(mixed, t.sel); }), t.refused) << t.name;
 }
 
 // ---- a sales invoice as a purchase ----
