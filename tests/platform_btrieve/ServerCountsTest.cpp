@@ -136,7 +136,9 @@ TEST(ServerCounts, TheCommitAsksNothingOnceTheValuesMovedWereCountedWithTheWrite
     int16_t st = f.get(GET_FIRST, 0, k, r);
     for (; st == 0; st = f.get(GET_NEXT, 0, k, r)) {
         const auto move = kGroupedMoves.find(r.substr(0, r.find('\0')));
-        if (move != kGroupedMoves.end()) ASSERT_EQ(f.update(groupedRec(move->first, move->second)), 0);
+        if (move != kGroupedMoves.end()) {
+            ASSERT_EQ(f.update(groupedRec(move->first, move->second)), 0);
+        }
     }
     ASSERT_EQ(st, 9);
     {
