@@ -8,7 +8,8 @@
 //
 // The set's reads and the two runs go through one-pass scopes, as the runs read a whole set, so
 // the peak is the runs' own and not a walk's full cache. The import's log is written back into
-// the company's store before the export is timed. Each size is read, imported and exported
+// the company's store, and every page written so far sent to the disk, before the export is
+// timed. Each size is read, imported and exported
 // kRuns times, each time from a copy of the written set, the sizes' runs taking turns, and
 // every figure is the median of its runs: on a shared machine one run moves by a tenth or more
 // either way.
@@ -40,6 +41,7 @@
 #include <stdexcept>
 #include <string>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <memory>
 #include <vector>
 
@@ -154,6 +156,7 @@ int runOnce(const std::string& aFolder)
     const int imported = vx::importDocuments(set, false, company, all, {}).Written;
     const double importedIn = since(a);
     vxbench::settleStores();
+    ::sync();  // the import's pages still on their way to the disk are not the export's
     a = Clock::now();
     const int exported =
         vx::exportDocuments(TransferKind::Sales, company, folder, QStringLiteral("again"), true, all, {}).Written;
@@ -192,6 +195,9 @@ int table(const std::vector<int>& aSizes)
         for (std::size_t s = 0; s < aSizes.size(); ++s) {
             const std::string folder = sets[s] + "-run";
             std::filesystem::copy(sets[s], folder, std::filesystem::copy_options::recursive);
+            // The copy's pages are on their way to the disk for a while yet: a run timed then
+            // waits for writes of the benchmark's own.
+            ::sync();
             std::array<double, kSteps> f{};
             if (std::sscanf(vxbench::runChild({"run", folder}).c_str(), "%lf %lf %lf %lf %lf %lf", &f[0], &f[1],
                             &f[2], &f[3], &f[4], &f[5]) != int(kSteps))
