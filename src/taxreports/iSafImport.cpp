@@ -611,6 +611,20 @@ void isafCheckLengths(const std::vector<iSafReadInvoice>& aInvoices, const QStri
     }
 }
 
+// What a failure says, of the system's own kinds or another.
+QString isafFailureText(const std::exception_ptr& aFailure)
+{
+    try {
+        std::rethrow_exception(aFailure);
+    } catch (const vx::Error& e) {
+        return e.message();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QString();
+    }
+}
+
 // Each invoice of a side in file order: one whose number is stored passed over or the run
 // ended as the user answers, every other written whole. They are written in groups, each in
 // one transaction of the hooks; a failure in an invoice undoes its group, whose invoices before
@@ -652,8 +666,8 @@ int isafImportEach(const std::vector<iSafReadInvoice>& aInvoices, TVexaBtrieve& 
         } catch (...) {
             // Without a transaction of the hooks every write stands on its own: nothing was undone.
             // A failed commit loses its whole group; an invoice's own failure keeps those before
-            // it. When writing them again fails too, the first failure is the one told: it names
-            // the invoice, and the store keeps the invoices of the groups before.
+            // it. When writing them again fails too, both are told: the store then keeps only the
+            // invoices of the groups before.
             if (aHooks.Atomically && writing && !group.empty()) {
                 const std::exception_ptr fault = std::current_exception();
                 try {
@@ -662,6 +676,10 @@ int isafImportEach(const std::vector<iSafReadInvoice>& aInvoices, TVexaBtrieve& 
                             aWrite(*inv, inv->Number);
                     });
                 } catch (...) {
+                    throw vx::Error(QStringLiteral("%1 Prieš ją įkeltos sąskaitos nuo „%2“ iki „%3“ neišsaugotos, nes "
+                                                   "jų nepavyko įrašyti iš naujo: %4")
+                                        .arg(isafFailureText(fault), group.front()->Number, group.back()->Number,
+                                             isafFailureText(std::current_exception())));
                 }
                 std::rethrow_exception(fault);
             }

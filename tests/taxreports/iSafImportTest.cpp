@@ -1305,6 +1305,40 @@ TEST_F(iSafImportTest, EachInvoiceIsWholeOrAbsentUnderAFailingWrite)
 // group keeps every invoice before it, those of its own group written again; the question for
 // a stored number and the steps come while no transaction holds the store, and the steps go
 // through every invoice once.
+// The second invoice fails, and so does writing the first again in a new transaction: the
+// message says that the first was not kept either, and nothing of either stays.
+TEST_F(iSafImportTest, AFailedRewriteOfTheGroupIsToldWithTheFailureBeforeIt)
+{
+    iSafFileContent c;
+    for (const char* number : {"R-1", "R-2", "R-3"})
+        c.Sales.push_back(invoice(number, party("PIRK", "UAB Pirkėjas", "300000001"), {total(10, "", "", 0)}));
+    iSafImportHooks hooks;
+    hooks.Atomically = [&](const std::function<void()>& aWrites) {
+        vx::TransactionScope transaction(file(dbINVC));
+        aWrites();
+        transaction.Commit();
+    };
+    const iSafImportFiles files = salesFiles();
+    QString told;
+    {
+        // Each invoice writes a header and its line: the second's header is the third insert.
+        vxtest::BtrieveFault fault("insert:3:ioerr:always");
+        try {
+            importISafSales(c, files, QStringLiteral("MES"), false, hooks);
+            ADD_FAILURE() << "the import went through";
+        } catch (const vx::Error& e) {
+            told = e.message();
+        }
+    }
+    EXPECT_TRUE(told.contains(QStringLiteral("Prieš ją įkeltos sąskaitos nuo „R-1“ iki „R-1“ neišsaugotos")))
+        << qPrintable(told);
+    // The first failure's own words come first, the second's after them.
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Nepavyko perskaityti arba įrašyti failo"))) << qPrintable(told);
+    EXPECT_EQ(told.count(QStringLiteral("(disko ar tinklo klaida)")), 2) << qPrintable(told);
+    EXPECT_TRUE(all<invoice_header_record_type>(dbINVC).empty());
+    EXPECT_TRUE(all<invoice_detail_record_type>(dbINLN).empty());
+}
+
 TEST_F(iSafImportTest, AFailureFarIntoALongFileKeepsEveryInvoiceBeforeIt)
 {
     // Half a group more than one, the failure a third into the second.
