@@ -6,17 +6,38 @@
 #include "data/lBtrErr.h"
 #include "shell/MyDlgs.h"
 
-void ShowException(const std::exception& failure)
+QString ReportedText(const std::exception& failure)
 {
     // The user reads what happened and what to do; the store's own words go to the log.
     if (const auto* store = dynamic_cast<const EBtrieveException*>(&failure))
         vx::logFault(store->technical());
-    if (const auto* notice = dynamic_cast<const EVexadorNotice*>(&failure))
-        ShowInfo(notice->message());
-    else if (const auto* own = dynamic_cast<const vx::Error*>(&failure))
-        ShowError(own->message());
-    else
-        ShowError(QString::fromLocal8Bit(failure.what()));
+    if (const auto* own = dynamic_cast<const vx::Error*>(&failure))
+        return own->message();
+    return QString::fromLocal8Bit(failure.what());
 }
 
-void ShowUnknownException() { ShowError(QStringLiteral("Nežinoma klaida.")); }
+void ShowException(const std::exception& failure)
+{
+    const QString text = ReportedText(failure);
+    if (dynamic_cast<const EVexadorNotice*>(&failure))
+        ShowInfo(text);
+    else
+        ShowError(text);
+}
+
+namespace {
+const QString kUnknownFailure = QStringLiteral("Nežinoma klaida.");
+}
+
+QString ReportedText(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return ReportedText(e);
+    } catch (...) {
+        return kUnknownFailure;
+    }
+}
+
+void ShowUnknownException() { ShowError(kUnknownFailure); }

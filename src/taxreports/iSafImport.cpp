@@ -12,6 +12,7 @@
 #include "data/Vexa_DB.h"
 #include "ledger/LedgerRun.h"
 #include "ledger/VatCodes.h"
+#include "shell/ExceptionReport.h"
 #include "taxreports/iSafValues.h"
 
 #include <QLocale>
@@ -611,20 +612,6 @@ void isafCheckLengths(const std::vector<iSafReadInvoice>& aInvoices, const QStri
     }
 }
 
-// What a failure says, of the system's own kinds or another.
-QString isafFailureText(const std::exception_ptr& aFailure)
-{
-    try {
-        std::rethrow_exception(aFailure);
-    } catch (const vx::Error& e) {
-        return e.message();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QString();
-    }
-}
-
 // Each invoice of a side in file order: one whose number is stored passed over or the run
 // ended as the user answers, every other written whole. They are written in groups, each in
 // one transaction of the hooks; a failure in an invoice undoes its group, whose invoices before
@@ -678,8 +665,8 @@ int isafImportEach(const std::vector<iSafReadInvoice>& aInvoices, TVexaBtrieve& 
                 } catch (...) {
                     throw vx::Error(QStringLiteral("%1 Prieš ją įkeltos sąskaitos nuo „%2“ iki „%3“ neišsaugotos, nes "
                                                    "jų nepavyko įrašyti iš naujo: %4")
-                                        .arg(isafFailureText(fault), group.front()->Number, group.back()->Number,
-                                             isafFailureText(std::current_exception())));
+                                        .arg(ReportedText(fault), group.front()->Number, group.back()->Number,
+                                             ReportedText(std::current_exception())));
                 }
                 std::rethrow_exception(fault);
             }
