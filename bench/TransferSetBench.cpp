@@ -9,10 +9,12 @@
 // The set's reads and the two runs go through one-pass scopes, as the runs read a whole set, so
 // the peak is the runs' own and not a walk's full cache. The import's log is written back into
 // the company's store, and every page written so far sent to the disk, before the export is
-// timed. Each size is read, imported and exported
-// kRuns times, each time from a copy of the written set, the sizes' runs taking turns, and
-// every figure is the median of its runs: on a shared machine one run moves by a tenth or more
-// either way.
+// timed. Each size is read, imported and exported kRuns times, each time from a copy of the
+// written set, the sizes' runs taking turns, one round from the smallest and the next from the
+// largest. On a shared machine the same run of 30 000 documents was seen to take from 1.65 to
+// 2.89 s, so one table gives the median of each figure and a second the best: what the machine
+// does besides only ever adds time. The last lines give the growth of the import and the export
+// from the smallest size to the largest, per tenfold of documents.
 //
 //   bench_TransferSetBench [documents ...]     (default: 1000 10000 30000)
 #include "BenchMain.h"
@@ -34,6 +36,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +44,7 @@
 #include <stdexcept>
 #include <string>
 #include <sys/resource.h>
+#include <utility>
 #include <unistd.h>
 #include <memory>
 #include <vector>
@@ -168,7 +172,7 @@ int runOnce(const std::string& aFolder)
     return 0;
 }
 
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 constexpr std::size_t kSteps = 6;  // open, check, select, import, export, peak
 
 double median(std::vector<double> aValues)
@@ -177,10 +181,10 @@ double median(std::vector<double> aValues)
     return aValues[aValues.size() / 2];
 }
 
+double best(const std::vector<double>& aValues) { return *std::min_element(aValues.begin(), aValues.end()); }
+
 int table(const std::vector<int>& aSizes)
 {
-    std::printf("%10s %10s %10s %10s %10s %10s %10s %8s\n", "documents", "write s", "open s", "check s", "select s",
-                "import s", "export s", "peak MB");
     std::vector<std::string> sets;
     std::vector<double> written(aSizes.size());
     for (std::size_t s = 0; s < aSizes.size(); ++s) {
@@ -192,7 +196,9 @@ int table(const std::vector<int>& aSizes)
     // Per size, per step, one figure of each run.
     std::vector<std::array<std::vector<double>, kSteps>> figures(aSizes.size());
     for (int r = 0; r < kRuns; ++r) {
-        for (std::size_t s = 0; s < aSizes.size(); ++s) {
+        for (std::size_t i = 0; i < aSizes.size(); ++i) {
+            // A slow spell of the machine falls on every size alike, not on the largest.
+            const std::size_t s = r % 2 == 0 ? i : aSizes.size() - 1 - i;
             const std::string folder = sets[s] + "-run";
             std::filesystem::copy(sets[s], folder, std::filesystem::copy_options::recursive);
             // The copy's pages are on their way to the disk for a while yet: a run timed then
@@ -207,11 +213,30 @@ int table(const std::vector<int>& aSizes)
                 figures[s][k].push_back(f[k]);
         }
     }
-    for (std::size_t s = 0; s < aSizes.size(); ++s) {
+    for (std::size_t s = 0; s < aSizes.size(); ++s)
         std::filesystem::remove_all(sets[s]);
-        const auto m = [&](std::size_t k) { return median(figures[s][k]); };
-        std::printf("%10d %10.3f %10.3f %10.3f %10.3f %10.3f %10.3f %8.0f\n", aSizes[s], written[s], m(0), m(1), m(2),
-                    m(3), m(4), m(5));
+    using Pick = double (*)(const std::vector<double>&);
+    const auto print = [&](const char* aWhat, Pick aPick) {
+        std::printf("%s of %d runs\n%10s %10s %10s %10s %10s %10s %10s %8s\n", aWhat, kRuns, "documents", "write s",
+                    "open s", "check s", "select s", "import s", "export s", "peak MB");
+        for (std::size_t s = 0; s < aSizes.size(); ++s) {
+            const auto m = [&](std::size_t k) { return aPick(figures[s][k]); };
+            std::printf("%10d %10.3f %10.3f %10.3f %10.3f %10.3f %10.3f %8.0f\n", aSizes[s], written[s], m(0), m(1),
+                        m(2), m(3), m(4), m(5));
+        }
+    };
+    const Pick byMedian = [](const std::vector<double>& v) { return median(v); };
+    print("median", byMedian);
+    print("best", best);
+    if (aSizes.size() > 1 && aSizes.front() > 0 && aSizes.back() > aSizes.front()) {
+        // Growth per tenfold: the ratio of the two sizes' times brought to a tenfold of documents.
+        const double tenfolds = std::log10(double(aSizes.back()) / aSizes.front());
+        const auto growth = [&](std::size_t k, Pick aPick) {
+            return std::pow(aPick(figures.back()[k]) / aPick(figures.front()[k]), 1.0 / tenfolds);
+        };
+        for (const auto& [name, k] : {std::pair{"import", std::size_t(3)}, std::pair{"export", std::size_t(4)}})
+            std::printf("%s from %d to %d documents, per tenfold: %.1fx by the medians, %.1fx by the best\n", name,
+                        aSizes.front(), aSizes.back(), growth(k, byMedian), growth(k, best));
     }
     std::fflush(stdout);
     return 0;
