@@ -6,6 +6,12 @@
 // the peak resident size of the reading, importing and exporting process (the set is written
 // by a process of its own).
 //
+// The set's invoices are numbered one after another, their dates cycling over four weeks, and
+// the set is written twice for each size: in number order, as the benchmark first had it, and
+// in date order, as the export run writes a set (its documents one date after another). An
+// import reads a set in date order, so the first is read all over its files, the second from
+// end to end; the company's number indexes take the import's writes all over in both.
+//
 // The set's reads and the two runs go through one-pass scopes, as the runs read a whole set, so
 // the peak is the runs' own and not a walk's full cache. The import's log is written back into
 // the company's store, and every page written so far sent to the disk, before the export is
@@ -73,17 +79,24 @@ void put(TxBtrieve& aFile, const T& aRecord)
     aFile.InsertRecord();
 }
 
-void writeSet(const QString& aFolder, int aDocuments)
+constexpr int kDays = 28;
+
+void writeSet(const QString& aFolder, int aDocuments, bool aInDateOrder)
 {
     DocumentTransferFiles set(TransferKind::Sales);
     set.holdStore(aFolder, QStringLiteral("merge"));
     TBtrieve client;
     vx::TransactionScope transaction(client);
     set.openForWrite(aFolder, QStringLiteral("merge"), true);
-    for (int d = 0; d < aDocuments; ++d) {
+    // In date order: the numbers of each day, the days one after another.
+    const int perDay = (aDocuments + kDays - 1) / kDays;
+    for (int i = 0; i < (aInDateOrder ? kDays * perDay : aDocuments); ++i) {
+        const int d = aInDateOrder ? i % perDay * kDays + i / perDay : i;
+        if (d >= aDocuments)
+            continue;
         invoice_header_record_type h{};
         h.InvCode.setText(QStringLiteral("SF%1").arg(d, 7, 10, QLatin1Char('0')));
-        h.Date = 20240101 + (d % 28);
+        h.Date = 20240101 + (d % kDays);
         h.Status = 'I';
         h.Payee.Code.setText(QStringLiteral("B%1").arg(d % 500));
         h.Currency.setText(QStringLiteral("EUR"));
@@ -113,11 +126,11 @@ std::unique_ptr<TVexaBtrieve> companyFile(db_type aDb, const QString& aFolder, c
     return f;
 }
 
-// The child that writes the set: prints its seconds.
+// The child that writes the set, in date order for a negative count: prints its seconds.
 int build(const std::string& aFolder, int aDocuments)
 {
     const auto a = Clock::now();
-    writeSet(QString::fromStdString(aFolder) + u'/', aDocuments);
+    writeSet(QString::fromStdString(aFolder) + u'/', std::abs(aDocuments), aDocuments < 0);
     std::printf("%.3f\n", since(a));
     return 0;
 }
@@ -183,14 +196,15 @@ double median(std::vector<double> aValues)
 
 double best(const std::vector<double>& aValues) { return *std::min_element(aValues.begin(), aValues.end()); }
 
-int table(const std::vector<int>& aSizes)
+void tableOf(const std::vector<int>& aSizes, bool aInDateOrder)
 {
+    std::printf("the set in %s order\n", aInDateOrder ? "date" : "number");
     std::vector<std::string> sets;
     std::vector<double> written(aSizes.size());
     for (std::size_t s = 0; s < aSizes.size(); ++s) {
         sets.push_back(vxbench::benchFolder("vxtransferbench"));
-        if (std::sscanf(vxbench::runChild({"build", sets[s], std::to_string(aSizes[s])}).c_str(), "%lf",
-                        &written[s]) != 1)
+        const int count = aInDateOrder ? -aSizes[s] : aSizes[s];
+        if (std::sscanf(vxbench::runChild({"build", sets[s], std::to_string(count)}).c_str(), "%lf", &written[s]) != 1)
             throw std::runtime_error("no figures of the writer");
     }
     // Per size, per step, one figure of each run.
@@ -239,6 +253,12 @@ int table(const std::vector<int>& aSizes)
                         aSizes.front(), aSizes.back(), growth(k, byMedian), growth(k, best));
     }
     std::fflush(stdout);
+}
+
+int table(const std::vector<int>& aSizes)
+{
+    tableOf(aSizes, false);
+    tableOf(aSizes, true);
     return 0;
 }
 
