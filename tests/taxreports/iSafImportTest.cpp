@@ -1301,10 +1301,6 @@ TEST_F(iSafImportTest, EachInvoiceIsWholeOrAbsentUnderAFailingWrite)
     EXPECT_FALSE(card("NAUJAS2"));
 }
 
-// A file longer than one transaction's group of invoices: a failure in an invoice of a later
-// group keeps every invoice before it, those of its own group written again; the question for
-// a stored number and the steps come while no transaction holds the store, and the steps go
-// through every invoice once.
 // The second invoice fails, and so does writing the first again in a new transaction: the
 // message says that the first was not kept either, and nothing of either stays.
 TEST_F(iSafImportTest, AFailedRewriteOfTheGroupIsToldWithTheFailureBeforeIt)
@@ -1339,6 +1335,10 @@ TEST_F(iSafImportTest, AFailedRewriteOfTheGroupIsToldWithTheFailureBeforeIt)
     EXPECT_TRUE(all<invoice_detail_record_type>(dbINLN).empty());
 }
 
+// A file longer than one transaction's group of invoices: a failure in an invoice of a later
+// group keeps every invoice before it, those of its own group written again; the question for
+// a stored number and the steps come while no transaction holds the store, and the steps go
+// through every invoice once.
 TEST_F(iSafImportTest, AFailureFarIntoALongFileKeepsEveryInvoiceBeforeIt)
 {
     // Half a group more than one, the failure a third into the second.
